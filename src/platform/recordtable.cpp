@@ -1,0 +1,1165 @@
+#include "recordtable.h"
+
+#include "recordfile.h"
+#include "utf8text.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr qint64 DelphiEpochJulianDay = 2415019; // 1899-12-30
+constexpr double MsPerDay = 86400000.0;
+
+QString asciiLower(const QString& s) {
+    QString r = s;
+    for (QChar& c : r)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+} // namespace
+
+RecordTable::RecordTable(QObject* parent) : QObject(parent) {}
+
+RecordTable::~RecordTable() { freeRecords(); }
+
+void RecordTable::freeRecords() {
+    for (Rec* r : order_)
+        delete r;
+    order_.clear();
+    bySeq_.clear();
+    deleted_.clear();
+}
+
+// ---------------------------------------------------------------- definition
+
+void RecordTable::clearFieldDefs() { pendingDefs_.clear(); }
+
+void RecordTable::addFieldDef(const QString& name, FieldKind kind, int size, bool required) {
+    FieldDef f;
+    f.name = name;
+    f.kind = kind;
+    f.size = kind == FieldKind::Text ? size : 0;
+    f.required = required;
+    pendingDefs_.push_back(f);
+}
+
+void RecordTable::resetData(std::vector<FieldDef> fields) {
+    fields_ = std::move(fields);
+    fieldIndex_.clear();
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        const QString key = asciiLower(fields_[size_t(i)].name);
+        if (!fieldIndex_.contains(key))
+            fieldIndex_.insert(key, i);
+    }
+    freeRecords();
+    nextLogPos_ = 0;
+    pos_ = -1;
+    eof_ = bof_ = true;
+    buf_ = RowData();
+    modified_ = false;
+    invalidateView();
+}
+
+void RecordTable::createTable() {
+    resetData(pendingDefs_);
+    autoIncrement_ = 1;
+    addedIndexes_ = 0;
+    sortKeys_.clear();
+    state_ = State::Browse;
+    // The order chosen before creation applies once the fields exist; a name that is not defined means none.
+    try {
+        if (!indexName_.isEmpty())
+            setIndexName(indexName_);
+        else if (!indexFieldNames_.isEmpty())
+            setIndexFieldNames(indexFieldNames_);
+    } catch (const TableError&) {
+        indexName_.clear();
+        indexFieldNames_.clear();
+        sortKeys_.clear();
+    }
+    emit fieldsChanged();
+    notifyReset();
+    notifyCurrent();
+}
+
+void RecordTable::open() {
+    if (active())
+        return;
+    state_ = State::Browse;
+    pos_ = nextVisible(0, 1);
+    eof_ = bof_ = pos_ < 0;
+    notifyReset();
+    if (pos_ >= 0)
+        fireAfterScroll();
+    notifyCurrent();
+}
+
+void RecordTable::close() {
+    if (!active())
+        return;
+    if (state_ == State::Edit || state_ == State::Insert)
+        cancel();
+    state_ = State::Inactive;
+    notifyReset();
+    notifyCurrent();
+}
+
+int RecordTable::findField(const QString& name) const { return fieldIndex_.value(asciiLower(name), -1); }
+
+int RecordTable::fieldByName(const QString& name) const {
+    const int i = findField(name);
+    if (i < 0)
+        throw TableError(QStringLiteral("Field not found: \"%1\"").arg(name));
+    return i;
+}
+
+// ---------------------------------------------------------------- orders
+
+void RecordTable::clearIndexDefs() {
+    indexDefs_.clear();
+    addedIndexes_ = 0;
+    if (!indexName_.isEmpty()) {
+        indexName_.clear();
+        sortKeys_.clear();
+        if (active() && !order_.empty())
+            applyOrder();
+    }
+}
+
+void RecordTable::addIndexDef(const IndexDef& def) { indexDefs_.append(def); }
+
+void RecordTable::addIndex(const QString& name, const QString& fields, unsigned options, const QString& descFields) {
+    if (orderCount() >= MaxIndexesCount)
+        throw TableError(QStringLiteral("The maximum amount of indexes is reached"));
+    sortKeysFor(fields, options, descFields); // refuses unknown fields before anything changes
+    IndexDef d{name, fields, options, descFields};
+    indexDefs_.append(d);
+    ++addedIndexes_;
+}
+
+std::vector<RecordTable::SortKey> RecordTable::sortKeysFor(const QString& fields, unsigned options,
+                                                           const QString& descFields) const {
+    std::vector<SortKey> keys;
+    const QStringList desc = descFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& raw : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = raw.trimmed();
+        SortKey k;
+        k.field = fieldByName(name);
+        k.caseInsensitive = options & IxCaseInsensitive;
+        k.descending = (options & IxDescending) && (desc.isEmpty() || desc.contains(name, Qt::CaseInsensitive));
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+void RecordTable::setIndexFieldNames(const QString& fields) {
+    if (!active()) { // applied when the table is created
+        indexFieldNames_ = fields;
+        indexName_.clear();
+        return;
+    }
+    std::vector<SortKey> keys = fields.trimmed().isEmpty() ? std::vector<SortKey>() : sortKeysFor(fields, 0, {});
+    checkBrowseMode();
+    indexFieldNames_ = fields;
+    indexName_.clear();
+    sortKeys_ = std::move(keys);
+    applyOrder();
+}
+
+void RecordTable::setIndexName(const QString& name) {
+    if (!active()) { // applied when the table is created
+        indexName_ = name;
+        indexFieldNames_.clear();
+        return;
+    }
+    std::vector<SortKey> keys;
+    if (!name.isEmpty()) {
+        const IndexDef* def = nullptr;
+        for (const IndexDef& d : indexDefs_)
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+                def = &d;
+        if (!def)
+            throw TableError(QStringLiteral("Index \"%1\" not found").arg(name));
+        keys = sortKeysFor(def->fields, def->options, def->descFields);
+    }
+    checkBrowseMode();
+    indexName_ = name;
+    indexFieldNames_.clear();
+    sortKeys_ = std::move(keys);
+    applyOrder();
+}
+
+const QCollator& RecordTable::collator(bool caseInsensitive) const {
+    std::unique_ptr<QCollator>& c = caseInsensitive ? collatorCi_ : collator_;
+    if (!c) {
+        c = std::make_unique<QCollator>(QLocale());
+        c->setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    }
+    return *c;
+}
+
+int RecordTable::compareField(const RowData& a, const RowData& b, const SortKey& k) const {
+    const bool na = a.isNull(k.field), nb = b.isNull(k.field);
+    int r = 0;
+    if (na || nb) {
+        r = na == nb ? 0 : (na ? -1 : 1);
+    } else {
+        switch (fields_[size_t(k.field)].kind) {
+        case FieldKind::Text: {
+            const QString sa = QString::fromUtf8(a.data(k.field), a.length(k.field));
+            const QString sb = QString::fromUtf8(b.data(k.field), b.length(k.field));
+            r = collator(k.caseInsensitive).compare(sa, sb);
+            if (r == 0 && !k.caseInsensitive)
+                r = sa.compare(sb);
+            break;
+        }
+        case FieldKind::SmallInt:
+        case FieldKind::Integer: {
+            const qint32 x = a.int32(k.field), y = b.int32(k.field);
+            r = x < y ? -1 : (x > y ? 1 : 0);
+            break;
+        }
+        case FieldKind::DateTime: {
+            const double x = a.float64(k.field), y = b.float64(k.field);
+            r = x < y ? -1 : (x > y ? 1 : 0);
+            break;
+        }
+        }
+    }
+    return k.descending ? -r : r;
+}
+
+bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
+    for (const SortKey& k : sortKeys_) {
+        const int r = compareField(a->data, b->data, k);
+        if (r != 0)
+            return r < 0;
+    }
+    return a->seq < b->seq;
+}
+
+void RecordTable::applyOrder() {
+    Rec* cur = current();
+    if (sortKeys_.empty()) {
+        std::sort(order_.begin(), order_.end(), [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+    } else {
+        // Sort keys are made once per record and field, so a sort of many records stays fast.
+        struct Part {
+            int kind = 0; // 0 null, 1 number, 2 text
+            double num = 0;
+            std::optional<QCollatorSortKey> key;
+            QString text;
+        };
+        struct Item {
+            Rec* rec;
+            std::vector<Part> parts;
+        };
+        std::vector<Item> items;
+        items.reserve(order_.size());
+        for (Rec* r : order_) {
+            Item it{r, {}};
+            it.parts.resize(sortKeys_.size());
+            for (size_t i = 0; i < sortKeys_.size(); ++i) {
+                const SortKey& k = sortKeys_[i];
+                Part& p = it.parts[i];
+                if (r->data.isNull(k.field))
+                    continue;
+                const FieldKind kind = fields_[size_t(k.field)].kind;
+                if (kind == FieldKind::Text) {
+                    p.kind = 2;
+                    p.text = QString::fromUtf8(r->data.data(k.field), r->data.length(k.field));
+                    p.key = collator(k.caseInsensitive).sortKey(p.text);
+                } else {
+                    p.kind = 1;
+                    p.num = kind == FieldKind::DateTime ? r->data.float64(k.field) : r->data.int32(k.field);
+                }
+            }
+            items.push_back(std::move(it));
+        }
+        auto less = [this](const Item& a, const Item& b) {
+            for (size_t i = 0; i < sortKeys_.size(); ++i) {
+                const Part& x = a.parts[i];
+                const Part& y = b.parts[i];
+                int r = 0;
+                if (x.kind != y.kind)
+                    r = x.kind < y.kind ? -1 : 1;
+                else if (x.kind == 1)
+                    r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
+                else if (x.kind == 2) {
+                    r = x.key->compare(*y.key);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive)
+                        r = x.text.compare(y.text);
+                }
+                if (sortKeys_[i].descending)
+                    r = -r;
+                if (r != 0)
+                    return r < 0;
+            }
+            return a.rec->seq < b.rec->seq;
+        };
+        std::sort(items.begin(), items.end(), less);
+        for (size_t i = 0; i < items.size(); ++i)
+            order_[i] = items[i].rec;
+    }
+    invalidateView();
+    if (cur) {
+        pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
+    }
+    notifyReset();
+    notifyCurrent();
+}
+
+size_t RecordTable::insertPosition(const Rec* r) const {
+    if (sortKeys_.empty())
+        return size_t(std::upper_bound(order_.begin(), order_.end(), r,
+                                       [](const Rec* a, const Rec* b) { return a->seq < b->seq; }) -
+                      order_.begin());
+    return size_t(std::upper_bound(order_.begin(), order_.end(), r,
+                                   [this](const Rec* a, const Rec* b) { return lessThan(a, b); }) -
+                  order_.begin());
+}
+
+void RecordTable::placeInOrder(Rec* r) {
+    const auto it = std::find(order_.begin(), order_.end(), r);
+    if (it != order_.end())
+        order_.erase(it);
+    order_.insert(order_.begin() + std::ptrdiff_t(insertPosition(r)), r);
+    invalidateView();
+}
+
+// ---------------------------------------------------------------- values
+
+RecordTable::Rec* RecordTable::current() const {
+    if (pos_ < 0 || pos_ >= int(order_.size()))
+        return nullptr;
+    return order_[size_t(pos_)];
+}
+
+RecordTable::Rec* RecordTable::recOf(Bookmark bm) const { return bySeq_.value(bm, nullptr); }
+
+const RowData& RecordTable::readRow() const {
+    static const RowData empty;
+    if (evalRow_)
+        return *evalRow_;
+    if (state_ == State::Edit || state_ == State::Insert)
+        return buf_;
+    if (Rec* r = current())
+        return r->data;
+    return empty;
+}
+
+void RecordTable::checkWritable(int field) const {
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw TableError(QStringLiteral("The record table is not in edit or insert mode"));
+    if (field < 0 || field >= fieldCount())
+        throw TableError(QStringLiteral("No field with index %1").arg(field));
+}
+
+bool RecordTable::isNull(int field) const {
+    const RowData& row = readRow();
+    return field < 0 || field >= row.fieldCount() || row.isNull(field);
+}
+
+QString RecordTable::rowText(const RowData& row, const FieldDef& f, int field) {
+    if (field >= row.fieldCount() || row.isNull(field))
+        return QString();
+    switch (f.kind) {
+    case FieldKind::Text:
+        return QString::fromUtf8(row.data(field), row.length(field));
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+        return QString::number(row.int32(field));
+    case FieldKind::DateTime:
+        return dateTimeText(row.float64(field));
+    }
+    return QString();
+}
+
+QVariant RecordTable::rowValue(const RowData& row, const FieldDef& f, int field) {
+    if (field >= row.fieldCount() || row.isNull(field))
+        return QVariant();
+    switch (f.kind) {
+    case FieldKind::Text:
+        return QString::fromUtf8(row.data(field), row.length(field));
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+        return row.int32(field);
+    case FieldKind::DateTime:
+        return row.float64(field);
+    }
+    return QVariant();
+}
+
+QString RecordTable::asString(int field) const {
+    if (field < 0 || field >= fieldCount())
+        return QString();
+    return rowText(readRow(), fields_[size_t(field)], field);
+}
+
+QByteArray RecordTable::asUtf8(int field) const {
+    if (field < 0 || field >= fieldCount())
+        return QByteArray();
+    const RowData& row = readRow();
+    if (fields_[size_t(field)].kind == FieldKind::Text)
+        return row.isNull(field) ? QByteArray() : row.bytes(field);
+    return asString(field).toUtf8();
+}
+
+qint64 RecordTable::asInteger(int field) const {
+    if (field < 0 || field >= fieldCount() || isNull(field))
+        return 0;
+    const RowData& row = readRow();
+    switch (fields_[size_t(field)].kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+        return row.int32(field);
+    case FieldKind::DateTime:
+        return qint64(row.float64(field));
+    case FieldKind::Text: {
+        bool ok = false;
+        const qint64 v = asString(field).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(asString(field)));
+        return v;
+    }
+    }
+    return 0;
+}
+
+double RecordTable::asDateTime(int field) const {
+    if (field < 0 || field >= fieldCount() || isNull(field))
+        return 0;
+    const RowData& row = readRow();
+    switch (fields_[size_t(field)].kind) {
+    case FieldKind::DateTime:
+        return row.float64(field);
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+        return row.int32(field);
+    case FieldKind::Text:
+        break;
+    }
+    throw TableError(QStringLiteral("Field \"%1\" holds no date").arg(fields_[size_t(field)].name));
+}
+
+QVariant RecordTable::value(int field) const {
+    if (field < 0 || field >= fieldCount())
+        return QVariant();
+    return rowValue(readRow(), fields_[size_t(field)], field);
+}
+
+void RecordTable::storeValue(int field, const char* bytes, int len) {
+    checkWritable(field);
+    buf_.set(field, bytes, len);
+    modified_ = true;
+    notifyCurrent();
+}
+
+void RecordTable::setAsUtf8(int field, const QByteArray& utf8) {
+    checkWritable(field);
+    const FieldDef& f = fields_[size_t(field)];
+    if (f.kind != FieldKind::Text) {
+        setAsString(field, QString::fromUtf8(utf8));
+        return;
+    }
+    const int len = f.size > 0 ? Utf8Text::cutLength(utf8.constData(), utf8.size(), f.size) : int(utf8.size());
+    storeValue(field, utf8.constData(), len);
+}
+
+void RecordTable::setAsString(int field, const QString& text) {
+    checkWritable(field);
+    const FieldDef& f = fields_[size_t(field)];
+    switch (f.kind) {
+    case FieldKind::Text:
+        setAsUtf8(field, text.toUtf8());
+        return;
+    case FieldKind::SmallInt:
+    case FieldKind::Integer: {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            setNull(field);
+            return;
+        }
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (!ok)
+            throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+        setAsInteger(field, v);
+        return;
+    }
+    case FieldKind::DateTime: {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            setNull(field);
+            return;
+        }
+        static const char* const formats[] = {"dd.MM.yyyy hh:mm:ss.zzz", "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm",
+                                              "dd.MM.yyyy",              "d.M.yyyy",            "yyyy-MM-ddThh:mm:ss.zzz",
+                                              "yyyy-MM-ddThh:mm:ss",     "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"};
+        for (const char* fmt : formats) {
+            const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
+            if (dt.isValid()) {
+                setAsDateTime(field, toDays(dt));
+                return;
+            }
+        }
+        throw TableError(QStringLiteral("\"%1\" is not a valid date and time").arg(text));
+    }
+    }
+}
+
+void RecordTable::setAsInteger(int field, qint64 v) {
+    checkWritable(field);
+    const FieldDef& f = fields_[size_t(field)];
+    switch (f.kind) {
+    case FieldKind::Text:
+        setAsString(field, QString::number(v));
+        return;
+    case FieldKind::SmallInt:
+        if (v < -32768 || v > 32767)
+            throw TableError(QStringLiteral("%1 is not a valid value for field \"%2\"").arg(v).arg(f.name));
+        break;
+    case FieldKind::Integer:
+        if (v < INT32_MIN || v > INT32_MAX)
+            throw TableError(QStringLiteral("%1 is not a valid value for field \"%2\"").arg(v).arg(f.name));
+        break;
+    case FieldKind::DateTime:
+        setAsDateTime(field, double(v));
+        return;
+    }
+    const qint32 x = qint32(v);
+    storeValue(field, reinterpret_cast<const char*>(&x), 4);
+}
+
+void RecordTable::setAsDateTime(int field, double days) {
+    checkWritable(field);
+    const FieldDef& f = fields_[size_t(field)];
+    if (f.kind == FieldKind::Text) {
+        setAsString(field, dateTimeText(days));
+        return;
+    }
+    if (f.kind != FieldKind::DateTime)
+        throw TableError(QStringLiteral("Field \"%1\" holds no date").arg(f.name));
+    if (!std::isfinite(days))
+        throw TableError(QStringLiteral("Invalid date for field \"%1\"").arg(f.name));
+    const double v = roundToMilliseconds(days);
+    storeValue(field, reinterpret_cast<const char*>(&v), 8);
+}
+
+void RecordTable::setNull(int field) {
+    checkWritable(field);
+    buf_.setNull(field);
+    modified_ = true;
+    notifyCurrent();
+}
+
+QString RecordTable::textAt(Bookmark bm, int field) const {
+    const Rec* r = recOf(bm);
+    if (!r || field < 0 || field >= fieldCount())
+        return QString();
+    return rowText(r->data, fields_[size_t(field)], field);
+}
+
+bool RecordTable::isNullAt(Bookmark bm, int field) const {
+    const Rec* r = recOf(bm);
+    return !r || field < 0 || field >= fieldCount() || r->data.isNull(field);
+}
+
+QVariant RecordTable::valueAt(Bookmark bm, int field) const {
+    const Rec* r = recOf(bm);
+    if (!r || field < 0 || field >= fieldCount())
+        return QVariant();
+    return rowValue(r->data, fields_[size_t(field)], field);
+}
+
+// ---------------------------------------------------------------- date-time
+
+double RecordTable::toDays(const QDateTime& dt) {
+    const qint64 days = dt.date().toJulianDay() - DelphiEpochJulianDay;
+    const double frac = dt.time().msecsSinceStartOfDay() / MsPerDay;
+    // Before the epoch the whole part counts back while the time of day still counts forward.
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+QDateTime RecordTable::fromDays(double days) {
+    const double v = roundToMilliseconds(days);
+    const double whole = std::trunc(v);
+    qint64 ms = qint64(std::llround(std::fabs(v - whole) * MsPerDay));
+    qint64 day = qint64(whole);
+    if (ms >= qint64(MsPerDay)) {
+        ms -= qint64(MsPerDay);
+        day += v < 0 ? -1 : 1;
+    }
+    return QDateTime(QDate::fromJulianDay(day + DelphiEpochJulianDay), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double RecordTable::roundToMilliseconds(double days) {
+    if (!std::isfinite(days))
+        return days;
+    const double whole = std::trunc(days);
+    const double ms = std::round(std::fabs(days - whole) * MsPerDay);
+    return whole < 0 || (whole == 0 && days < 0) ? whole - ms / MsPerDay : whole + ms / MsPerDay;
+}
+
+QString RecordTable::dateTimeText(double days) {
+    const QDateTime dt = fromDays(days);
+    if (dt.time().msecsSinceStartOfDay() == 0)
+        return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+// ---------------------------------------------------------------- filter
+
+RecordTable::FilterExpr RecordTable::parseFilter(const QString& text) const {
+    FilterExpr e;
+    if (text.trimmed().isEmpty())
+        return e;
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*\[?([^\s=<>\]]+)\]?\s*(=|<>|<=|>=|<|>)\s*('(?:[^']|'')*'|[-+]?\d+(?:\.\d+)?)\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        throw TableError(QStringLiteral("Invalid filter expression: %1").arg(text));
+    e.field = fieldByName(m.captured(1));
+    e.op = m.captured(2);
+    QString v = m.captured(3);
+    if (v.startsWith(QLatin1Char('\'')))
+        e.value = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else
+        e.value = v.toDouble();
+    return e;
+}
+
+bool RecordTable::passes(Rec* r) const {
+    if (!filtered_)
+        return true;
+    if (filterExpr_.field >= 0) {
+        const RowData& row = r->data;
+        const int f = filterExpr_.field;
+        if (row.isNull(f))
+            return false;
+        int cmp = 0;
+        if (filterExpr_.value.typeId() == QMetaType::QString) {
+            cmp = rowText(row, fields_[size_t(f)], f).compare(filterExpr_.value.toString());
+        } else {
+            const QVariant v = rowValue(row, fields_[size_t(f)], f);
+            bool ok = false;
+            const double x = v.toDouble(&ok);
+            if (!ok)
+                return false;
+            const double y = filterExpr_.value.toDouble();
+            cmp = x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const QString& op = filterExpr_.op;
+        const bool pass = op == QLatin1String("=")    ? cmp == 0
+                          : op == QLatin1String("<>") ? cmp != 0
+                          : op == QLatin1String("<")  ? cmp < 0
+                          : op == QLatin1String(">")  ? cmp > 0
+                          : op == QLatin1String("<=") ? cmp <= 0
+                                                      : cmp >= 0;
+        if (!pass)
+            return false;
+    }
+    if (onFilterRecord_) {
+        auto* self = const_cast<RecordTable*>(this);
+        const RowData* saved = evalRow_;
+        self->evalRow_ = &r->data;
+        bool accept = true;
+        try {
+            accept = onFilterRecord_(*self);
+        } catch (...) {
+            self->evalRow_ = saved;
+            throw;
+        }
+        self->evalRow_ = saved;
+        return accept;
+    }
+    return true;
+}
+
+void RecordTable::setFilterExpression(const QString& expression) {
+    FilterExpr e = parseFilter(expression);
+    filterText_ = expression;
+    filterExpr_ = e;
+    if (filtered_)
+        refilter();
+}
+
+void RecordTable::setFiltered(bool on) {
+    if (on == filtered_)
+        return;
+    if (active())
+        checkBrowseMode();
+    filtered_ = on;
+    refilter();
+}
+
+void RecordTable::setOnFilterRecord(FilterHandler handler) {
+    onFilterRecord_ = std::move(handler);
+    if (filtered_)
+        refilter();
+}
+
+void RecordTable::refilter() {
+    for (Rec* r : order_)
+        r->visible = passes(r);
+    invalidateView();
+    if (!active())
+        return;
+    Rec* cur = current();
+    if (state_ == State::Browse && !(cur && cur->visible)) {
+        const int p = pos_ < 0 ? 0 : pos_;
+        int np = nextVisible(p, 1);
+        if (np < 0)
+            np = nextVisible(p, -1);
+        pos_ = np;
+        eof_ = bof_ = np < 0;
+        notifyReset();
+        if (np >= 0)
+            fireAfterScroll();
+    } else {
+        notifyReset();
+    }
+    notifyCurrent();
+}
+
+// ---------------------------------------------------------------- cursor
+
+int RecordTable::nextVisible(int from, int step) const {
+    for (int i = from; i >= 0 && i < int(order_.size()); i += step)
+        if (order_[size_t(i)]->visible)
+            return i;
+    return -1;
+}
+
+void RecordTable::fireBeforeScroll() {
+    if (beforeScroll_)
+        beforeScroll_(*this);
+}
+
+void RecordTable::fireAfterScroll() {
+    if (afterScroll_)
+        afterScroll_(*this);
+}
+
+void RecordTable::moveTo(int pos, bool alwaysScroll) {
+    const Rec* before = current();
+    pos_ = pos;
+    notifyCurrent();
+    if (alwaysScroll || current() != before)
+        fireAfterScroll();
+}
+
+void RecordTable::first() {
+    if (!active())
+        return;
+    checkBrowseMode();
+    fireBeforeScroll();
+    const int p = nextVisible(0, 1);
+    eof_ = p < 0;
+    bof_ = true;
+    moveTo(p, true);
+}
+
+void RecordTable::last() {
+    if (!active())
+        return;
+    checkBrowseMode();
+    fireBeforeScroll();
+    const int p = nextVisible(int(order_.size()) - 1, -1);
+    bof_ = p < 0;
+    eof_ = true;
+    moveTo(p, true);
+}
+
+int RecordTable::moveBy(int n) {
+    if (!active() || n == 0)
+        return 0;
+    checkBrowseMode();
+    fireBeforeScroll();
+    const int step = n > 0 ? 1 : -1;
+    int moved = 0;
+    int p = pos_;
+    if (p < 0) {
+        eof_ = bof_ = true;
+        return 0;
+    }
+    while (moved != n) {
+        const int q = nextVisible(p + step, step);
+        if (q < 0)
+            break;
+        p = q;
+        moved += step;
+    }
+    if (moved != n) {
+        if (step > 0)
+            eof_ = true;
+        else
+            bof_ = true;
+    } else {
+        eof_ = bof_ = false;
+    }
+    if (moved != 0)
+        moveTo(p, false);
+    return moved < 0 ? -moved : moved;
+}
+
+void RecordTable::next() { moveBy(1); }
+
+void RecordTable::prior() { moveBy(-1); }
+
+bool RecordTable::eof() const { return eof_ || !current(); }
+
+bool RecordTable::bof() const { return bof_ || !current(); }
+
+bool RecordTable::isEmpty() const {
+    if (state_ == State::Insert)
+        return false;
+    return nextVisible(0, 1) < 0;
+}
+
+int RecordTable::recNo() const {
+    if (state_ == State::Insert || state_ == State::Inactive || !current())
+        return 0;
+    return pos_ + 1;
+}
+
+bool RecordTable::setRecNo(int recNo) {
+    if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible)
+        return false;
+    checkBrowseMode();
+    // Posting may have moved records in a sorted order; the position is taken as it stands now.
+    if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible)
+        return false;
+    fireBeforeScroll();
+    eof_ = bof_ = false;
+    moveTo(recNo - 1, true);
+    return true;
+}
+
+RecordTable::Bookmark RecordTable::bookmark() const {
+    if (state_ == State::Insert)
+        return 0;
+    const Rec* r = current();
+    return r ? r->seq : 0;
+}
+
+bool RecordTable::bookmarkValid(Bookmark bm) const { return recOf(bm) != nullptr; }
+
+bool RecordTable::gotoBookmark(Bookmark bm) {
+    if (!active())
+        return false;
+    Rec* r = recOf(bm);
+    if (!r || !r->visible)
+        return false;
+    checkBrowseMode();
+    if (!recOf(bm))
+        return false;
+    fireBeforeScroll();
+    const auto it = std::find(order_.begin(), order_.end(), r);
+    if (it == order_.end())
+        return false;
+    eof_ = bof_ = false;
+    moveTo(int(it - order_.begin()), true);
+    return true;
+}
+
+// ---------------------------------------------------------------- states
+
+void RecordTable::append() {
+    if (!active())
+        throw TableError(QStringLiteral("The record table is not open"));
+    checkBrowseMode();
+    fireBeforeScroll();
+    state_ = State::Insert;
+    buf_ = RowData(fieldCount());
+    modified_ = false;
+    notifyCurrent();
+    fireAfterScroll();
+}
+
+void RecordTable::edit() {
+    if (!active())
+        throw TableError(QStringLiteral("The record table is not open"));
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    Rec* r = current();
+    if (!r || !r->visible) {
+        append();
+        return;
+    }
+    buf_ = r->data;
+    modified_ = false;
+    state_ = State::Edit;
+    notifyCurrent();
+}
+
+void RecordTable::post() {
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    if (beforePost_)
+        beforePost_(*this);
+    if (state_ == State::Insert) {
+        Rec* r = new Rec;
+        r->data = std::move(buf_);
+        r->seq = nextSeq_++;
+        r->log = LogKind::Added;
+        r->logPos = nextLogPos_++;
+        bySeq_.insert(r->seq, r);
+        r->visible = passes(r);
+        const size_t at = insertPosition(r);
+        order_.insert(order_.begin() + std::ptrdiff_t(at), r);
+        pos_ = int(at);
+        invalidateView();
+        state_ = State::Browse;
+        buf_ = RowData();
+        modified_ = false;
+        eof_ = bof_ = false;
+        notifyReset();
+        notifyCurrent();
+        return;
+    }
+    Rec* r = current();
+    state_ = State::Browse;
+    modified_ = false;
+    if (!r) {
+        buf_ = RowData();
+        notifyCurrent();
+        return;
+    }
+    if (buf_ != r->data) {
+        if (r->log == LogKind::None) {
+            r->log = LogKind::Changed;
+            r->old = std::make_unique<RowData>(r->data);
+            r->logPos = nextLogPos_++;
+        }
+        r->data = std::move(buf_);
+        const bool wasVisible = r->visible;
+        r->visible = passes(r);
+        if (!sortKeys_.empty()) {
+            placeInOrder(r);
+            pos_ = int(std::find(order_.begin(), order_.end(), r) - order_.begin());
+            notifyReset();
+        } else if (wasVisible != r->visible) {
+            invalidateView();
+            notifyReset();
+        } else {
+            notifyUpdated(r->seq);
+        }
+    }
+    buf_ = RowData();
+    notifyCurrent();
+}
+
+void RecordTable::cancel() {
+    if (state_ == State::Edit) {
+        state_ = State::Browse;
+        buf_ = RowData();
+        modified_ = false;
+        notifyCurrent();
+    } else if (state_ == State::Insert) {
+        state_ = State::Browse;
+        buf_ = RowData();
+        modified_ = false;
+        notifyCurrent();
+        fireAfterScroll();
+    }
+}
+
+void RecordTable::checkBrowseMode() {
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void RecordTable::deleteRecord() {
+    if (!active())
+        throw TableError(QStringLiteral("The record table is not open"));
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (beforeDelete_)
+        beforeDelete_(*this);
+    Rec* r = current();
+    if (!r || !r->visible)
+        return;
+    if (state_ == State::Edit)
+        cancel();
+    fireBeforeScroll();
+    const int at = pos_;
+    Deleted d;
+    d.follower = at + 1 < int(order_.size()) ? order_[size_t(at + 1)]->seq : 0;
+    order_.erase(order_.begin() + at);
+    bySeq_.remove(r->seq);
+    d.rec.reset(r);
+    deleted_.push_back(std::move(d));
+    invalidateView();
+    int np = nextVisible(at, 1);
+    if (np < 0) {
+        np = nextVisible(at - 1, -1);
+        eof_ = true;
+    } else {
+        eof_ = false;
+    }
+    bof_ = np < 0;
+    pos_ = np;
+    notifyReset();
+    notifyCurrent();
+    fireAfterScroll();
+}
+
+// ---------------------------------------------------------------- search
+
+namespace {
+bool matches(const QString& text, const QString& value, unsigned options) {
+    const Qt::CaseSensitivity cs =
+        (options & RecordTable::LoCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (options & RecordTable::LoPartialKey)
+        return text.startsWith(value, cs);
+    return text.compare(value, cs) == 0;
+}
+} // namespace
+
+bool RecordTable::locate(int field, const QString& value, unsigned options) {
+    if (!active() || field < 0 || field >= fieldCount())
+        return false;
+    checkBrowseMode();
+    const FieldDef& f = fields_[size_t(field)];
+    for (int i = 0; i < int(order_.size()); ++i) {
+        Rec* r = order_[size_t(i)];
+        if (r->visible && matches(rowText(r->data, f, field), value, options)) {
+            fireBeforeScroll();
+            eof_ = bof_ = false;
+            moveTo(i, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant RecordTable::lookup(const QString& keyField, const QString& value, const QString& resultField) const {
+    const int k = fieldByName(keyField);
+    const int res = fieldByName(resultField);
+    for (Rec* r : order_)
+        if (r->visible && rowText(r->data, fields_[size_t(k)], k) == value)
+            return rowValue(r->data, fields_[size_t(res)], res);
+    return QVariant();
+}
+
+// ---------------------------------------------------------------- view and notifications
+
+void RecordTable::rebuildView() const {
+    if (!viewDirty_)
+        return;
+    view_.clear();
+    view_.reserve(order_.size());
+    for (Rec* r : order_) {
+        if (r->visible) {
+            r->vrow = int(view_.size());
+            view_.push_back(r);
+        } else {
+            r->vrow = -1;
+        }
+    }
+    viewDirty_ = false;
+}
+
+int RecordTable::visibleCount() const {
+    if (!active())
+        return 0;
+    rebuildView();
+    return int(view_.size());
+}
+
+RecordTable::Bookmark RecordTable::visibleBookmark(int row) const {
+    rebuildView();
+    if (row < 0 || row >= int(view_.size()))
+        return 0;
+    return view_[size_t(row)]->seq;
+}
+
+int RecordTable::visibleRowOf(Bookmark bm) const {
+    const Rec* r = recOf(bm);
+    if (!r)
+        return -1;
+    rebuildView();
+    return r->vrow;
+}
+
+void RecordTable::disableControls() { ++disableCount_; }
+
+void RecordTable::enableControls() {
+    if (disableCount_ == 0)
+        return;
+    if (--disableCount_ == 0 && pendingRefresh_) {
+        pendingRefresh_ = false;
+        emit recordsReset();
+        emit currentChanged();
+    }
+}
+
+void RecordTable::notifyReset() {
+    if (disableCount_ > 0)
+        pendingRefresh_ = true;
+    else
+        emit recordsReset();
+}
+
+void RecordTable::notifyCurrent() {
+    if (disableCount_ > 0)
+        pendingRefresh_ = true;
+    else
+        emit currentChanged();
+}
+
+void RecordTable::notifyUpdated(Bookmark bm) {
+    if (disableCount_ > 0)
+        pendingRefresh_ = true;
+    else
+        emit recordUpdated(bm);
+}
+
+// ---------------------------------------------------------------- copy
+
+void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
+    if (&other == this)
+        return;
+    clearFieldDefs();
+    for (const FieldDef& f : other.fields_)
+        pendingDefs_.push_back(f);
+    const std::vector<Rec*>& source = other.order_;
+    createTable();
+    if (!withRecords)
+        return;
+    disableControls();
+    try {
+        for (const Rec* r : source) {
+            append();
+            buf_ = r->data;
+            modified_ = true;
+            post();
+        }
+    } catch (...) {
+        enableControls();
+        throw;
+    }
+    enableControls();
+    first();
+}
+
+// ---------------------------------------------------------------- storage
+
+void RecordTable::loadFromFile(const QString& path) { RecordFile::load(*this, path); }
+
+void RecordTable::saveToFile(const QString& path) const { RecordFile::save(*this, path); }

@@ -1,0 +1,93 @@
+#include "rowdata.h"
+
+#include <cstring>
+
+RowData::RowData(int fieldCount) {
+    const uint32_t base = uint32_t(fieldCount + 1) * 4;
+    buf_.resize(base);
+    for (int i = 0; i < fieldCount; ++i)
+        setOffset(i, base | NullBit);
+    setOffset(fieldCount, base);
+}
+
+int RowData::fieldCount() const {
+    if (buf_.empty())
+        return 0;
+    return int(offset(0) & ~NullBit) / 4 - 1;
+}
+
+uint32_t RowData::offset(int i) const {
+    uint32_t v;
+    std::memcpy(&v, buf_.data() + size_t(i) * 4, 4);
+    return v;
+}
+
+void RowData::setOffset(int i, uint32_t v) { std::memcpy(&buf_[size_t(i) * 4], &v, 4); }
+
+bool RowData::isNull(int field) const { return (offset(field) & NullBit) != 0; }
+
+const char* RowData::data(int field) const { return buf_.data() + start(field); }
+
+int RowData::length(int field) const { return int(start(field + 1) - start(field)); }
+
+void RowData::set(int field, const char* bytes, int len) {
+    const int n = fieldCount();
+    const uint32_t from = start(field);
+    const int oldLen = length(field);
+    const int delta = len - oldLen;
+    if (delta > 0)
+        buf_.insert(from + oldLen, size_t(delta), '\0');
+    else if (delta < 0)
+        buf_.erase(from + len, size_t(-delta));
+    if (len > 0)
+        std::memcpy(&buf_[from], bytes, size_t(len));
+    setOffset(field, from);
+    for (int i = field + 1; i <= n; ++i)
+        setOffset(i, offset(i) + uint32_t(delta));
+}
+
+void RowData::setNull(int field) {
+    set(field, nullptr, 0);
+    setOffset(field, offset(field) | NullBit);
+}
+
+qint32 RowData::int32(int field) const {
+    qint32 v = 0;
+    if (length(field) == 4)
+        std::memcpy(&v, data(field), 4);
+    return v;
+}
+
+double RowData::float64(int field) const {
+    double v = 0;
+    if (length(field) == 8)
+        std::memcpy(&v, data(field), 8);
+    return v;
+}
+
+RowData::Builder::Builder(int fieldCount, int expectedBytes) : count_(fieldCount) {
+    buf_.reserve(size_t(fieldCount + 1) * 4 + size_t(expectedBytes));
+    buf_.resize(size_t(fieldCount + 1) * 4);
+}
+
+void RowData::Builder::addNull() {
+    const uint32_t v = uint32_t(buf_.size()) | NullBit;
+    std::memcpy(&buf_[size_t(next_++) * 4], &v, 4);
+}
+
+void RowData::Builder::add(const char* bytes, int length) {
+    const uint32_t v = uint32_t(buf_.size());
+    std::memcpy(&buf_[size_t(next_++) * 4], &v, 4);
+    buf_.append(bytes, size_t(length));
+}
+
+RowData RowData::Builder::finish() {
+    while (next_ < count_)
+        addNull();
+    const uint32_t end = uint32_t(buf_.size());
+    std::memcpy(&buf_[size_t(count_) * 4], &end, 4);
+    RowData row;
+    buf_.shrink_to_fit();
+    row.buf_ = std::move(buf_);
+    return row;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <string>
+
+// The values of one record, packed into a single buffer: an offset table of fieldCount + 1 entries (the top bit of
+// an entry marks a null field) followed by the value bytes. Texts are UTF-8, integers 4 bytes, date-times 8 bytes.
+class RowData {
+public:
+    RowData() = default;
+    // A row of the given number of fields, all null.
+    explicit RowData(int fieldCount);
+
+    // The number of fields the row was made for.
+    int fieldCount() const;
+    // True when the field holds no value.
+    bool isNull(int field) const;
+    // The value bytes of a field (empty for null).
+    const char* data(int field) const;
+    // The number of value bytes of a field.
+    int length(int field) const;
+    // The value bytes of a field as a byte array.
+    QByteArray bytes(int field) const { return QByteArray(data(field), length(field)); }
+    // Stores the bytes as the field's value (not null).
+    void set(int field, const char* bytes, int length);
+    // Makes the field null.
+    void setNull(int field);
+    // Reads a stored 32-bit integer.
+    qint32 int32(int field) const;
+    // Reads a stored double.
+    double float64(int field) const;
+    // True when both rows hold the same values.
+    bool operator==(const RowData& other) const { return buf_ == other.buf_; }
+    bool operator!=(const RowData& other) const { return buf_ != other.buf_; }
+    // Heap bytes held by the row.
+    size_t capacity() const { return buf_.capacity(); }
+
+    // Builds a row field by field, in field order, without rewriting the buffer for each value.
+    class Builder {
+    public:
+        explicit Builder(int fieldCount, int expectedBytes = 0);
+        void addNull();
+        void add(const char* bytes, int length);
+        RowData finish();
+
+    private:
+        std::string buf_;
+        int count_;
+        int next_ = 0;
+    };
+
+private:
+    static constexpr uint32_t NullBit = 0x80000000u;
+    uint32_t offset(int i) const;
+    void setOffset(int i, uint32_t v);
+    uint32_t start(int field) const { return offset(field) & ~NullBit; }
+    std::string buf_;
+};
