@@ -998,6 +998,8 @@ void RecordTable::deleteRecord() {
         cancel();
     fireBeforeScroll();
     const int at = pos_;
+    if (r->log == LogKind::None)
+        r->logPos = nextLogPos_++;
     Deleted d;
     d.follower = at + 1 < int(order_.size()) ? order_[size_t(at + 1)]->seq : 0;
     order_.erase(order_.begin() + at);

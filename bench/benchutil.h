@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QString>
+#include <cstdio>
+#include <functional>
+
+// Small helpers shared by the benchmarks: memory readings from /proc and measuring a step in a child process.
+namespace bench {
+
+// A value in kB from /proc/self/status ("VmHWM", "VmRSS").
+inline long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the peak resident size, so the next reading covers only what follows.
+inline void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Measure {
+    double seconds = 0;
+    long peakKb = 0; // peak resident size during the step
+    long baseKb = 0; // resident size when the step began
+};
+
+// Measures one step of the current process: prepare runs first and is not counted.
+inline Measure measure(const std::function<void()>& prepare, const std::function<void()>& step) {
+    prepare();
+    resetPeak();
+    Measure m;
+    m.baseKb = statusKb("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    m.seconds = timer.nsecsElapsed() / 1e9;
+    m.peakKb = statusKb("VmHWM");
+    return m;
+}
+
+// Runs this program again with the arguments and returns the measurement it prints on its first output line
+// ("seconds peakKb baseKb"), so that every step starts in a fresh process with its own peak memory.
+inline Measure inFreshProcess(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("/proc/self/exe"), args);
+    p.waitForFinished(-1);
+    const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+    Measure m;
+    if (p.exitCode() != 0 || v.size() != 3) {
+        std::fprintf(stderr, "the measured step failed: %s\n", p.readAllStandardError().constData());
+        return m;
+    }
+    m.seconds = v[0].toDouble();
+    m.peakKb = v[1].toLong();
+    m.baseKb = v[2].toLong();
+    return m;
+}
+
+// Prints a measurement in the form inFreshProcess reads.
+inline void printMeasure(const Measure& m) { std::printf("%.6f %ld %ld\n", m.seconds, m.peakKb, m.baseKb); }
+
+} // namespace bench

@@ -1,0 +1,352 @@
+#include "recordtable.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QtTest>
+
+// A small table with a key, a text, a number and a date field.
+static void makeTable(RecordTable& t) {
+    t.clearFieldDefs();
+    t.addFieldDef(QStringLiteral("Kuerzel"), FieldKind::Text, 10);
+    t.addFieldDef(QStringLiteral("Titel"), FieldKind::Text, 50);
+    t.addFieldDef(QStringLiteral("Status"), FieldKind::SmallInt);
+    t.addFieldDef(QStringLiteral("Datum"), FieldKind::DateTime);
+    t.createTable();
+}
+
+static void addRecord(RecordTable& t, const QString& key, const QString& title = {}, int status = -1) {
+    t.append();
+    t.setAsString(0, key);
+    if (!title.isNull())
+        t.setAsString(1, title);
+    if (status >= 0)
+        t.setAsInteger(2, status);
+    t.post();
+}
+
+static QStringList keys(RecordTable& t) {
+    QStringList out;
+    for (int row = 0; row < t.visibleCount(); ++row)
+        out << t.textAt(t.visibleBookmark(row), 0);
+    return out;
+}
+
+class TestRecordTable : public QObject {
+    Q_OBJECT
+private slots:
+    void textIsCutAtWholeCharacters_data();
+    void textIsCutAtWholeCharacters();
+    void emptyTextIsNotNull();
+    void valuesByKind();
+    void invalidNumberIsRefused();
+    void movingPostsChangedAndDropsUnchangedNew();
+    void editOnEmptyTableAppends();
+    void recNoAndBookmarksFailSoftly();
+    void beforePostAbortKeepsInsertState();
+    void beforeDeleteAbortKeepsRecord();
+    void deletingNewRecordSkipsQuestion();
+    void deleteMovesToNext();
+    void filterExpressionAndHandler();
+    void locateAndLookup();
+    void keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates();
+    void sortedOrderKeepsCurrentRecord();
+    void orderLimit();
+    void copyFromRunsBeforePost();
+    void pausedControlsNotifyOnceAtResume();
+    void dateTimeConversion();
+};
+
+void TestRecordTable::textIsCutAtWholeCharacters_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("ascii fits") << "abcdefghij" << "abcdefghij";
+    QTest::newRow("ascii cut") << "abcdefghijkl" << "abcdefghij";
+    // "ä" takes two bytes: the 10th byte would split it, so it goes whole.
+    QTest::newRow("umlaut at the edge") << QString::fromUtf8("abcdefghiä") << "abcdefghi";
+    QTest::newRow("umlaut fits") << QString::fromUtf8("abcdefghä") << QString::fromUtf8("abcdefghä");
+    QTest::newRow("four-byte character") << QString::fromUtf8("abcdefg😀") << "abcdefg";
+}
+
+void TestRecordTable::textIsCutAtWholeCharacters() {
+    QFETCH(QString, input);
+    QFETCH(QString, stored);
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, input);
+    QCOMPARE(t.asString(0), stored);
+    QVERIFY(t.asUtf8(0).size() <= 10);
+}
+
+void TestRecordTable::emptyTextIsNotNull() {
+    RecordTable t;
+    makeTable(t);
+    t.append();
+    QVERIFY(t.isNull(1));
+    t.setAsString(1, QString());
+    QVERIFY(!t.isNull(1));
+    t.setAsString(0, QStringLiteral("k"));
+    t.post();
+    QVERIFY(!t.isNull(1));
+    QCOMPARE(t.asString(1), QString());
+}
+
+void TestRecordTable::valuesByKind() {
+    RecordTable t;
+    makeTable(t);
+    t.append();
+    t.setAsString(QStringLiteral("status"), QStringLiteral(" 3 "));
+    t.setAsString(QStringLiteral("Datum"), QStringLiteral("24.12.2020 18:30:05"));
+    t.post();
+    QCOMPARE(t.asInteger(2), 3);
+    QCOMPARE(t.asString(3), QStringLiteral("24.12.2020 18:30:05"));
+    t.edit();
+    t.setAsString(2, QString());
+    t.post();
+    QVERIFY(t.isNull(2));
+    QCOMPARE(t.value(2), QVariant());
+}
+
+void TestRecordTable::invalidNumberIsRefused() {
+    RecordTable t;
+    makeTable(t);
+    t.append();
+    QVERIFY_THROWS_EXCEPTION(TableError, t.setAsString(2, QStringLiteral("drei")));
+    QVERIFY_THROWS_EXCEPTION(TableError, t.setAsInteger(2, 40000));
+    QVERIFY_THROWS_EXCEPTION(TableError, t.setAsString(3, QStringLiteral("gestern")));
+    QVERIFY_THROWS_EXCEPTION(TableError, t.fieldByName(QStringLiteral("nope")));
+    QVERIFY(t.isNull(2));
+}
+
+void TestRecordTable::movingPostsChangedAndDropsUnchangedNew() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"));
+    addRecord(t, QStringLiteral("b"));
+    t.append(); // unchanged new record
+    t.first();
+    QCOMPARE(t.recordCount(), 2);
+    t.edit();
+    t.setAsString(1, QStringLiteral("changed"));
+    t.next();
+    QCOMPARE(t.state(), RecordTable::State::Browse);
+    t.first();
+    QCOMPARE(t.asString(1), QStringLiteral("changed"));
+    t.append();
+    t.setAsString(0, QStringLiteral("c"));
+    t.first(); // a changed new record is posted by the move
+    QCOMPARE(t.recordCount(), 3);
+}
+
+void TestRecordTable::editOnEmptyTableAppends() {
+    RecordTable t;
+    makeTable(t);
+    QVERIFY(t.isEmpty());
+    t.edit();
+    QCOMPARE(t.state(), RecordTable::State::Insert);
+    QCOMPARE(t.recNo(), 0);
+}
+
+void TestRecordTable::recNoAndBookmarksFailSoftly() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"), {}, 1);
+    addRecord(t, QStringLiteral("b"), {}, 2);
+    addRecord(t, QStringLiteral("c"), {}, 1);
+    t.setRecNo(2);
+    const RecordTable::Bookmark b = t.bookmark();
+    QVERIFY(!t.setRecNo(0));
+    QVERIFY(!t.setRecNo(4));
+    t.setFilterExpression(QStringLiteral("Status = 1"));
+    t.setFiltered(true);
+    QVERIFY(!t.setRecNo(2)); // hidden by the filter
+    QVERIFY(t.setRecNo(3));
+    QCOMPARE(t.asString(0), QStringLiteral("c"));
+    t.setFiltered(false);
+    QVERIFY(t.gotoBookmark(b));
+    t.deleteRecord();
+    QVERIFY(!t.bookmarkValid(b));
+    QVERIFY(!t.gotoBookmark(b));
+    QCOMPARE(t.asString(0), QStringLiteral("c"));
+}
+
+void TestRecordTable::beforePostAbortKeepsInsertState() {
+    RecordTable t;
+    makeTable(t);
+    t.setBeforePost([](RecordTable&) { throw AbortOperation(); });
+    t.append();
+    t.setAsString(0, QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(AbortOperation, t.post());
+    QCOMPARE(t.state(), RecordTable::State::Insert);
+    QCOMPARE(t.recordCount(), 0);
+    t.setBeforePost([](RecordTable& tab) { tab.setAsString(1, QStringLiteral("stamped")); });
+    t.post();
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.asString(1), QStringLiteral("stamped"));
+}
+
+void TestRecordTable::beforeDeleteAbortKeepsRecord() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"));
+    t.setBeforeDelete([](RecordTable&) { throw AbortOperation(); });
+    QVERIFY_THROWS_EXCEPTION(AbortOperation, t.deleteRecord());
+    QCOMPARE(t.recordCount(), 1);
+}
+
+void TestRecordTable::deletingNewRecordSkipsQuestion() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"));
+    int asked = 0;
+    t.setBeforeDelete([&](RecordTable&) { ++asked; });
+    t.append();
+    t.setAsString(0, QStringLiteral("new"));
+    t.deleteRecord();
+    QCOMPARE(asked, 0);
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.state(), RecordTable::State::Browse);
+}
+
+void TestRecordTable::deleteMovesToNext() {
+    RecordTable t;
+    makeTable(t);
+    for (const char* k : {"a", "b", "c"})
+        addRecord(t, QString::fromLatin1(k));
+    int scrolled = 0;
+    t.setAfterScroll([&](RecordTable&) { ++scrolled; });
+    t.setRecNo(2);
+    scrolled = 0;
+    t.deleteRecord();
+    QCOMPARE(t.asString(0), QStringLiteral("c"));
+    QCOMPARE(scrolled, 1);
+    t.deleteRecord(); // the last one: the previous becomes current
+    QCOMPARE(t.asString(0), QStringLiteral("a"));
+    QCOMPARE(keys(t), QStringList{QStringLiteral("a")});
+}
+
+void TestRecordTable::filterExpressionAndHandler() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"), QStringLiteral("Goethe"), 1);
+    addRecord(t, QStringLiteral("b"), QStringLiteral("Schiller"), 1);
+    addRecord(t, QStringLiteral("c"), QStringLiteral("Goethe"), 2);
+    addRecord(t, QStringLiteral("d"), QStringLiteral("Goethe"));
+    t.setFilterExpression(QStringLiteral("Status = 1"));
+    t.setFiltered(true);
+    QCOMPARE(keys(t), (QStringList{"a", "b"}));
+    t.setOnFilterRecord([](RecordTable& tab) { return tab.asString(1) == QLatin1String("Goethe"); });
+    QCOMPARE(keys(t), QStringList{"a"});
+    QCOMPARE(t.recordCount(), 4); // hidden records still count
+    t.setFilterExpression(QString());
+    QCOMPARE(keys(t), (QStringList{"a", "c", "d"}));
+    QVERIFY_THROWS_EXCEPTION(TableError, t.setFilterExpression(QStringLiteral("Status ==")));
+    t.setFiltered(false);
+    QCOMPARE(t.visibleCount(), 4);
+}
+
+void TestRecordTable::locateAndLookup() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("meier2000"), QStringLiteral("Erster"));
+    addRecord(t, QStringLiteral("Schmidt"), QStringLiteral("Zweiter"));
+    t.first();
+    QVERIFY(!t.locate(QStringLiteral("Kuerzel"), QStringLiteral("schmidt")));
+    QVERIFY(t.locate(QStringLiteral("Kuerzel"), QStringLiteral("schmidt"), RecordTable::LoCaseInsensitive));
+    QCOMPARE(t.asString(1), QStringLiteral("Zweiter"));
+    QVERIFY(t.locate(0, QStringLiteral("meier"), RecordTable::LoPartialKey));
+    QCOMPARE(t.asString(1), QStringLiteral("Erster"));
+    const QVariant v = t.lookup(QStringLiteral("Kuerzel"), QStringLiteral("Schmidt"), QStringLiteral("Titel"));
+    QCOMPARE(v.toString(), QStringLiteral("Zweiter"));
+    QCOMPARE(t.asString(1), QStringLiteral("Erster")); // lookup does not move
+    QVERIFY(t.lookup(QStringLiteral("Kuerzel"), QStringLiteral("x"), QStringLiteral("Titel")).isNull());
+}
+
+void TestRecordTable::keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates() {
+    RecordTable t;
+    t.clearFieldDefs();
+    t.addFieldDef(QStringLiteral("Kuerzel"), FieldKind::Text, 50);
+    t.addIndexDef({QStringLiteral("index_Kuerzel"), QStringLiteral("Kuerzel"), IxPrimary | IxUnique | IxCaseInsensitive,
+                   QString()});
+    t.setIndexName(QStringLiteral("index_Kuerzel"));
+    t.createTable();
+    for (const char* k : {"b", "C", "a", "b"})
+        addRecord(t, QString::fromLatin1(k));
+    QCOMPARE(keys(t), (QStringList{"a", "b", "b", "C"}));
+    QCOMPARE(t.indexName(), QStringLiteral("index_Kuerzel"));
+    QCOMPARE(t.orderCount(), 2);
+}
+
+void TestRecordTable::sortedOrderKeepsCurrentRecord() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"), QStringLiteral("Zebra"));
+    addRecord(t, QStringLiteral("b"), QStringLiteral("Affe"));
+    addRecord(t, QStringLiteral("c"));
+    t.first();
+    t.addIndex(QStringLiteral("Titel__IdxD"), QStringLiteral("Titel"), IxDescending, QStringLiteral("Titel"));
+    t.setIndexName(QStringLiteral("Titel__IdxD"));
+    QCOMPARE(keys(t), (QStringList{"a", "b", "c"})); // null sorts first ascending, so last descending
+    QCOMPARE(t.asString(0), QStringLiteral("a"));
+    t.setIndexFieldNames(QStringLiteral("Titel"));
+    QCOMPARE(keys(t), (QStringList{"c", "b", "a"}));
+    QCOMPARE(t.recNo(), 3);
+    t.setIndexName(QString());
+    QCOMPARE(keys(t), (QStringList{"a", "b", "c"}));
+}
+
+void TestRecordTable::orderLimit() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"), QStringLiteral("x"));
+    for (int i = 0; i < RecordTable::MaxIndexesCount - 2; ++i)
+        t.addIndex(QStringLiteral("I%1").arg(i), QStringLiteral("Titel"));
+    t.setIndexName(QStringLiteral("I3"));
+    QCOMPARE(t.orderCount(), RecordTable::MaxIndexesCount);
+    QVERIFY_THROWS_EXCEPTION(TableError, t.addIndex(QStringLiteral("more"), QStringLiteral("Kuerzel")));
+    QCOMPARE(t.indexName(), QStringLiteral("I3"));
+    QCOMPARE(t.indexDefs().size(), RecordTable::MaxIndexesCount - 2);
+}
+
+void TestRecordTable::copyFromRunsBeforePost() {
+    RecordTable a;
+    makeTable(a);
+    addRecord(a, QStringLiteral("z"));
+    addRecord(a, QStringLiteral("y"));
+    a.setFilterExpression(QStringLiteral("Status = 1"));
+    a.setFiltered(true); // hidden records are copied too
+    RecordTable b;
+    int posted = 0;
+    b.setBeforePost([&](RecordTable&) { ++posted; });
+    b.copyFrom(a, true);
+    QCOMPARE(b.fieldCount(), 4);
+    QCOMPARE(b.recordCount(), 2);
+    QCOMPARE(posted, 2);
+    QCOMPARE(keys(b), (QStringList{"z", "y"}));
+}
+
+void TestRecordTable::pausedControlsNotifyOnceAtResume() {
+    RecordTable t;
+    makeTable(t);
+    QSignalSpy reset(&t, &RecordTable::recordsReset);
+    t.disableControls();
+    t.disableControls();
+    addRecord(t, QStringLiteral("a"));
+    addRecord(t, QStringLiteral("b"));
+    t.enableControls();
+    QCOMPARE(reset.count(), 0);
+    t.enableControls();
+    QCOMPARE(reset.count(), 1);
+}
+
+void TestRecordTable::dateTimeConversion() {
+    const QDateTime dt(QDate(2024, 2, 29), QTime(13, 45, 30, 123));
+    const double days = RecordTable::toDays(dt);
+    QCOMPARE(RecordTable::fromDays(days), dt);
+    QCOMPARE(RecordTable::toDays(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    QCOMPARE(RecordTable::toDays(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    QCOMPARE(RecordTable::fromDays(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    QCOMPARE(RecordTable::roundToMilliseconds(1.0 + 0.4 / 86400000.0), 1.0);
+}
+
+QTEST_GUILESS_MAIN(TestRecordTable)
+#include "test_recordtable.moc"
