@@ -1,0 +1,61 @@
+#include "datalink.h"
+
+#include "dialogservice.h"
+#include "recordtable.h"
+
+#include <QWidget>
+
+void DataLink::disconnect() {
+    QObject::disconnect(c1_);
+    QObject::disconnect(c2_);
+    QObject::disconnect(c3_);
+    QObject::disconnect(c4_);
+}
+
+void DataLink::setDataField(RecordTable* table, const QString& field) {
+    disconnect();
+    table_ = table;
+    field_ = field;
+    if (table_) {
+        c1_ = QObject::connect(table_, &RecordTable::currentChanged, owner_, [this] { refresh_(); });
+        c2_ = QObject::connect(table_, &RecordTable::recordsReset, owner_, [this] { refresh_(); });
+        c3_ = QObject::connect(table_, &RecordTable::fieldsChanged, owner_, [this] { refresh_(); });
+        c4_ = QObject::connect(table_, &RecordTable::recordUpdated, owner_, [this] { refresh_(); });
+    }
+    refresh_();
+}
+
+int DataLink::fieldIndex() const {
+    if (!table_ || field_.isEmpty())
+        return -1;
+    return table_->findField(field_);
+}
+
+QString DataLink::text() const {
+    const int f = fieldIndex();
+    if (f < 0 || !table_->active())
+        return QString();
+    return table_->asString(f);
+}
+
+int DataLink::maxBytes() const {
+    const int f = fieldIndex();
+    return f >= 0 && table_->field(f).kind == FieldKind::Text ? table_->field(f).size : 0;
+}
+
+bool DataLink::store(const QString& text) {
+    const int f = fieldIndex();
+    if (f < 0 || !table_->active())
+        return false;
+    try {
+        table_->edit();
+        if (table_->asString(f) != text || table_->isNull(f))
+            table_->setAsString(f, text);
+        return true;
+    } catch (const TableError& e) {
+        DialogService::instance().showError(qobject_cast<QWidget*>(owner_), e.message());
+    } catch (const AbortOperation&) {
+    }
+    refresh_();
+    return false;
+}

@@ -1,0 +1,64 @@
+#include "dialogservice.h"
+
+#include "soundplayer.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "resourcestrings.h"
+
+namespace {
+DialogService*& current() {
+    static DialogService real;
+    static DialogService* service = &real;
+    return service;
+}
+} // namespace
+
+DialogService& DialogService::instance() { return *current(); }
+
+void DialogService::setInstance(DialogService* service) {
+    static DialogService real;
+    current() = service ? service : &real;
+}
+
+bool DialogService::askYesNo(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorix"), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(rs(rs_ja), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(rs(rs_nein), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void DialogService::showMessage(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QStringLiteral("Quorix"), text);
+}
+
+void DialogService::showError(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QStringLiteral("Quorix"), text);
+}
+
+QString DialogService::openFileName(QWidget* parent, const QString& title, const QString& dir,
+                                    const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QString DialogService::saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                                    bool confirmOverwrite) {
+    return QFileDialog::getSaveFileName(parent, title, dir, filter, nullptr,
+                                        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+}
+
+bool DialogService::openUrl(const QString& urlOrPath) {
+    const QUrl url = QFileInfo::exists(urlOrPath) ? QUrl::fromLocalFile(QFileInfo(urlOrPath).absoluteFilePath())
+                                                  : QUrl::fromUserInput(urlOrPath);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void DialogService::playSound(const QString& wavFile) { SoundPlayer::play(wavFile); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Everything the window asks of the user or hands to the desktop: questions, messages, file dialogs, opening
+// documents and addresses, playing sounds. The program uses the real thing; tests install scripted answers.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // Asks a yes/no question with the caption "Quorix"; true only for the yes button.
+    virtual bool askYesNo(QWidget* parent, const QString& text);
+    // Shows an information message.
+    virtual void showMessage(QWidget* parent, const QString& text);
+    // Shows an error message.
+    virtual void showError(QWidget* parent, const QString& text);
+    // Asks for an existing file; empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
+    // Asks for a file to write; empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                                 bool confirmOverwrite);
+    // Hands a web address or a file to the desktop; false when that failed.
+    virtual bool openUrl(const QString& urlOrPath);
+    // Plays a sound file in the background; silent when no player is installed.
+    virtual void playSound(const QString& wavFile);
+
+    // The service in use.
+    static DialogService& instance();
+    // Replaces the service (tests); the caller keeps ownership; nullptr returns to the real one.
+    static void setInstance(DialogService* service);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "dialogservice.h"
+#include "tableerror.h"
+
+#include <QApplication>
+#include <exception>
+
+class QWidget;
+
+// Runs one user action: a silent abort ends it quietly, any other failure is shown as a message, so that no
+// exception reaches the event loop.
+template <typename Fn>
+void guarded(QWidget* parent, Fn&& fn) {
+    try {
+        fn();
+    } catch (const AbortOperation&) {
+    } catch (const TableError& e) {
+        DialogService::instance().showError(parent, e.message());
+    } catch (const std::exception& e) {
+        DialogService::instance().showError(parent, QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,227 @@
+#include "recordgrid.h"
+
+#include "guard.h"
+#include "recordtablemodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        QChar x = a[i], y = b[i];
+        if (x.unicode() < 128)
+            x = QChar(QLatin1Char(char(tolower(x.unicode()))));
+        if (y.unicode() < 128)
+            y = QChar(QLatin1Char(char(tolower(y.unicode()))));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent), table_(table) {
+    model_ = new RecordTableModel(table, &selection_, this);
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setDefaultSectionSize(100);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) { emit titleClicked(logical); });
+    connect(table_, &RecordTable::currentChanged, this, &RecordGrid::followCurrent);
+    connect(table_, &RecordTable::recordsReset, this, [this] {
+        selection_.prune(*table_);
+        followCurrent();
+    });
+}
+
+void RecordGrid::followCurrent() {
+    if (table_->controlsDisabled())
+        return;
+    const int row = table_->visibleRowOf(table_->bookmark());
+    if (row < 0)
+        return;
+    const int column = qMax(0, currentIndex().column());
+    const QModelIndex idx = model_->index(row, column);
+    if (currentIndex().row() != row) {
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+        scrollTo(idx);
+    }
+}
+
+bool RecordGrid::moveTo(RecordTable::Bookmark bm) {
+    bool moved = false;
+    guarded(this, [&] { moved = bm == table_->bookmark() || table_->gotoBookmark(bm); });
+    return moved;
+}
+
+void RecordGrid::selectCurrentRow() {
+    selection_.add(table_->bookmark());
+    model_->refreshMarks();
+}
+
+void RecordGrid::selectAll() {
+    for (int row = 0; row < table_->visibleCount(); ++row)
+        selection_.add(table_->visibleBookmark(row));
+    model_->refreshMarks();
+}
+
+void RecordGrid::clearSelectedRows() {
+    selection_.clear();
+    model_->refreshMarks();
+}
+
+void RecordGrid::invertSelection() {
+    SelectedRows inverted;
+    for (int row = 0; row < table_->visibleCount(); ++row) {
+        const RecordTable::Bookmark bm = table_->visibleBookmark(row);
+        if (!selection_.contains(bm))
+            inverted.add(bm);
+    }
+    selection_ = inverted;
+    model_->refreshMarks();
+}
+
+void RecordGrid::selectionChangedExternally() { model_->refreshMarks(); }
+
+int RecordGrid::columnPosition(int field) const {
+    return field >= 0 && field < model_->columnCount() ? horizontalHeader()->visualIndex(field) : -1;
+}
+
+void RecordGrid::moveColumnTo(int field, int position) {
+    const int from = columnPosition(field);
+    if (from < 0)
+        return;
+    position = qBound(0, position, model_->columnCount() - 1);
+    horizontalHeader()->moveSection(from, position);
+}
+
+int RecordGrid::fieldAtPosition(int position) const { return horizontalHeader()->logicalIndex(position); }
+
+int RecordGrid::fieldByTitle(const QString& title) const {
+    for (int pos = 0; pos < model_->columnCount(); ++pos) {
+        const int field = fieldAtPosition(pos);
+        if (equalIgnoringAsciiCase(columnTitle(field), title))
+            return field;
+    }
+    return -1;
+}
+
+QString RecordGrid::columnTitle(int field) const {
+    return model_->headerData(field, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void RecordGrid::fitColumns() { resizeColumnsToContents(); }
+
+void RecordGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    pressedOnCell_ = idx.isValid();
+    if (!idx.isValid()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const RecordTable::Bookmark bm = table_->visibleBookmark(idx.row());
+    if (!moveTo(bm))
+        return;
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->button() == Qt::RightButton) {
+        selection_.add(bm);
+    } else if (event->button() == Qt::LeftButton) {
+        if (mods == Qt::ControlModifier) {
+            if (selection_.contains(bm))
+                selection_.remove(bm);
+            else
+                selection_.add(bm);
+        } else {
+            selection_.clear();
+            selection_.add(bm);
+        }
+    }
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    model_->refreshMarks();
+}
+
+void RecordGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    if (!pressedOnCell_)
+        return;
+    pressedOnCell_ = false;
+    emit mouseUp(event->button(), event->modifiers());
+    emit cellClicked();
+}
+
+void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (indexAt(event->position().toPoint()).isValid())
+        emit gridDoubleClicked();
+}
+
+void RecordGrid::enterEvent(QEnterEvent* event) {
+    QTableView::enterEvent(event);
+    emit mouseEntered();
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_A:
+            selectAll();
+            return;
+        case Qt::Key_Minus:
+            clearSelectedRows();
+            return;
+        case Qt::Key_Asterisk:
+            invertSelection();
+            return;
+        case Qt::Key_Plus:
+            fitColumns();
+            return;
+        case Qt::Key_W:
+            emit columnChooserRequested();
+            return;
+        default:
+            break;
+        }
+    }
+    if (mods == Qt::NoModifier) {
+        const int page = qMax(1, viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) - 1);
+        switch (event->key()) {
+        case Qt::Key_Up:
+            guarded(this, [this] { table_->prior(); });
+            return;
+        case Qt::Key_Down:
+            guarded(this, [this] { table_->next(); });
+            return;
+        case Qt::Key_PageUp:
+            guarded(this, [&] { table_->moveBy(-page); });
+            return;
+        case Qt::Key_PageDown:
+            guarded(this, [&] { table_->moveBy(page); });
+            return;
+        case Qt::Key_Home:
+            guarded(this, [this] { table_->first(); });
+            return;
+        case Qt::Key_End:
+            guarded(this, [this] { table_->last(); });
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "recordtable.h"
+#include "selectedrows.h"
+
+#include <QTableView>
+
+class RecordTableModel;
+
+// The record grid: one row per shown record, one column per field (the column's logical index is the field
+// index), whole-row selection held as bookmarks, sorting and layout left to the window.
+class RecordGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit RecordGrid(RecordTable* table, QWidget* parent = nullptr);
+
+    RecordTableModel* recordModel() const { return model_; }
+    // The selected rows (bookmarks, in the order of selection).
+    SelectedRows& selectedRows() { return selection_; }
+    // Marks the current record's row as selected.
+    void selectCurrentRow();
+    // Selects every shown record.
+    void selectAll() override;
+    // Clears the selection.
+    void clearSelectedRows();
+    // Inverts the selection over the shown records.
+    void invertSelection();
+    // Redraws the selection marks after the selection was changed from outside.
+    void selectionChangedExternally();
+
+    // The position (from 0) of the column of a field, or -1.
+    int columnPosition(int field) const;
+    // Moves the column of a field to a position.
+    void moveColumnTo(int field, int position);
+    // The field whose column is at a position, or -1.
+    int fieldAtPosition(int position) const;
+    // The field of the first column (in display order) whose title equals the text, ignoring ASCII case; -1.
+    int fieldByTitle(const QString& title) const;
+    // The title of a field's column.
+    QString columnTitle(int field) const;
+    // Fits every column's width to its contents.
+    void fitColumns();
+
+signals:
+    // A column title was clicked (the column's field).
+    void titleClicked(int field);
+    // A cell was clicked (after the grid has handled the click).
+    void cellClicked();
+    // A mouse button was released over the grid's cells.
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A double click on a cell.
+    void gridDoubleClicked();
+    // Ctrl+W: the column chooser was asked for.
+    void columnChooserRequested();
+    // The mouse entered the grid.
+    void mouseEntered();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+
+private:
+    void followCurrent();
+    bool moveTo(RecordTable::Bookmark bm);
+    RecordTable* table_;
+    RecordTableModel* model_;
+    SelectedRows selection_;
+    bool pressedOnCell_ = false;
+};
