@@ -1,0 +1,203 @@
+#include "inifile.h"
+
+#include "ioerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <limits>
+
+namespace {
+
+// Line breaks inside a name or value would split it over two lines of the file.
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A hand-edited line in Latin-1 keeps its characters instead of turning into replacement marks.
+QString decodeLine(const QByteArray& line) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(line);
+    return utf8.hasError() ? QString::fromLatin1(line) : text;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
+    QFileInfo info(fileName);
+    if (!info.exists()) return;
+    QFile file(fileName);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("The settings file \"%1\" cannot be read: %2.")
+                          .arg(fileName, info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
+    parse(file.readAll());
+}
+
+void IniFile::parse(const QByteArray& data) {
+    qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    Section* current = nullptr;
+    while (start < data.size()) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QString line = decodeLine(data.mid(start, end - start)).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            // A section named twice is one section: its later keys join the first.
+            current = findSection(name);
+            if (!current) {
+                sections_.push_back({name, {}});
+                current = &sections_.back();
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!current || eq < 0) continue;
+        const QString key = line.left(eq).trimmed();
+        bool known = false;
+        for (const Entry& e : current->entries)
+            known = known || sameName(e.key, key);
+        if (!known) // the first of duplicated keys wins
+            current->entries.push_back({key, line.mid(eq + 1).trimmed()});
+    }
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const {
+    const QString wanted = oneLine(name);
+    for (const Section& s : sections_)
+        if (sameName(s.name, wanted)) return &s;
+    return nullptr;
+}
+
+IniFile::Section* IniFile::findSection(const QString& name) {
+    return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(name));
+}
+
+const IniFile::Entry* IniFile::findEntry(const QString& section, const QString& key) const {
+    const Section* s = findSection(section);
+    if (!s) return nullptr;
+    const QString wanted = oneLine(key);
+    for (const Entry& e : s->entries)
+        if (sameName(e.key, wanted)) return &e;
+    return nullptr;
+}
+
+IniFile::Entry* IniFile::findEntry(const QString& section, const QString& key) {
+    return const_cast<Entry*>(static_cast<const IniFile*>(this)->findEntry(section, key));
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+    const Entry* e = findEntry(section, key);
+    return e ? e->value : defaultValue;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    const Entry* e = findEntry(section, key);
+    return e ? toWholeNumber(e->value).value_or(defaultValue) : defaultValue;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    const Entry* e = findEntry(section, key);
+    if (!e) return defaultValue;
+    const QString value = e->value.trimmed();
+    return value.isEmpty() ? defaultValue : value.at(0) == QLatin1Char('1');
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (Entry* e = findEntry(section, key)) {
+        e->value = oneLine(value);
+        return;
+    }
+    Section* s = findSection(section);
+    if (!s) {
+        sections_.push_back({oneLine(section), {}});
+        s = &sections_.back();
+    }
+    s->entries.push_back({oneLine(key), oneLine(value)});
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList IniFile::sections() const {
+    QStringList names;
+    for (const Section& s : sections_)
+        names << s.name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+    QStringList names;
+    if (const Section* s = findSection(section))
+        for (const Entry& e : s->entries)
+            names << e.key;
+    return names;
+}
+
+bool IniFile::sectionExists(const QString& section) const {
+    return findSection(section) != nullptr;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    return findEntry(section, key) != nullptr;
+}
+
+void IniFile::eraseSection(const QString& section) {
+    if (const Section* s = findSection(section)) sections_.erase(sections_.begin() + (s - sections_.data()));
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key) {
+    Section* s = findSection(section);
+    const Entry* e = findEntry(section, key);
+    if (s && e) s->entries.erase(s->entries.begin() + (e - s->entries.data()));
+}
+
+QByteArray IniFile::toUtf8() const {
+    QString text;
+    for (const Section& s : sections_) {
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += QLatin1Char('[') + s.name + QStringLiteral("]\n");
+        for (const Entry& e : s.entries)
+            text += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+void IniFile::save() const {
+    QSaveFile file(fileName_);
+    const QByteArray data = toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw IoError(
+            QStringLiteral("The settings file \"%1\" cannot be written: %2.").arg(fileName_, file.errorString()));
+}
+
+std::optional<int> IniFile::toWholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    const qsizetype first = negative ? 1 : 0;
+    if (t.size() == first) return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > qint64(1) << 31) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(value);
+}
