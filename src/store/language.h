@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The interface language: finds the translation file of a language code and puts its texts into the catalogue of
+// interface texts; German needs no file.
+class Language {
+public:
+    // Applies the language: "de", or a code whose file is missing or unreadable, gives the German texts. Returns
+    // true when a translation was loaded.
+    static bool apply(const QString& code, const QStringList& folders);
+    // The translation of a text designed with a window (by the control's name), or the German text itself.
+    static QString formText(const QString& objectName, const QString& germanText);
+    // The folders searched for translation files, in order: beside the program, the installed data folder, and
+    // the source tree the program was built from.
+    static QStringList defaultFolders();
+};
