@@ -127,7 +127,7 @@ bool Form1::FormClose() {
         // A record still being edited is stored first; an untouched new record is dropped.
         Main.checkBrowseMode();
     } catch (const AbortOperation&) {
-    } catch (const TableError& e) {
+    } catch (const UserError& e) {
         DialogService::instance().showError(this, e.message());
         IsClosing = false;
         return false;
@@ -139,11 +139,7 @@ bool Form1::FormClose() {
     try {
         Settings->save();
         Main.saveToFile(DataFileName);
-    } catch (const IoError& e) {
-        DialogService::instance().showError(this, e.message());
-        IsClosing = false;
-        return false;
-    } catch (const TableError& e) {
+    } catch (const UserError& e) {
         DialogService::instance().showError(this, e.message());
         IsClosing = false;
         return false;

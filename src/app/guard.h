@@ -2,6 +2,7 @@
 
 #include "dialogservice.h"
 #include "tableerror.h"
+#include "usererror.h"
 
 #include <QApplication>
 #include <exception>
@@ -15,7 +16,7 @@ void guarded(QWidget* parent, Fn&& fn) {
     try {
         fn();
     } catch (const AbortOperation&) {
-    } catch (const TableError& e) {
+    } catch (const UserError& e) {
         DialogService::instance().showError(parent, e.message());
     } catch (const std::exception& e) {
         DialogService::instance().showError(parent, QString::fromLocal8Bit(e.what()));

@@ -1,13 +1,20 @@
+#include "dialogservice.h"
+#include "form1.h"
+#include "usererror.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorix"));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Form1"));
-    window.setWindowTitle(QStringLiteral("Quorix"));
-    window.resize(834, 778);
-    window.show();
+    std::unique_ptr<Form1> window;
+    try {
+        window = std::make_unique<Form1>();
+    } catch (const UserError& e) {
+        // Without its configuration folder or settings the program cannot keep anything: it says why and stops.
+        DialogService::instance().showError(nullptr, e.message());
+        return 1;
+    }
+    window->show();
     return app.exec();
 }

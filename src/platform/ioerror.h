@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "usererror.h"
 
 // A file that cannot be read or written, or whose content is malformed, with a message naming the file.
-class IoError : public std::runtime_error {
+class IoError : public UserError {
 public:
-    explicit IoError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    // The message in a form ready to show.
-    QString message() const { return message_; }
-
-private:
-    QString message_;
+    using UserError::UserError;
 };

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "usererror.h"
+
+#include <exception>
 
 // A failure of the record table or its file, with a message a user can act on.
-class TableError : public std::runtime_error {
+class TableError : public UserError {
 public:
-    explicit TableError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    // The message in a form ready to show.
-    QString message() const { return message_; }
-
-private:
-    QString message_;
+    using UserError::UserError;
 };
 
 // Thrown by an event handler to cancel the operation that called it without any message.

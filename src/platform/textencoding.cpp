@@ -1,0 +1,176 @@
+#include "textencoding.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace {
+
+const char Utf8Bom[] = "\xEF\xBB\xBF";
+
+QByteArray readFile(const QString& fileName, qint64 maxBytes = -1) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TextFileError(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
+    QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError)
+        throw TextFileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+    return bytes;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, no cut-off sequence at the end.
+bool isValidUtf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int follow = 0;
+        unsigned char low = 0x80, high = 0xBF; // allowed range of the first continuation byte
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + follow >= n) return false;
+        if (p[i + 1] < low || p[i + 1] > high) return false;
+        for (int k = 2; k <= follow; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+QByteArray decodeUtf16(const QByteArray& bytes, bool bigEndian) {
+    // Broken pairs and an odd last byte become replacement characters rather than failing the whole file.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype units = bytes.size() / 2;
+    const auto unit = [&](qsizetype i) {
+        return bigEndian ? char16_t(p[2 * i] << 8 | p[2 * i + 1]) : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
+    };
+    QString text;
+    text.reserve(units + 1);
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+            text.append(QChar(u));
+            text.append(QChar(unit(++i)));
+        } else if (QChar::isSurrogate(u)) {
+            text.append(QChar::ReplacementCharacter);
+        } else {
+            text.append(QChar(u));
+        }
+    }
+    if (bytes.size() % 2 != 0) text.append(QChar::ReplacementCharacter);
+    return text.toUtf8();
+}
+
+// Converts with glibc iconv; false when the encoding is unknown or the bytes are not valid in it.
+bool iconvToUtf8(const QByteArray& in, const QByteArray& from, QByteArray& out) {
+    iconv_t cd = iconv_open("UTF-8", from.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.resize(in.size() * 3 + 16);
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = size_t(in.size());
+    size_t done = 0;
+    bool flushed = false;
+    bool ok = true;
+    while (ok && !flushed) {
+        char* outPtr = out.data() + done;
+        size_t outLeft = size_t(out.size()) - done;
+        // Once the input is used up, one more call writes what a stateful encoding still holds.
+        const bool flushing = inLeft == 0;
+        const size_t r =
+            flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft) : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        done = size_t(out.size()) - outLeft;
+        if (r != size_t(-1))
+            flushed = flushing;
+        else if (errno == E2BIG)
+            out.resize(out.size() * 2);
+        else
+            ok = false;
+    }
+    iconv_close(cd);
+    out.resize(qsizetype(done));
+    return ok;
+}
+
+// The encoding of the user's environment when it is an 8-bit one; ISO-8859-1 when it is UTF-8 or plain ASCII, since
+// neither can be the encoding of a text that failed the UTF-8 test.
+QByteArray systemEightBitEncoding() {
+    QByteArray codeset;
+    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr))) {
+        codeset = nl_langinfo_l(CODESET, loc);
+        freelocale(loc);
+    }
+    const QByteArray upper = codeset.toUpper();
+    if (upper.isEmpty() || upper == "UTF-8" || upper == "UTF8" || upper == "ANSI_X3.4-1968" || upper == "ASCII")
+        return QByteArrayLiteral("ISO-8859-1");
+    return codeset;
+}
+
+// The encoding named by a first line "{%encoding NAME}", or empty.
+QByteArray declaredEncoding(const QByteArray& bytes) {
+    static const QByteArray marker = QByteArrayLiteral("{%encoding ");
+    if (!bytes.startsWith(marker)) return {};
+    qsizetype end = marker.size();
+    while (end < bytes.size() && !QByteArrayView(" \t}\r\n").contains(bytes.at(end)))
+        ++end;
+    return bytes.mid(marker.size(), end - marker.size());
+}
+
+// Ends every line with LF, the last one included; CR LF and a lone CR count as one line end.
+QByteArray withLfLineEnds(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size() + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r') {
+            out.append('\n');
+            if (i + 1 < text.size() && text.at(i + 1) == '\n') ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    if (!out.isEmpty() && !out.endsWith('\n')) out.append('\n');
+    return out;
+}
+
+QByteArray toUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE")) return decodeUtf16(bytes.mid(2), false);
+    if (bytes.startsWith("\xFE\xFF")) return decodeUtf16(bytes.mid(2), true);
+    if (bytes.startsWith(Utf8Bom)) return bytes.mid(3);
+    QByteArray encoding = declaredEncoding(bytes);
+    if (encoding.isEmpty()) {
+        if (isValidUtf8(bytes)) return bytes;
+        encoding = systemEightBitEncoding();
+    }
+    QByteArray converted;
+    // A conversion that cannot be done leaves the text as it was, for the reader to make the best of.
+    return iconvToUtf8(bytes, encoding, converted) ? converted : bytes;
+}
+
+} // namespace
+
+bool IsUTF8File(const QString& fileName) {
+    return readFile(fileName, 3) == Utf8Bom;
+}
+
+QByteArray ConvertFileToUTF8(const QString& fileName) {
+    // Decoding comes before the line split: a UTF-16 line end is two bytes, and splitting first would cut them.
+    return withLfLineEnds(toUtf8(readFile(fileName)));
+}

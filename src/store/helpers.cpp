@@ -1,0 +1,83 @@
+#include "helpers.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+bool equalAsciiFolded(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+        if (fold(x) != fold(y)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString JoinStrings(const QStringList& items) {
+    QString text;
+    for (const QString& item : items)
+        text += item + QStringLiteral(", ");
+    if (!text.isEmpty()) text.remove(text.size() - 2, 1);
+    return text;
+}
+
+QString FloatToText(double value) {
+    if (std::isnan(value)) return QStringLiteral("Nan");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("+Inf") : QStringLiteral("-Inf");
+    if (value == 0) return QStringLiteral("0");
+    // The text ends up in citation keys, where a locale's decimal comma would break BibTeX; so the C format always.
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(u'e');
+    if (e >= 0) {
+        // "1e+20" and "1e-05" are written "1E20" and "1E-5".
+        QString exponent = text.mid(e + 1);
+        const bool negative = exponent.startsWith(u'-');
+        if (exponent.startsWith(u'+') || negative) exponent.remove(0, 1);
+        while (exponent.size() > 1 && exponent.startsWith(u'0'))
+            exponent.remove(0, 1);
+        text = text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
+    }
+    return text;
+}
+
+int IndexStr(const QString& text, const QStringList& values) {
+    return int(values.indexOf(text));
+}
+
+int IndexText(const QString& text, const QStringList& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (equalAsciiFolded(text, values.at(i))) return int(i);
+    return -1;
+}
+
+bool MatchText(const QString& text, const QStringList& values) {
+    return IndexText(text, values) >= 0;
+}
+
+bool RemoveChar(QString& text, QChar c) {
+    const qsizetype before = text.size();
+    text.remove(c);
+    return text.size() != before;
+}
+
+int LastCharPos(const QString& text, QChar c) {
+    return int(text.lastIndexOf(c)) + 1;
+}
+
+void ExtractResourceToFile(const QString& resourceName, const QString& fileName) {
+    QFile resource(QStringLiteral(":/resources/") + resourceName);
+    if (!resource.exists() || !resource.open(QIODevice::ReadOnly))
+        throw ResourceError(QStringLiteral("The program's resource \"%1\" is missing.").arg(resourceName));
+    const QByteArray bytes = resource.readAll();
+    if (bytes.isEmpty()) return;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ResourceError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "usererror.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// An embedded resource that is missing, or a file that cannot be written from one.
+class ResourceError : public UserError {
+public:
+    using UserError::UserError;
+};
+
+// The items each followed by ", ", with the last comma removed ("a, b "); empty for an empty list.
+QString JoinStrings(const QStringList& items);
+
+// The number in general format with at most 15 significant digits, always with "." as the decimal separator.
+QString FloatToText(double value);
+
+// Index of the first element equal to the text (case-sensitive), or -1.
+int IndexStr(const QString& text, const QStringList& values);
+
+// Index of the first element equal to the text with ASCII letters compared without case, or -1.
+int IndexText(const QString& text, const QStringList& values);
+
+// True when IndexText finds the text.
+bool MatchText(const QString& text, const QStringList& values);
+
+// Removes every occurrence of the character from the text; true when the text changed.
+bool RemoveChar(QString& text, QChar c);
+
+// Position (from 1) of the last occurrence of the character in the text, 0 when it does not occur.
+int LastCharPos(const QString& text, QChar c);
+
+// Writes the embedded resource ":/resources/<name>" to the file, replacing it; an empty resource writes nothing.
+// Throws ResourceError when the resource does not exist or the file cannot be written.
+void ExtractResourceToFile(const QString& resourceName, const QString& fileName);

@@ -1,0 +1,107 @@
+#include "textencoding.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTextEncoding : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int files_ = 0;
+
+    QString writeFile(const QByteArray& bytes) {
+        const QString path = dir_.filePath(QStringLiteral("file%1.bib").arg(++files_));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
+        return path;
+    }
+
+    // The text in UTF-16 with its byte-order mark.
+    static QByteArray utf16(QStringConverter::Encoding encoding, QStringView text) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return encoder.encode(text);
+    }
+
+private slots:
+    void isUtf8File_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF@book{a,\n") << true;
+        QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << true;
+        QTest::newRow("UTF-8 without mark") << QByteArray("M\xC3\xBCller\n") << false;
+        QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE@\x00", 4) << false;
+        QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF\x00@", 4) << false;
+        QTest::newRow("part of a mark") << QByteArray("\xEF\xBB") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void isUtf8File() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, expected);
+        QCOMPARE(IsUTF8File(writeFile(bytes)), expected);
+    }
+
+    void convert_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray text("M\xC3\xBCller\nzweite Zeile\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("ASCII, last line without end") << QByteArray("a\nb") << QByteArray("a\nb\n");
+        QTest::newRow("UTF-8 without mark") << QByteArray("M\xC3\xBCller\nzweite Zeile") << text;
+        QTest::newRow("UTF-8 mark dropped") << QByteArray("\xEF\xBB\xBFM\xC3\xBCller\r\nzweite Zeile\r\n") << text;
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+        QTest::newRow("CR alone") << QByteArray("a\rb\r") << QByteArray("a\nb\n");
+        QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\n\nb") << QByteArray("a\n\n\nb\n");
+        QTest::newRow("UTF-16 LE") << utf16(QStringConverter::Utf16LE, u"M\u00fcller\r\nz\n")
+                                   << QByteArray("M\xC3\xBCller\nz\n");
+        QTest::newRow("UTF-16 BE") << utf16(QStringConverter::Utf16BE, u"M\u00fcller\r\nz\r")
+                                   << QByteArray("M\xC3\xBCller\nz\n");
+        QTest::newRow("UTF-16 LE beyond the first plane")
+            << utf16(QStringConverter::Utf16LE, u"\U0001F600") << QByteArray("\xF0\x9F\x98\x80\n");
+        QTest::newRow("ISO-8859-1") << QByteArray("M\xFCller\r\nStra\xDF"
+                                                  "e\r\n")
+                                    << QByteArray("M\xC3\xBCller\nStra\xC3\x9F"
+                                                  "e\n");
+        QTest::newRow("UTF-8 beyond the first plane")
+            << QByteArray("\xF0\x9F\x98\x80\n") << QByteArray("\xF0\x9F\x98\x80\n");
+        QTest::newRow("cut-off UTF-8 sequence is 8-bit") << QByteArray("ab\xC3") << QByteArray("ab\xC3\x83\n");
+        QTest::newRow("overlong form is 8-bit") << QByteArray("\xC0\xAF") << QByteArray("\xC3\x80\xC2\xAF\n");
+        QTest::newRow("UTF-16 broken pair") << QByteArray("\xFF\xFE\x3D\xD8"
+                                                          "a\x00",
+                                                          6)
+                                            << QByteArray("\xEF\xBF\xBD"
+                                                          "a\n");
+        QTest::newRow("UTF-16 odd last byte") << QByteArray("\xFE\xFF\x00"
+                                                            "a\x00",
+                                                            5)
+                                              << QByteArray("a\xEF\xBF\xBD\n");
+        QTest::newRow("declared cp1252") << QByteArray("{%encoding cp1252}\n\x80 5\n")
+                                         << QByteArray("{%encoding cp1252}\n\xE2\x82\xAC 5\n");
+        QTest::newRow("declared name ends at a blank")
+            << QByteArray("{%encoding iso88591 }\n\xE9\n") << QByteArray("{%encoding iso88591 }\n\xC3\xA9\n");
+        QTest::newRow("declared encoding unknown: unchanged")
+            << QByteArray("{%encoding nonsense}\r\n\xE9\n") << QByteArray("{%encoding nonsense}\n\xE9\n");
+        QTest::newRow("declared UTF-8, invalid bytes: unchanged")
+            << QByteArray("{%encoding utf8}\n\xE9\n") << QByteArray("{%encoding utf8}\n\xE9\n");
+    }
+    void convert() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(ConvertFileToUTF8(writeFile(bytes)), expected);
+    }
+
+    void missingFileIsReported() {
+        const QString missing = dir_.filePath(QStringLiteral("missing.bib"));
+        QVERIFY_THROWS_EXCEPTION(TextFileError, IsUTF8File(missing));
+        try {
+            ConvertFileToUTF8(missing);
+            QFAIL("no failure reported");
+        } catch (const TextFileError& e) {
+            QVERIFY(e.message().contains(missing));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextEncoding)
+#include "test_textencoding.moc"
