@@ -1,0 +1,195 @@
+#include "form1.h"
+#include "inifile.h"
+#include "recordfields.h"
+#include "resourcestrings.h"
+#include "scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+const char* const SoundFiles[] = {"quorix.wav", "click.wav", "open.wav", "close.wav", "frage.wav", "knock.wav"};
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { base_.reset(); }
+    void firstStart();
+    void closeQuestion();
+    void secondStartLoadsWhatTheFirstWrote();
+    void pendingRecordIsPostedAtClose();
+    void unreadableRecordFileIsKept();
+    void missingRecordFileGoesToConfigFolder();
+    void failedSaveKeepsWindowOpen();
+    void missingMarkerWritesAllSounds();
+
+private:
+    QString cfg() const { return base_->path() + QStringLiteral("/Quorix.cfg/"); }
+    std::unique_ptr<QTemporaryDir> base_;
+};
+
+void TestStartup::init() {
+    base_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(base_->isValid());
+    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
+}
+
+void TestStartup::firstStart() {
+    ScriptedDialogs dialogs;
+    Form1 w;
+    QCOMPARE(w.ConfigDir, cfg());
+    QVERIFY(QDir(cfg()).exists());
+    for (const char* s : SoundFiles)
+        QVERIFY2(QFile::exists(cfg() + QLatin1String(s)), s);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quorix - quorix.qfl"));
+    QCOMPARE(w.DataFileName, cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(w.LanguageCode, QStringLiteral("de"));
+    QCOMPARE(w.Main.fieldCount(), 47);
+    QCOMPARE(w.Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w.Main.recordCount(), 0);
+    QCOMPARE(w.Main.indexName(), QStringLiteral("index_Kuerzel"));
+    QCOMPARE(w.FilterFieldIndex, -1);
+    QVERIFY(!w.SoundsOn); // sounds start only when the window is shown
+    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.ini")));
+}
+
+void TestStartup::closeQuestion() {
+    ScriptedDialogs dialogs;
+    Form1 w;
+    w.show();
+    QVERIFY(w.SoundsOn);
+    dialogs.answers = {false};
+    QVERIFY(!w.close());
+    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Quorix beenden?")});
+    QCOMPARE(dialogs.sounds, QStringList{cfg() + QStringLiteral("frage.wav")});
+    QVERIFY(!w.IsClosing);
+    QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.ini")));
+    QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
+    dialogs.answers = {true};
+    QVERIFY(w.close());
+    QVERIFY(w.IsClosing);
+    IniFile ini(cfg() + QStringLiteral("quorix.ini"));
+    QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Language"), QString()), QStringLiteral("de"));
+    QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Filename"), QString()),
+             cfg() + QStringLiteral("quorix.qfl"));
+    RecordTable t;
+    t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(t.fieldCount(), 47);
+    QCOMPARE(t.recordCount(), 0); // the untouched new record is not kept
+}
+
+void TestStartup::secondStartLoadsWhatTheFirstWrote() {
+    ScriptedDialogs dialogs;
+    {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("goethe1808"));
+        w.Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w.Main.post();
+        w.LanguageCode = QStringLiteral("en");
+        dialogs.answers = {true};
+        QVERIFY(w.close());
+    }
+    Form1 w;
+    QCOMPARE(w.LanguageCode, QStringLiteral("en"));
+    QCOMPARE(w.Main.recordCount(), 1);
+    QCOMPARE(w.Main.asString(Fld::Kuerzel), QStringLiteral("goethe1808"));
+    w.show();
+    QCOMPARE(w.Main.state(), RecordTable::State::Edit); // a record with a type is put into edit state
+    QVERIFY(dialogs.messages.isEmpty());
+    dialogs.answers = {true};
+    QVERIFY(w.close());
+}
+
+void TestStartup::pendingRecordIsPostedAtClose() {
+    ScriptedDialogs dialogs;
+    {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("unsaved"));
+        dialogs.answers = {true};
+        QVERIFY(w.close());
+    }
+    RecordTable t;
+    t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.asString(Fld::Kuerzel), QStringLiteral("unsaved"));
+}
+
+void TestStartup::unreadableRecordFileIsKept() {
+    QDir().mkpath(cfg());
+    writeFile(cfg() + QStringLiteral("quorix.qfl"), "not a record file");
+    ScriptedDialogs dialogs;
+    Form1 w;
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(!w.KeptDataFile.isEmpty());
+    QVERIFY(dialogs.messages.first().contains(w.KeptDataFile));
+    QCOMPARE(readFile(w.KeptDataFile), QByteArray("not a record file"));
+    QCOMPARE(w.Main.fieldCount(), 47);
+    QCOMPARE(w.Main.state(), RecordTable::State::Insert);
+    dialogs.answers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(readFile(w.KeptDataFile), QByteArray("not a record file"));
+    RecordTable t;
+    t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(t.recordCount(), 0);
+}
+
+void TestStartup::missingRecordFileGoesToConfigFolder() {
+    QDir().mkpath(cfg());
+    const QString elsewhere = base_->path() + QStringLiteral("/gone/records.qfl");
+    writeFile(cfg() + QStringLiteral("quorix.ini"), "[default]\nFILENAME = " + elsewhere.toUtf8() + "\n");
+    ScriptedDialogs dialogs;
+    Form1 w;
+    QCOMPARE(w.DataFileName, elsewhere);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quorix - records.qfl"));
+    QVERIFY(dialogs.messages.isEmpty()); // a missing file starts a new table silently
+    dialogs.answers = {true};
+    QVERIFY(w.close());
+    QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
+    IniFile ini(cfg() + QStringLiteral("quorix.ini"));
+    QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Filename"), QString()),
+             cfg() + QStringLiteral("quorix.qfl"));
+}
+
+void TestStartup::failedSaveKeepsWindowOpen() {
+    ScriptedDialogs dialogs;
+    Form1 w;
+    w.Main.setAsString(Fld::Kuerzel, QStringLiteral("precious"));
+    QDir().mkpath(cfg() + QStringLiteral("quorix.ini")); // the settings file cannot be replaced by a folder
+    dialogs.answers = {true};
+    QVERIFY(!w.close());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(!w.IsClosing);
+    QCOMPARE(w.Main.recordCount(), 1);
+    QDir().rmdir(cfg() + QStringLiteral("quorix.ini"));
+    dialogs.answers = {true};
+    QVERIFY(w.close());
+}
+
+void TestStartup::missingMarkerWritesAllSounds() {
+    ScriptedDialogs dialogs;
+    { Form1 w; }
+    writeFile(cfg() + QStringLiteral("click.wav"), "changed");
+    { Form1 w; }
+    QCOMPARE(readFile(cfg() + QStringLiteral("click.wav")), QByteArray("changed")); // the marker is there
+    QFile::remove(cfg() + QStringLiteral("quorix.wav"));
+    { Form1 w; }
+    QVERIFY(readFile(cfg() + QStringLiteral("click.wav")).startsWith("RIFF"));
+    QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.wav")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

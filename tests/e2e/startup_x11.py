@@ -1,0 +1,104 @@
+"""Starts the real program twice under an X server with an empty configuration base and checks the first start,
+the close question answered "Nein" and "Ja", and what the first run wrote and the second run loads."""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from xclient import Display
+
+program = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what)
+    if not cond:
+        failures.append(what)
+
+
+def wait_exit(proc, timeout=20):
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def record_file_rows(path):
+    """Number of bytes after the header of a record file (0 when it holds no row)."""
+    data = open(path, "rb").read()
+    assert data[:13] == b"BinBufDataSet" and data[13] == 20
+    pos = 14
+    (n,) = struct.unpack_from("<H", data, pos)
+    pos += 2
+    for _ in range(n):
+        for _ in range(2):
+            (length,) = struct.unpack_from("<i", data, pos)
+            pos += 4 + length
+        pos += 5
+    pos += 4
+    return n, len(data) - pos
+
+
+base = tempfile.mkdtemp(prefix="quorix-e2e-")
+env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb")
+cfg = os.path.join(base, "Quorix.cfg")
+x = Display()
+
+proc = subprocess.Popen([program], env=env)
+main = x.wait_for("Quorix - quorix.qfl")
+check(main is not None, 'first start shows the caption "Quorix - quorix.qfl"')
+check(os.path.isdir(cfg), "the configuration folder was created")
+sounds = ["quorix.wav", "click.wav", "open.wav", "close.wav", "frage.wav", "knock.wav"]
+check(all(os.path.isfile(os.path.join(cfg, s)) for s in sounds), "the six sound files were written")
+
+if main is not None:
+    x.close_request(main)
+    question = x.wait_for("Quorix", timeout=10)
+    check(question is not None, "a close request from the window manager asks a question")
+    if question is not None:
+        x.focus(question)
+        x.key("Escape")  # the "Nein" button
+        time.sleep(1.0)
+    check(proc.poll() is None, '"Nein" keeps the program running')
+    check(not os.path.exists(os.path.join(cfg, "quorix.ini")) and not os.path.exists(os.path.join(cfg, "quorix.qfl")),
+          '"Nein" writes nothing')
+
+    x.close_request(main)
+    question = x.wait_for("Quorix", timeout=10)
+    if question is not None:
+        x.focus(question)
+        x.key("Return")  # the default button "Ja"
+    check(wait_exit(proc) == 0, '"Ja" ends the program')
+else:
+    proc.kill()
+
+ini = os.path.join(cfg, "quorix.ini")
+qfl = os.path.join(cfg, "quorix.qfl")
+check(os.path.isfile(ini), '"Ja" wrote quorix.ini')
+if os.path.isfile(ini):
+    text = open(ini, encoding="utf-8").read()
+    check("[Default]\n" in text and "Language=de\n" in text and ("Filename=" + qfl + "\n") in text,
+          "quorix.ini holds Language and Filename in section Default")
+check(os.path.isfile(qfl), '"Ja" wrote quorix.qfl')
+if os.path.isfile(qfl):
+    fields, rest = record_file_rows(qfl)
+    check(fields == 47 and rest == 0, "quorix.qfl holds the 47 fields and no record")
+
+proc = subprocess.Popen([program], env=env)
+main = x.wait_for("Quorix - quorix.qfl")
+check(main is not None, "the second start comes up on the record file the first wrote")
+check(not [f for f in os.listdir(cfg) if ".unreadable" in f], "the second start read the file without complaint")
+if main is not None:
+    x.close_request(main)
+    question = x.wait_for("Quorix", timeout=10)
+    if question is not None:
+        x.focus(question)
+        x.key("Return")
+check(wait_exit(proc) == 0, "the second run closes with Ja")
+if proc.poll() is None:
+    proc.kill()
+
+sys.exit(1 if failures else 0)
