@@ -2,6 +2,9 @@
 
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "guard.h"
+#include "radiogroup.h"
+#include "ribbon.h"
 #include "helpers.h"
 #include "inifile.h"
 #include "ioerror.h"
@@ -9,6 +12,7 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -23,9 +27,15 @@ const char* const SoundResources[][2] = {{"QUORIX", "quorix.wav"}, {"CLICK", "cl
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorix"));
+    setAcceptDrops(true);
     resize(834, 778);
+    buildWindow();
     FormCreate();
 }
+
+Detached::Detached(Form1* window) : window_(window) { window_->Abkoppeln(); }
+
+Detached::~Detached() { window_->Ankoppeln(); }
 
 Form1::~Form1() = default;
 
@@ -52,6 +62,7 @@ void Form1::FormCreate() {
                                         ConfigDir + QStringLiteral("quorix.qfl"));
     LanguageCode = Settings->readString(QStringLiteral("Default"), QStringLiteral("Language"), QStringLiteral("de"));
     Language::apply(LanguageCode, Language::defaultFolders());
+    SetSprache();
     setWindowTitle(QStringLiteral("Quorix - ") + QFileInfo(DataFileName).fileName());
     if (!QFileInfo::exists(ConfigDir + QStringLiteral("quorix.wav")))
         writeSoundFiles();
@@ -62,6 +73,9 @@ void Form1::FormCreate() {
         Main.open();
     AutoCompleteWords.clear();
     FilterFieldIndex = -1;
+    attachTableHandlers(true);
+    splitterTop_ = recordFormBottom();
+    layoutClient();
 }
 
 void Form1::writeSoundFiles() {
@@ -94,14 +108,20 @@ void Form1::loadRecordFile() {
 }
 
 void Form1::FormShow() {
+    SetSprache();
     SoundsOn = Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true);
+    Sounds->setChecked(SoundsOn);
+    SetStyle(Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), 0));
+    SpkToolbar1->setCurrentTab(0);
+    showPage(0);
+    UpdateStatusBar();
     if (Main.active() && Main.state() != RecordTable::State::Insert) {
         const QString typ = Main.asString(Fld::Typ);
         if (!typ.isEmpty()) {
-            try {
-                Main.edit();
-            } catch (const TableError&) {
-            }
+            const int index = EntryTypeIndex(typ);
+            if (index >= 0)
+                DokuTypWahl->setItemIndex(index);
+            guarded(this, [this] { Main.edit(); });
         }
     }
 }
@@ -162,7 +182,3 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Form1::klang(const QString& fileName) {
-    if (SoundsOn)
-        DialogService::instance().playSound(ConfigDir + fileName);
-}

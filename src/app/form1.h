@@ -6,14 +6,49 @@
 #include <QStringList>
 #include <memory>
 
+class DateEdit;
+class DbComboBox;
+class DbEdit;
+class DbMemo;
 class IniFile;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSlider;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class RadioGroup;
+class RecordGrid;
+class Ribbon;
+class SplitterBar;
+class StatusBar;
+
+class Form1;
+
+// Keeps the record table detached from the window while it lives; attaches it again however the work ends.
+class Detached {
+public:
+    explicit Detached(Form1* window);
+    ~Detached();
+    Detached(const Detached&) = delete;
+    Detached& operator=(const Detached&) = delete;
+
+private:
+    Form1* window_;
+};
 
 // The main window: owns the record table, the settings held in memory and the window's controls, and carries the
-// program's frame from start-up to shut-down.
+// program's frame from start-up to shut-down. Handlers keep the names of the program's event handlers.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Creates the window (the start-up steps run here); throws when the configuration folder cannot be used.
+    // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
+    // settings file cannot be used.
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -30,6 +65,7 @@ public:
     bool IsClosing = false;
     int FilterFieldIndex = -1;
     int SearchStart = 1;
+    int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
     // A record file that could not be read at start-up was kept under this name (empty when none).
     QString KeptDataFile;
@@ -37,7 +73,7 @@ public:
     // The record table.
     RecordTable Main;
 
-    // ---- frame handlers
+    // ---- frame (start-up and shut-down)
     void FormCreate();
     void FormShow();
     // Asks whether to close; true when the window may close.
@@ -45,16 +81,164 @@ public:
     // Writes settings and records; false (after telling the user) when something could not be written.
     bool FormClose();
 
+    // ---- detach, attach, status line
+    // Detaches the record table from the window before bulk work.
+    void Abkoppeln();
+    // Attaches it again and refreshes the status line.
+    void Ankoppeln();
+    // Writes the record position into the status line and clears its activity panel.
+    void UpdateStatusBar();
+    // Sets the progress bar (0..100) while the table is detached.
+    void setProgress(int done, int total);
+    // The status line (panels 0 to 2).
+    StatusBar* statusLine() const { return StatusBar1; }
+
+    // ---- language, styles, sounds
+    // Puts the current language's texts on every caption, hint and list of the window.
+    void SetSprache();
+    // Switches the interface language and applies it.
+    void switchLanguage(const QString& code);
+    // Gives the ribbon the look and background of a style (0..4).
+    void SetStyle(int style);
     // Plays a sound file of the configuration folder when sounds are on.
     void klang(const QString& fileName);
+    // Height in pixels of the text in the window's font.
+    int TextHeightInFormFont(const QString& text) const;
+
+    // ---- pages and layout
+    // Shows an editor page (0..4).
+    void showPage(int page);
+    int currentPage() const;
+    // The top of the splitter bar, in the window's client coordinates.
+    int splitterTop() const { return splitterTop_; }
+    void setSplitterTop(int top);
+
+    // ---- record table events (attached while the table is attached)
+    void MainAfterScroll();
+    void MainBeforePost();
+    void MainBeforeDelete();
+
+    // Shows the current record again in place (fills the editors without moving the cursor).
+    void showCurrentRecord();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // construction
+    void buildWindow();
+    void buildRibbon();
+    void buildFilterRow();
+    void buildPages();
+    void buildBasisPage();
+    void buildErweitertPage();
+    void buildInhaltPage();
+    void buildCustomPage();
+    void buildTemplatePage();
+    void buildStatusStrip();
+    QLabel* addLabel(QWidget* parent, const QString& name);
+    DbEdit* addEdit(QWidget* parent, const QString& name);
+    void layoutClient();
+    void attachTableHandlers(bool on);
+
+    // frame
     void loadRecordFile();
     void writeSoundFiles();
+
+    // layout handlers
+    void KPageControlChange();
+    void KTabSheet_ErweitertShow();
+    void RestorePageLayout();
+    void TemplatePageLayout();
+    void ribbonTabClicked(int index);
+    void SpkToolbar1TabChanging(int oldIndex, int newIndex, bool* allowed);
+    void TabelleDblClick();
+    void StatusBar1DrawPanel(int panel);
+    void BtHilfeClick();
+    void AboutButtonClick();
+    int basePageTop() const;
+    int recordFormBottom() const;
+
+    // options
+    void SoundsClick();
+    void JuraBibClick();
+    void setRibbonStyleFromMenu(int style);
+    QStringList categoryNames() const;
+
+    // editor pages
+    void inhaltPageShown();
+
     bool shown_ = false;
     bool closed_ = false;
+    int detachDepth_ = 0;
+    bool typeChoiceAttached_ = true;
+    int splitterTop_ = 0;
+    bool pageFillsClient_ = false;
+    int attachedPage_ = -1;
+
+public:
+    // ---- controls (component names as object names)
+    Ribbon* SpkToolbar1 = nullptr;
+    QMenu* DropSprachen = nullptr;
+    QMenu* Menu_Stilauswahl = nullptr;
+    QCheckBox* Sounds = nullptr;
+    QCheckBox* JuraBib = nullptr;
+    QLineEdit* FilterEdit = nullptr;
+    QComboBox* CBFilterfeld = nullptr;
+    QTabWidget* KPageControl = nullptr;
+    QWidget* KTabSheet_Basis = nullptr;
+    QWidget* KTabSheet_Erweitert = nullptr;
+    QWidget* KTabSheet_Inhalt = nullptr;
+    QWidget* KTabSheet_Custom = nullptr;
+    QWidget* KTabSheet_Formatvorlage = nullptr;
+    // page "Basis"
+    QWidget* Panel_Basis = nullptr;
+    QWidget* Panel_dyn = nullptr;
+    RadioGroup* DokuTypWahl = nullptr;
+    DbEdit* EditKuerzel = nullptr;
+    QToolButton* BtEditKuerzel = nullptr;
+    DbEdit* EditJahr = nullptr;
+    DbComboBox* ComboSprache = nullptr;
+    DbEdit* EditAblagecode = nullptr;
+    DbEdit* EditNotiz = nullptr;
+    DbEdit* EditURL = nullptr;
+    QToolButton* BtEditURL = nullptr;
+    QLabel* LinkLabel = nullptr;
+    // page "Erweitert"
+    QWidget* Panel_cover = nullptr;
+    QLabel* Image1 = nullptr;
+    DbEdit* EditISBN = nullptr;
+    DbEdit* EditISSN = nullptr;
+    DbEdit* EditEAN = nullptr;
+    QToolButton* BtISBN = nullptr;
+    QToolButton* BtAmazon = nullptr;
+    DbEdit* EditPreis = nullptr;
+    DateEdit* Auswahl_Datum = nullptr;
+    QComboBox* CBKreuzref = nullptr;
+    RadioGroup* StatusGroup = nullptr;
+    QToolButton* StatusReset = nullptr;
+    QSlider* TITrackBar1 = nullptr;
+    QComboBox* AuswahlKat = nullptr;
+    QWidget* Panel_JuraBib = nullptr;
+    QComboBox* CBGender = nullptr;
+    // page "Inhalt"
+    QWidget* Panel_abstrakt = nullptr;
+    QToolBar* BCToolBar1 = nullptr;
+    QTextEdit* RichMemo1 = nullptr;
+    DbEdit* EditSchlagworte = nullptr;
+    QToolButton* SchlagwortButton = nullptr;
+    DbMemo* DBMemo1 = nullptr;
+    // page "Benutzerdefiniert" and the template page
+    QWidget* Panel_Optional = nullptr;
+    QWidget* Panel_LitVerz = nullptr;
+    QLabel* BeispielPanel = nullptr;
+    // lower half
+    SplitterBar* Splitter1 = nullptr;
+    QWidget* Panel_Tabelle = nullptr;
+    RecordGrid* Tabelle = nullptr;
+    QWidget* Panel_Progress = nullptr;
+    StatusBar* StatusBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
 };

@@ -1,0 +1,430 @@
+// Commands of the record editor's single editors, the keyboard shortcuts and the delete commands.
+#include "dateedit.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dialogservice.h"
+#include "duplicatekeys.h"
+#include "form1.h"
+#include "guard.h"
+#include "radiogroup.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+#include "tablewalk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QToolTip>
+
+// ---------------------------------------------------------------- wiring
+
+void Form1::connectEditorCommands() {
+    connect(DokuTypWahl, &RadioGroup::changed, this, [this] { DokuTypWahlChange(); });
+    connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
+    EditKuerzel->installEventFilter(this);
+    connect(BtEditURL, &QToolButton::clicked, this, &Form1::BtEditURLClick);
+    connect(EditURL, &QLineEdit::textChanged, this, &Form1::EditURLChange);
+    connect(EditURL, &QLineEdit::textEdited, this, [this] { urlEdited_ = true; });
+    EditURL->installEventFilter(this);
+    LinkLabel->installEventFilter(this);
+    connect(CBGender, qOverload<int>(&QComboBox::activated), this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
+    CBKreuzref->installEventFilter(this);
+    connect(CBKreuzref, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
+    EditSchlagworte->installEventFilter(this);
+    connect(StatusGroup, &RadioGroup::clicked, this, &Form1::StatusGroupClick);
+    connect(StatusReset, &QToolButton::clicked, this, &Form1::StatusResetClick);
+    connect(TITrackBar1, &QSlider::valueChanged, this, &Form1::TITrackBar1Change);
+    TITrackBar1->setMouseTracking(true);
+    TITrackBar1->installEventFilter(this);
+    connect(AuswahlKat, qOverload<int>(&QComboBox::activated), this, [this](int i) { AuswahlKatChange(i); });
+    connect(AuswahlKat->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (AuswahlKat->findText(AuswahlKat->currentText()) < 0 && !AuswahlKat->currentText().isEmpty())
+            AuswahlKatChange(-1);
+    });
+    connect(Auswahl_Datum, &DateEdit::userChanged, this, &Form1::Auswahl_DatumChange);
+    qApp->installEventFilter(this);
+}
+
+void Form1::installEditorHooks(QWidget* editor) { editor->installEventFilter(this); }
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isAncestorOf(qobject_cast<QWidget*>(watched)) &&
+        watched == QApplication::focusWidget()) {
+        FormKeyDown(static_cast<QKeyEvent*>(event));
+        return false; // the key reaches the focused control as well
+    }
+    if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
+        EditKuerzelExit();
+    else if (watched == EditURL && event->type() == QEvent::Leave)
+        EditURLMouseLeave();
+    else if (watched == EditURL && event->type() == QEvent::FocusOut)
+        EditURLExit();
+    else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
+        DialogService::instance().openUrl(LinkLabel->toolTip());
+    else if (watched == CBKreuzref && event->type() == QEvent::FocusIn)
+        CBKreuzrefEnter();
+    else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
+        EditSchlagworteExit();
+    else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
+        QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
+                           QString::number(TITrackBar1->value()) + QStringLiteral(" %"), TITrackBar1);
+    else if (watched->parent() == Panel_dyn && watched->objectName().startsWith(QLatin1String("Ed"))) {
+        auto* editor = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn)
+            EditEnter(editor);
+        else if (event->type() == QEvent::FocusOut)
+            EditExit(editor);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            Behandeldoppelclick(editor);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- key editor
+
+void Form1::BtEditKuerzelClick() {
+    EditKuerzel->setEnabled(true);
+    EditKuerzel->setFocus();
+}
+
+void Form1::EditKuerzelExit() {
+    if (!EditKuerzel->isEnabled())
+        return;
+    const QString key = EditKuerzel->text();
+    // The key is compared with the stored keys of the other records, never with the record's own.
+    const RecordTable::Bookmark self = Main.bookmark();
+    bool taken = false;
+    for (int row = 0; row < Main.visibleCount() && !taken; ++row) {
+        const RecordTable::Bookmark bm = Main.visibleBookmark(row);
+        taken = bm != self && Main.textAt(bm, Fld::Kuerzel) == key;
+    }
+    if (taken) {
+        DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
+        EditKuerzel->undo();
+        guarded(this, [this] {
+            if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert)
+                Main.setAsString(Fld::Kuerzel, EditKuerzel->text());
+        });
+    }
+    EditKuerzel->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- URL editor
+
+void Form1::BtEditURLClick() {
+    guarded(this, [this] {
+        Main.edit();
+        Main.setAsString(Fld::URL, QString());
+        urlEdited_ = true;
+        const QString file =
+            DialogService::instance().openFileName(this, rs(rs_urleingeben), QString(), QStringLiteral("* (*)"));
+        if (!file.isEmpty())
+            Main.setAsString(Fld::URL, file);
+    });
+    EditURL->setFocus();
+}
+
+void Form1::EditURLChange(const QString& text) {
+    if (text.isEmpty()) {
+        LinkLabel->setEnabled(false);
+        return;
+    }
+    LinkLabel->setEnabled(true);
+    LinkLabel->setToolTip(text.startsWith(QLatin1String("www")) ? QStringLiteral("http://") + text : text);
+}
+
+void Form1::postChangedUrl() {
+    // Only a changed address is stored: merely pointing at the editor changes nothing.
+    if (!urlEdited_)
+        return;
+    urlEdited_ = false;
+    guarded(this, [this] {
+        if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert)
+            Main.post();
+    });
+}
+
+void Form1::EditURLMouseLeave() {
+    if (!EditURL->hasFocus())
+        postChangedUrl();
+}
+
+void Form1::EditURLExit() { postChangedUrl(); }
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QStringList files;
+    for (const QUrl& u : urls)
+        files << (u.isLocalFile() ? u.toLocalFile() : u.toString());
+    FormDropFiles(files);
+    event->acceptProposedAction();
+}
+
+void Form1::FormDropFiles(const QStringList& files) {
+    if (files.size() > 1) {
+        DialogService::instance().showMessage(this, rs(rs_nureinedatei));
+        return;
+    }
+    if (files.isEmpty())
+        return;
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsString(Fld::URL, files.first());
+    });
+}
+
+// ---------------------------------------------------------------- field editors of the type panel
+
+void Form1::EditExit(QWidget* editor) { LastLeftEditorTop = editor->y(); }
+
+void Form1::EditEnter(QWidget* editor) {
+    if (editor->y() == LastLeftEditorTop)
+        return;
+    auto* ed = qobject_cast<DbEdit*>(editor);
+    if (!ed)
+        return;
+    const int index = AutoCompleteIndex(ed->dataField());
+    if (index < 0)
+        return;
+    // The word list for completion; the popup that offers it attaches here.
+    Detached detached(this);
+    guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
+}
+
+void Form1::Behandeldoppelclick(QWidget* editor) {
+    klang(QStringLiteral("open.wav"));
+    const QString chosen = abbreviationPicker ? abbreviationPicker() : QString();
+    guarded(this, [&] {
+        Main.edit();
+        if (!chosen.isEmpty())
+            if (auto* ed = qobject_cast<DbEdit*>(editor)) {
+                ed->setText(chosen);
+                Main.setAsString(Main.fieldByName(ed->dataField()), chosen);
+            }
+    });
+}
+
+// ---------------------------------------------------------------- choices of the page "Erweitert"
+
+void Form1::CBGenderChange(const QString& item) {
+    klang(QStringLiteral("click.wav"));
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsString(Fld::Geschlecht, item);
+    });
+}
+
+void Form1::CBKreuzrefEnter() {
+    const QString kept = Main.asString(Fld::Kreuzreferenz);
+    // The keys are read without moving the cursor, so no record is posted or dropped by filling the list.
+    QStringList keys;
+    for (int row = 0; row < Main.visibleCount(); ++row)
+        keys << Main.textAt(Main.visibleBookmark(row), Fld::Kuerzel);
+    CBKreuzref->blockSignals(true);
+    CBKreuzref->clear();
+    CBKreuzref->addItems(keys);
+    CBKreuzref->setCurrentIndex(-1);
+    CBKreuzref->setEditText(kept);
+    CBKreuzref->blockSignals(false);
+}
+
+void Form1::CBKreuzrefChange(const QString& item) {
+    klang(QStringLiteral("click.wav"));
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsString(Fld::Kreuzreferenz, item);
+    });
+}
+
+void Form1::Auswahl_DatumChange(const QDate& date) {
+    if (displaying_)
+        return;
+    guarded(this, [&] {
+        Main.edit();
+        if (date.isValid())
+            Main.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(date, QTime(0, 0))));
+        else
+            Main.setNull(Fld::Erwerbsdatum);
+    });
+}
+
+void Form1::EditSchlagworteExit() {
+    QString text = EditSchlagworte->text();
+    text.replace(QLatin1Char(';'), QLatin1Char(','));
+    if (text == Main.asString(Fld::Schlagworte))
+        return;
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsString(Fld::Schlagworte, text);
+    });
+}
+
+void Form1::StatusGroupClick(int index) {
+    if (index < 0 || index > 3)
+        return;
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsInteger(Fld::Status, index + 1);
+        Main.post();
+    });
+}
+
+void Form1::StatusResetClick() {
+    guarded(this, [this] {
+        Main.edit();
+        Main.setNull(Fld::Status);
+    });
+    const bool was = displaying_;
+    displaying_ = true;
+    StatusGroup->setItemIndex(-1);
+    displaying_ = was;
+}
+
+void Form1::TITrackBar1Change(int position) {
+    if (displaying_)
+        return;
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsInteger(Fld::Bewertung, position);
+    });
+}
+
+void Form1::AuswahlKatChange(int index) {
+    if (displaying_)
+        return;
+    guarded(this, [&] {
+        Main.edit();
+        Main.setAsInteger(Fld::Kategorie, index >= 0 ? index + 1 : 0);
+    });
+}
+
+// ---------------------------------------------------------------- keyboard shortcuts
+
+void Form1::FormKeyDown(QKeyEvent* event) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !focused->objectName().contains(QLatin1String("Ed")))
+        return;
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    if (mods == Qt::AltModifier && key == Qt::Key_Left)
+        VorigerDatensatzClick();
+    else if (mods == Qt::AltModifier && key == Qt::Key_Right)
+        NaechsterDatensatzClick();
+    else if (mods == Qt::ControlModifier && key == Qt::Key_F)
+        SuchBtnClick(true);
+    else if (mods == Qt::ControlModifier && key == Qt::Key_Left) {
+        if (currentPage() > 0)
+            showPage(currentPage() - 1);
+    } else if (mods == Qt::ControlModifier && key == Qt::Key_Right) {
+        if (currentPage() < 4)
+            showPage(currentPage() + 1);
+    } else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
+        if (key == Qt::Key_Escape)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        else if (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))
+            NeuerDatenSatzClick();
+        else if (key == Qt::Key_F3)
+            SuchBtnClick(false);
+    }
+}
+
+void Form1::SuchBtnClick(bool newSearch) {
+    // The search dialog hooks in here.
+    if (searchHook)
+        searchHook(newSearch);
+}
+
+// ---------------------------------------------------------------- navigation and new record
+
+void Form1::VorigerDatensatzClick() {
+    if (currentPage() == 2)
+        RichMemo1Exit();
+    guarded(this, [this] { Main.prior(); });
+}
+
+void Form1::NaechsterDatensatzClick() {
+    if (currentPage() == 2)
+        RichMemo1Exit();
+    guarded(this, [this] { Main.next(); });
+}
+
+void Form1::NeuerDatenSatzClick() {
+    klang(QStringLiteral("click.wav"));
+    guarded(this, [this] { Main.append(); });
+    showExtendedChoicesForNewRecord();
+}
+
+void Form1::showExtendedChoicesForNewRecord() {
+    // A new record shows its own empty status, rating, category, date and cover, not the previous record's.
+    if (currentPage() == 1)
+        showExtendedChoices();
+}
+
+// ---------------------------------------------------------------- deleting
+
+void Form1::DatensatzLoeschenClick() {
+    Tabelle->setFocus();
+    SelectedRows& selected = Tabelle->selectedRows();
+    if (selected.count() == 0) {
+        guarded(this, [this] { Main.deleteRecord(); });
+        return;
+    }
+    klang(QStringLiteral("frage.wav"));
+    if (DialogService::instance().askYesNo(this, rs(rs_wirklichausgewaehltedatensaetzeloeschen))) {
+        const RecordTable::Handler rule = Main.beforeDelete();
+        Main.setBeforeDelete(nullptr);
+        guarded(this, [&] {
+            for (int i = 0; i < selected.count(); ++i)
+                if (Main.gotoBookmark(selected.at(i)))
+                    Main.deleteRecord();
+        });
+        Main.setBeforeDelete(rule);
+    }
+    Tabelle->clearSelectedRows();
+}
+
+void Form1::Duplikate_EntfernenClick() {
+    const RecordTable::Bookmark kept = Main.bookmark();
+    Detached detached(this);
+    klang(QStringLiteral("frage.wav"));
+    if (DialogService::instance().askYesNo(this, rs(rs_duplikateentfernen) + QLatin1Char('?'))) {
+        guarded(this, [this] {
+            while (FindDuplicateKey(Main) > 0)
+                Main.deleteRecord();
+        });
+    }
+    guarded(this, [&] {
+        if (!Main.gotoBookmark(kept))
+            Main.first();
+    });
+}
+
+void Form1::Alles_loeschenClick() {
+    if (!DialogService::instance().askYesNo(this, rs(rs_wirklichallesloeschen)))
+        return;
+    Detached detached(this);
+    guarded(this, [this] {
+        Main.first();
+        while (!Main.isEmpty())
+            Main.deleteRecord();
+    });
+}

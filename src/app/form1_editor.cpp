@@ -1,0 +1,255 @@
+// The record editor: the record display after every move, the type-dependent field panel and the rules that run
+// when a record is stored or deleted.
+#include "dateedit.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dialogservice.h"
+#include "entrytypes.h"
+#include "form1.h"
+#include "guard.h"
+#include "postingrules.h"
+#include "radiogroup.h"
+#include "recordfields.h"
+#include "resourcestrings.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// The fields an entry type can show on the type-dependent panel (bit j of a type's mask is entry j).
+const int TypeEditorFields[18] = {Fld::Autor,     Fld::Titel,   Fld::Buchtitel,   Fld::Zeitschrift, Fld::Seiten,
+                                  Fld::Volumen,   Fld::Nummer,  Fld::Verlag,      Fld::Ort,         Fld::Herausgeber,
+                                  Fld::Auflage,   Fld::Serie,   Fld::Hochschule,  Fld::Organisation, Fld::Kapitel,
+                                  Fld::Institution, Fld::Art,   Fld::ArtVeroeff};
+
+const unsigned EntryTypeFieldMask[EntryTypeCount] = {0x7b,   0xfb3,  0x14fb3, 0x14ff7, 0x3,   0x11107, 0x11107,
+                                                     0x2bc2, 0x2bd7, 0x18143, 0x20103, 0x20003, 0x1fa3, 0x2503,
+                                                     0x7b,   0x2bf7, 0x3,     0x383,   0x383, 0x83};
+
+const char* const MonthAbbreviations[12] = {"jan", "feb", "mar", "apr", "mai", "jun",
+                                            "jul", "aug", "sep", "oct", "nov", "dec"};
+
+// Which identifier editors a type allows on the page "Erweitert".
+struct Identifiers {
+    bool ean, isbn, issn, lookup;
+};
+Identifiers identifiersOf(int type) {
+    switch (type) {
+    case 1:  // book
+    case 2:  // inbook
+    case 3:  // incollection
+    case 13: // manual
+        return {true, true, false, true};
+    case 4:  // unpublished
+    case 5:  // phdthesis
+    case 6:  // mastersthesis
+    case 11: // misc
+        return {false, false, false, false};
+    case 7:  // proceedings
+    case 8:  // inproceedings
+    case 9:  // techreport
+    case 12: // commented
+    case 15: // conference
+        return {false, false, true, false};
+    default:
+        return {true, false, false, false};
+    }
+}
+
+const char* const GenderItems[] = {"sf", "sm", "pf", "pm", "sn", "pn"};
+
+} // namespace
+
+// ---------------------------------------------------------------- rules of the table
+
+void Form1::MainBeforePost() {
+    ApplyBeforePostRule(Main, EditKuerzel->text(), RecordTable::toDays(QDateTime::currentDateTime()));
+}
+
+void Form1::MainBeforeDelete() {
+    if (Main.isEmpty())
+        throw AbortOperation();
+    // Only the yes button deletes: a question closed any other way keeps the record.
+    if (!DialogService::instance().askYesNo(this, rs(rs_datensatzloeschen)))
+        throw AbortOperation();
+}
+
+// ---------------------------------------------------------------- record display
+
+void Form1::showCurrentRecord() {
+    if (Main.active())
+        MainAfterScroll();
+}
+
+void Form1::MainAfterScroll() {
+    if (!Main.active())
+        return;
+    const QString typ = Main.asString(Fld::Typ);
+    if (currentPage() == 1)
+        showExtendedChoices();
+    if (!typ.isEmpty()) {
+        const int index = EntryTypeIndex(typ);
+        if (index >= 0)
+            DokuTypWahl->setItemIndex(index);
+    }
+    UpdateStatusBar();
+}
+
+void Form1::showExtendedChoices() {
+    // What the display puts into the choices is no change of the user's: nothing is stored.
+    const bool was = displaying_;
+    displaying_ = true;
+    auto selectText = [](QComboBox* box, const QString& value) {
+        int found = -1;
+        for (int i = 0; i < box->count() && found < 0; ++i)
+            if (box->itemText(i).compare(value, Qt::CaseInsensitive) == 0)
+                found = i;
+        box->setCurrentIndex(found);
+        if (found < 0)
+            box->setEditText(QString());
+    };
+    selectText(CBKreuzref, Main.asString(Fld::Kreuzreferenz));
+    selectText(CBGender, Main.asString(Fld::Geschlecht));
+    Auswahl_Datum->showDate(Main.isNull(Fld::Erwerbsdatum) ? QDate()
+                                                           : RecordTable::fromDays(Main.asDateTime(Fld::Erwerbsdatum)).date());
+    const int status = Main.isNull(Fld::Status) ? 0 : int(Main.asInteger(Fld::Status));
+    StatusGroup->setItemIndex(status >= 1 && status <= 4 ? status - 1 : -1);
+    const qint64 rating = Main.isNull(Fld::Bewertung) ? 0 : Main.asInteger(Fld::Bewertung);
+    TITrackBar1->setValue(int(qBound<qint64>(0, rating, 100)));
+    const qint64 category = Main.isNull(Fld::Kategorie) ? 0 : Main.asInteger(Fld::Kategorie);
+    if (category >= 1 && category <= 5) {
+        AuswahlKat->setCurrentIndex(int(category) - 1);
+    } else if (category == 0) {
+        AuswahlKat->setCurrentIndex(-1);
+        AuswahlKat->setEditText(QString());
+    }
+    displaying_ = was;
+}
+
+// ---------------------------------------------------------------- the type-dependent panel
+
+void Form1::Sauber(QWidget* panel) {
+    static const char* const prefixes[] = {"Ed", "Comb", "Lab", "NLabel", "NChBx", "NEdit"};
+    const int count = panel->children().size();
+    for (int i = 0; i <= count; ++i)
+        for (const char* prefix : prefixes)
+            if (QWidget* w = panel->findChild<QWidget*>(QString::fromLatin1(prefix) + QString::number(i),
+                                                        Qt::FindDirectChildrenOnly))
+                delete w;
+}
+
+void Form1::DokuTypWahlChange() {
+    if (!typeChoiceAttached_)
+        return;
+    const int type = DokuTypWahl->itemIndex();
+    Panel_dyn->hide();
+    Sauber(Panel_dyn);
+    {
+        Detached detached(this);
+        guarded(this, [&] {
+            if (type >= 0 && type < EntryTypeCount) {
+                Main.edit();
+                Main.setAsString(Fld::Typ, QString::fromLatin1(EntryTypeNames[type]));
+                Main.post();
+            }
+        });
+        buildTypeEditors(type);
+    }
+    UpdateStatusBar();
+    Panel_dyn->show();
+}
+
+void Form1::buildTypeEditors(int type) {
+    const unsigned mask = type >= 0 && type < EntryTypeCount ? EntryTypeFieldMask[type] : 0;
+    int fields = 0;
+    for (int j = 0; j < 18; ++j)
+        fields += (mask >> j) & 1;
+    const bool twoColumns = fields >= 10;
+    QList<DbEdit*> editors;
+    QFont small = font();
+    small.setPointSize(9);
+    auto centreLabel = [](QLabel* label, QWidget* editor) {
+        label->adjustSize();
+        label->move(label->x(), editor->y() + (editor->height() - label->height()) / 2);
+    };
+    for (int j = 0; j < 18; ++j) {
+        if (!((mask >> j) & 1))
+            continue;
+        const int n = int(editors.size());
+        const QString field = StandardFieldName(TypeEditorFields[j]);
+        auto* ed = new DbEdit(Panel_dyn);
+        ed->setObjectName(QStringLiteral("Ed%1").arg(n));
+        ed->setFont(small);
+        ed->setDataField(&Main, field);
+        auto* lab = new QLabel(FieldCaption(field), Panel_dyn);
+        lab->setObjectName(QStringLiteral("Lab%1").arg(n));
+        lab->setFont(small);
+        const int h = ed->sizeHint().height();
+        int left = 110, width = 620, labelLeft = 5;
+        if (twoColumns && n >= 4) {
+            width = 236;
+            if (n % 2 == 1) {
+                left = 450;
+                labelLeft = width + 130;
+            }
+        }
+        int top = 5;
+        if (n > 0) {
+            QWidget* above = editors[n - 1];
+            if (twoColumns && n >= 4 && above->width() != 620)
+                above = editors[n - 2];
+            top = above->y() + above->height();
+        }
+        ed->setGeometry(left, top, width, h);
+        lab->move(labelLeft, top);
+        centreLabel(lab, ed);
+        installEditorHooks(ed);
+        ed->show();
+        lab->show();
+        editors << ed;
+    }
+    const int n = int(editors.size());
+    auto* month = new DbComboBox(Panel_dyn);
+    month->setObjectName(QStringLiteral("Comb%1").arg(n));
+    month->setFont(small);
+    for (const char* m : MonthAbbreviations)
+        month->addItem(QString::fromLatin1(m));
+    month->setDataField(&Main, QStringLiteral("Monat"));
+    auto* monthLabel = new QLabel(rs(rs_monat), Panel_dyn);
+    monthLabel->setObjectName(QStringLiteral("Lab%1").arg(n));
+    monthLabel->setFont(small);
+    const int top = editors.isEmpty() ? 5 : editors.last()->y() + editors.last()->height();
+    month->setGeometry(110, top, month->sizeHint().width(), month->sizeHint().height());
+    monthLabel->move(5, top);
+    centreLabel(monthLabel, month);
+    month->show();
+    monthLabel->show();
+    Panel_dyn->setFixedHeight(month->y() + month->height() + 5);
+    LastEditorBottom = Panel_dyn->mapTo(centralWidget(), QPoint(0, month->y() + month->height())).y();
+
+    const Identifiers ids = identifiersOf(type);
+    for (const char* name : {"LabelEAN", "EditEAN"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setEnabled(ids.ean);
+    for (const char* name : {"LabelISBN", "EditISBN"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setEnabled(ids.isbn);
+    for (const char* name : {"LabelISSN", "EditISSN"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setEnabled(ids.issn);
+    // The online lookup is offered with its own command; until then its button stays off.
+    BtISBN->setEnabled(false);
+    lookupAllowed_ = ids.lookup;
+}
+
+bool Form1::genderItem(const QString& text) {
+    for (const char* g : GenderItems)
+        if (text == QLatin1String(g))
+            return true;
+    return false;
+}

@@ -1,0 +1,284 @@
+// Interface language, ribbon styles, sounds and the two option switches of the ribbon.
+#include "dateedit.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dbmemo.h"
+#include "entrytypes.h"
+#include "form1.h"
+#include "inifile.h"
+#include "language.h"
+#include "radiogroup.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "recordtablemodel.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+struct Caption {
+    const char* objectName;
+    RsId text;
+};
+
+const Caption TabCaptions[] = {{"SpkTab_DB", rs_datenbank},
+                               {"SpkTab_Datenausgabe", rs_datenausgabe},
+                               {"SpkTab_Formatvorlage", rs_formatvorlage},
+                               {"SpkTab_Opt", rs_optionen},
+                               {"SpkTab_Hlp", rs_hilfe}};
+
+const Caption PaneCaptions[] = {
+    {"SpkPane_Nav", rs_navigation},          {"SpkPane_Op", rs_operationen},
+    {"SpkPane_Importieren", rs_importieren}, {"SpkPane_Exp", rs_exportierennach},
+    {"SpkPane_Tab", rs_tabelle},             {"SpkPane_KonfigLaden", rs_konfigladen},
+    {"SpkPane_KonfigSichern", rs_konfigsichern}, {"SpkPane_Formatvorlage", rs_formatvorlageerstellen},
+    {"SpkPane_Sprach", rs_sprache},          {"SpkPane_Config", rs_einstellungen},
+    {"SpkPane_Sicherung", rs_sicherung},     {"SpkPane_Hlp", rs_hilfe}};
+
+const Caption ItemCaptions[] = {{"NeuerDatensatz", rs_neuerdatensatz},
+                                {"DatensatzLoeschen", rs_datensatzloeschen},
+                                {"VorigerDatensatz", rs_vorigerdatensatz},
+                                {"NaechsterDatensatz", rs_naechsterdatensatz},
+                                {"SuchBtn", rs_suchen},
+                                {"Duplikate_Entfernen", rs_duplikateentfernen},
+                                {"Alles_loeschen", rs_allesloeschen},
+                                {"SpreadsheetImportieren", rs_spreadsheet},
+                                {"SpreadsheetEx", rs_spreadsheet},
+                                {"BtSpaltenauswahl", rs_spaltenauswahl},
+                                {"Tab_Spreadsheet", rs_spreadsheet},
+                                {"BtZuruecksetzen", rs_zuruecksetzen},
+                                {"SpkLaden", rs_vorlageladen},
+                                {"PresetLaden", rs_preset},
+                                {"VorlageSichern", rs_vorlagesichern},
+                                {"SprachenauswahlButton", rs_sprache},
+                                {"BtnPreamble", rs_praeambel},
+                                {"SpkStil", rs_stil},
+                                {"AllesSichern", rs_allessichern},
+                                {"RestoreAll", rs_alleswiederherstellen},
+                                {"ResetQuorix", rs_resetquorix},
+                                {"BtHilfe", rs_hilfe},
+                                {"AboutButton", rs_about}};
+
+// Captions named after formats, which no language changes.
+const char* const FixedCaptions[][2] = {{"BibTeXImportieren", "BibTeX"}, {"WordXML", "Word-XML"},
+                                        {"HTMLEx", "HTML"},              {"LyXEx", "LyX"},
+                                        {"BtPDF", "PDF"},                {"BtStrings", "BibTeX-Strings"},
+                                        {"WordStyleSheet", "Word-Stylesheet"}};
+
+// Captions designed with the window, which only a translation file changes.
+const char* const FormCaptions[][2] = {{"WerteErmitteln", "Werte"},
+                                       {"Libre_Open", "LibreOffice / OpenOffice"},
+                                       {"Listenauswahl", "Filter"},
+                                       {"BtRanking", "Ranking"},
+                                       {"BtKategorien", "Kategorien"}};
+
+// Labels of the record form with their texts and the fields their editors show.
+struct Bound {
+    const char* label;
+    RsId text;
+    const char* editor;
+    const char* field;
+};
+const Bound BoundEditors[] = {
+    {"Label_kuerzel", rs_kuerzel, "EditKuerzel", "Kuerzel"},
+    {"Label_Jahr", rs_jahr, "EditJahr", "Jahr"},
+    {"Label_sprache", rs_sprache, "ComboSprache", "Sprache"},
+    {"Label_Ablagecode", rs_ablagecode, "EditAblagecode", "Ablagecode"},
+    {"Label_Notiz", rs_notiz, "EditNotiz", "Notiz"},
+    {"Label_Anmerkungen", rs_anmerkung, "DBMemo1", "Anmerkungen"},
+    {"Label_URL", rs_url, "EditURL", "URL"},
+    {"Label_Kreuzreferenz", rs_kreuzreferenz, nullptr, nullptr},
+    {"Label_Schlagworte", rs_schlagworte, "EditSchlagworte", "Schlagworte"},
+    {"Label_Preis", rs_preis, "EditPreis", "Preis"},
+    {"Label_Erwerbsdatum", rs_erwerbsdatum, nullptr, nullptr},
+    {"Label_Titelzusatz", rs_titelzusatz, "EditTitelzusatz", "Titelzusatz"},
+    {"Label_Buchtitelzusatz", rs_buchtitelzusatz, "EditBuchtitelzusatz", "Buchtitelzusatz"},
+    {"Label_Kurzautor", rs_kurzautor, "EditKurzautor", "Kurzautor"},
+    {"Label_Kurztitel", rs_kurztitel, "EditKurztitel", "Kurztitel"},
+    {"Label_Geschlecht", rs_geschlecht, nullptr, nullptr},
+    {"Label_Sonderausgabe", rs_sonderausgabe, "EditSonderausgabe", "SAusgabe"},
+    {"Label_Textausgabe", rs_textausgabe, "EditTextausgabe", "Textausgabe"},
+    {"Label_Wiezitiert", rs_wiezitiert, "EditWiezitiert", "Wiezitiert"},
+    {"LabelEAN", rs_ean, "EditEAN", "EAN"},
+    {"LabelISBN", rs_isbn, "EditISBN", "ISBN"},
+    {"LabelISSN", rs_issn, "EditISSN", "ISSN"},
+};
+
+// The grid columns hidden by default, by field (whatever position they stand at).
+const int HiddenColumnFields[] = {Fld::Typ, Fld::Abstrakt, Fld::Anmerkungen, Fld::Kreuzreferenz, Fld::Status};
+
+// Ribbon styles: appearance and background colour.
+QColor styleBackground(int style) { return Ribbon::backgroundColorOf(RibbonStyle(style)); }
+
+} // namespace
+
+QStringList Form1::categoryNames() const {
+    QStringList names;
+    for (const char* key : {"A", "B", "C", "D", "E"})
+        names << Settings->readString(QStringLiteral("Kat"), QString::fromLatin1(key), QString::fromLatin1(key));
+    return names;
+}
+
+void Form1::SetSprache() {
+    // 1. The ribbon.
+    for (const Caption& c : TabCaptions)
+        if (auto* t = SpkToolbar1->findChild<RibbonTab*>(QString::fromLatin1(c.objectName)))
+            t->setCaption(rs(c.text));
+    for (const Caption& c : PaneCaptions)
+        if (auto* p = SpkToolbar1->findChild<RibbonPane*>(QString::fromLatin1(c.objectName)))
+            p->setCaption(rs(c.text));
+    if (auto* p = SpkToolbar1->findChild<RibbonPane*>(QStringLiteral("SpkPane_BibTeX")))
+        p->setCaption(QStringLiteral("BibTeX"));
+    for (const Caption& c : ItemCaptions)
+        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(c.objectName)))
+            b->setText(rs(c.text));
+    for (const auto& c : FixedCaptions)
+        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(c[0])))
+            b->setText(QString::fromLatin1(c[1]));
+    for (const auto& c : FormCaptions)
+        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(c[0])))
+            b->setText(Language::formText(QString::fromLatin1(c[0]), QString::fromUtf8(c[1])));
+    if (auto* b = SpkToolbar1->findChild<QToolButton*>(QStringLiteral("ExportNachBibTeX")))
+        b->setText(rs(rs_exportierennach) + QStringLiteral(" BibTeX"));
+    for (const char* r : {"SpkRadioButton_LadenA", "SpkRadioButton_LadenB", "SpkRadioButton_LadenC",
+                          "SpkRadioButton_SichernA", "SpkRadioButton_SichernB", "SpkRadioButton_SichernC"})
+        if (auto* b = SpkToolbar1->findChild<QAbstractButton*>(QString::fromLatin1(r)))
+            b->setText(QString(QLatin1Char(r[qstrlen(r) - 1])));
+    Sounds->setText(rs(rs_klaenge));
+    JuraBib->setText(Language::formText(QStringLiteral("JuraBib"), QStringLiteral("JuraBib")));
+    for (QAction* a : Menu_Stilauswahl->actions())
+        a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
+                                                            ? QStringLiteral("Siber-Türkis")
+                                                            : a->objectName()));
+
+    // 2. The filter edit shows its placeholder.
+    FilterEdit->setText(rs(rs_filtertext));
+    QFont italic = FilterEdit->font();
+    italic.setItalic(true);
+    FilterEdit->setFont(italic);
+    QPalette grey = FilterEdit->palette();
+    grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::WindowText));
+    FilterEdit->setPalette(grey);
+
+    // 3. Labels of the record form and the fields of their editors.
+    for (const Bound& b : BoundEditors) {
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(b.label)))
+            l->setText(rs(b.text));
+        if (!b.editor)
+            continue;
+        const QString field = QString::fromLatin1(b.field);
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(b.editor));
+        if (auto* e = qobject_cast<DbEdit*>(w))
+            e->setDataField(&Main, field);
+        else if (auto* c = qobject_cast<DbComboBox*>(w))
+            c->setDataField(&Main, field);
+        else if (auto* m = qobject_cast<DbMemo*>(w))
+            m->setDataField(&Main, field);
+    }
+    EditKuerzel->setEnabled(false);
+    DokuTypWahl->setTitle(rs(rs_dokumententyp));
+    StatusGroup->setTitle(rs(rs_status));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung")))
+        l->setText(rs(rs_zusammenfassung));
+
+    // 4. Hints.
+    EditEAN->setToolTip(rs(rs_eaninternet));
+    EditISBN->setToolTip(rs(rs_isbnhint));
+    EditISSN->setToolTip(rs(rs_issnhint));
+    BtISBN->setToolTip(rs(rs_iminternetnachschlagen));
+    BtAmazon->setToolTip(rs(rs_amazonlink));
+
+    // 5. Page captions.
+    const RsId pages[] = {rs_basis, rs_erweitert, rs_inhalt, rs_benutzerdefiniert, rs_formatvorlage};
+    for (int i = 0; i < 5; ++i)
+        KPageControl->setTabText(i, rs(pages[i]));
+
+    // 6. and 7. The user-field page, the status reset and the link.
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite")))
+        l->setText(rs(rs_benutzerseite));
+    StatusReset->setToolTip(rs(rs_statusreset));
+    LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
+
+    // 9. Grid titles follow the language; the default hidden columns are hidden again, each by its field.
+    Tabelle->recordModel()->refreshTitles();
+    for (int field : HiddenColumnFields)
+        if (field < Main.fieldCount())
+            Tabelle->setColumnHidden(field, true);
+
+    // 12. and 13. Categories, rating.
+    AuswahlKat->blockSignals(true);
+    AuswahlKat->clear();
+    AuswahlKat->addItems(categoryNames());
+    AuswahlKat->setCurrentIndex(-1);
+    AuswahlKat->setEditText(QString());
+    AuswahlKat->blockSignals(false);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung")))
+        l->setText(rs(rs_bewertung));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie")))
+        l->setText(rs(rs_kategorie));
+
+    // 15. The filter-field choice: full text first, then every field's caption.
+    CBFilterfeld->blockSignals(true);
+    CBFilterfeld->clear();
+    CBFilterfeld->addItem(rs(rs_allefelder));
+    for (int i = 0; i < Main.fieldCount(); ++i)
+        CBFilterfeld->addItem(FieldCaption(Main.field(i).name));
+    CBFilterfeld->setCurrentIndex(0);
+    CBFilterfeld->blockSignals(false);
+
+    // 16. and 17. Status and entry types.
+    StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});
+    FillEntryTypeCaptions();
+    const bool attached = typeChoiceAttached_;
+    typeChoiceAttached_ = false; // refilling the choice is no change of the record's type
+    DokuTypWahl->setItems(EntryTypeCaptions());
+    typeChoiceAttached_ = attached;
+
+    // 19. The current record is shown again in place.
+    if (Main.active())
+        showCurrentRecord();
+}
+
+void Form1::switchLanguage(const QString& code) {
+    LanguageCode = code;
+    Language::apply(code, Language::defaultFolders());
+    SetSprache();
+}
+
+int Form1::TextHeightInFormFont(const QString& text) const {
+    return QFontMetrics(font()).boundingRect(text).height();
+}
+
+void Form1::SetStyle(int style) {
+    if (style < 0 || style > 4)
+        style = 0; // a stored value outside the five styles is never applied as a style
+    SpkToolbar1->setRibbonStyle(RibbonStyle(style));
+    SpkToolbar1->setBackgroundColor(styleBackground(style));
+}
+
+void Form1::setRibbonStyleFromMenu(int style) {
+    SetStyle(style);
+    Settings->writeInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), style);
+}
+
+void Form1::SoundsClick() { Settings->writeBool(QStringLiteral("Default"), QStringLiteral("Klang"), Sounds->isChecked()); }
+
+void Form1::JuraBibClick() {
+    Panel_JuraBib->setVisible(JuraBib->isChecked());
+    Settings->writeBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), JuraBib->isChecked());
+}
+
+void Form1::klang(const QString& fileName) {
+    if (SoundsOn)
+        DialogService::instance().playSound(ConfigDir + fileName);
+}

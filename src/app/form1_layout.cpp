@@ -1,0 +1,204 @@
+// Detach and attach, the status line, page changes, the splitter and the ribbon's tab handlers.
+#include "aboutform.h"
+#include "dialogservice.h"
+#include "form1.h"
+#include "icons.h"
+#include "inifile.h"
+#include "radiogroup.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+#include "splitterbar.h"
+#include "statusbar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+void Form1::attachTableHandlers(bool on) {
+    if (on) {
+        Main.setBeforePost([this](RecordTable&) { MainBeforePost(); });
+        Main.setAfterScroll([this](RecordTable&) { MainAfterScroll(); });
+        Main.setBeforeDelete([this](RecordTable&) { MainBeforeDelete(); });
+    } else {
+        Main.setBeforePost(nullptr);
+        Main.setAfterScroll(nullptr);
+        Main.setBeforeDelete(nullptr);
+    }
+}
+
+void Form1::Abkoppeln() {
+    // Detaching nests: the handlers go with the first detach and come back with the last attach.
+    if (detachDepth_++ == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        attachTableHandlers(false);
+        typeChoiceAttached_ = false;
+        ProgressBar1->show();
+        ProgressBar1->setValue(0);
+    }
+    Main.disableControls();
+}
+
+void Form1::Ankoppeln() {
+    if (detachDepth_ == 0)
+        return;
+    Main.enableControls();
+    if (--detachDepth_ > 0)
+        return;
+    attachTableHandlers(true);
+    typeChoiceAttached_ = true;
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+    UpdateStatusBar();
+    QApplication::restoreOverrideCursor();
+}
+
+void Form1::setProgress(int done, int total) {
+    ProgressBar1->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
+}
+
+void Form1::UpdateStatusBar() {
+    if (!Main.active())
+        return;
+    StatusBar1->setPanelText(0, rs(rs_datensatz) + QLatin1Char(' ') + QString::number(Main.recNo()) +
+                                    QLatin1Char('/') + QString::number(Main.recordCount()));
+    StatusBar1->setPanelText(2, QString());
+    StatusBar1->update();
+}
+
+void Form1::StatusBar1DrawPanel(int panel) {
+    if (panel != 1)
+        return;
+    if (Main.filtered())
+        StatusBar1->setSymbol(Icons::pixmap(Icons::Id::Filtered, 16), QPoint(0, 0));
+    else
+        StatusBar1->setSymbol(Icons::pixmap(Icons::Id::NotFiltered, 16), QPoint(2, 2));
+}
+
+int Form1::basePageTop() const {
+    return KPageControl->y() + KPageControl->tabBar()->sizeHint().height() + 2;
+}
+
+int Form1::recordFormBottom() const { return basePageTop() + Panel_Basis->height() + Panel_dyn->height(); }
+
+void Form1::setSplitterTop(int top) {
+    splitterTop_ = top;
+    layoutClient();
+}
+
+int Form1::currentPage() const { return KPageControl->currentIndex(); }
+
+void Form1::showPage(int page) {
+    if (KPageControl->currentIndex() == page)
+        KPageControlChange();
+    else
+        KPageControl->setCurrentIndex(page);
+}
+
+void Form1::KPageControlChange() {
+    if (IsClosing)
+        return;
+    const int page = KPageControl->currentIndex();
+    auto bottomOf = [this](QWidget* w) { return w->mapTo(centralWidget(), QPoint(0, w->height())).y(); };
+    switch (page) {
+    case 0:
+        RestorePageLayout();
+        setSplitterTop(qMax(recordFormBottom(), LastEditorBottom));
+        break;
+    case 1:
+        RestorePageLayout();
+        KTabSheet_ErweitertShow();
+        setSplitterTop(bottomOf(Panel_JuraBib->isVisible() ? Panel_JuraBib : StatusGroup) + 10);
+        break;
+    case 2:
+        RestorePageLayout();
+        setSplitterTop(bottomOf(DBMemo1) + 10);
+        inhaltPageShown();
+        break;
+    case 3:
+        RestorePageLayout();
+        setSplitterTop(recordFormBottom() + 2);
+        break;
+    case 4:
+        TemplatePageLayout();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::RestorePageLayout() {
+    pageFillsClient_ = false;
+    Panel_Tabelle->show();
+    if (BeispielPanel)
+        BeispielPanel->hide();
+    Splitter1->show();
+    Splitter1->raise();
+    layoutClient();
+}
+
+void Form1::TemplatePageLayout() {
+    Panel_Tabelle->hide();
+    Splitter1->hide();
+    pageFillsClient_ = true;
+    if (!BeispielPanel) {
+        BeispielPanel = new QLabel(Panel_LitVerz);
+        static_cast<QVBoxLayout*>(Panel_LitVerz->layout())->addWidget(BeispielPanel);
+    }
+    BeispielPanel->setObjectName(QStringLiteral("BeispielPanel"));
+    BeispielPanel->setFixedHeight(100);
+    BeispielPanel->setAlignment(Qt::AlignCenter);
+    BeispielPanel->setWordWrap(true);
+    QFont f = font();
+    f.setPixelSize(qMax(8, TextHeightInFormFont(rs(rs_keindatensatz))));
+    BeispielPanel->setFont(f);
+    BeispielPanel->setText(rs(rs_keindatensatz));
+    BeispielPanel->setAttribute(Qt::WA_TranslucentBackground);
+    BeispielPanel->show();
+    layoutClient();
+}
+
+void Form1::KTabSheet_ErweitertShow() {
+    const bool on = Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true);
+    JuraBib->setChecked(on);
+    Panel_JuraBib->setVisible(on);
+    showCurrentRecord();
+}
+
+void Form1::ribbonTabClicked(int index) {
+    klang(QStringLiteral("click.wav"));
+    switch (index) {
+    case 0: // SpkTab_DBClick
+    case 3: // SpkTab_OptClick
+    case 4: // SpkTab_HlpClick
+        setSplitterTop(qMax(recordFormBottom() + 2, LastEditorBottom + 2));
+        break;
+    case 1: // SpkTab_DatenausgabeClick: only the page tabs stay above the record table
+        setSplitterTop(basePageTop());
+        break;
+    case 2: // SpkTab_FormatvorlageClick
+        showPage(4);
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::SpkToolbar1TabChanging(int, int newIndex, bool*) {
+    if (newIndex != 2)
+        showPage(0);
+}
+
+void Form1::TabelleDblClick() { setSplitterTop(recordFormBottom() + 2); }
+
+void Form1::BtHilfeClick() { DialogService::instance().openUrl(rs(rs_hilfewebseite)); }
+
+void Form1::AboutButtonClick() {
+    klang(QStringLiteral("knock.wav"));
+    AboutForm about(this);
+    about.exec();
+}

@@ -1,0 +1,560 @@
+// Construction of the main window's controls.
+#include "dateedit.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dbmemo.h"
+#include "form1.h"
+#include "icons.h"
+#include "radiogroup.h"
+#include "recordgrid.h"
+#include "ribbon.h"
+#include "splitterbar.h"
+#include "statusbar.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FilterRowHeight = 31;
+constexpr int StatusStripHeight = 32;
+
+// The languages the interface can take (the menu shows flags only).
+struct LanguageItem {
+    const char* objectName;
+    const char* code;
+    Icons::Id flag;
+    bool enabled;
+};
+const LanguageItem LanguageItems[] = {{"Deutsch", "de", Icons::Id::FlagGermany, true},
+                                      {"Englisch", "en", Icons::Id::FlagUnitedKingdom, true},
+                                      {"Franz", "fr", Icons::Id::FlagFrance, false},
+                                      {"Span", "es", Icons::Id::FlagSpain, false}};
+
+// The style menu in its order, with each item's style number.
+struct StyleItem {
+    const char* objectName;
+    const char* caption;
+    int style;
+};
+const StyleItem StyleItems[] = {
+    {"Dunkel", "Dunkel", 4}, {"Silber", "Silber", 1}, {"Blau", "Blau", 0}, {"Siber_Tuerkis", "Siber-Türkis", 2},
+    {"Metro", "Metro", 3}};
+
+QWidget* scrolled(QWidget* page, QWidget* content) {
+    auto* area = new QScrollArea(page);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(area);
+    return area;
+}
+
+} // namespace
+
+QLabel* Form1::addLabel(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+DbEdit* Form1::addEdit(QWidget* parent, const QString& name) {
+    auto* e = new DbEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+void Form1::buildWindow() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("FormClient"));
+    setCentralWidget(client);
+    buildRibbon();
+    buildFilterRow();
+    buildPages();
+    Splitter1 = new SplitterBar(client);
+    connect(Splitter1, &SplitterBar::dragged, this, [this](int top) { setSplitterTop(top); });
+    Panel_Tabelle = new QWidget(client);
+    Panel_Tabelle->setObjectName(QStringLiteral("Panel_Tabelle"));
+    Tabelle = new RecordGrid(&Main, Panel_Tabelle);
+    Tabelle->setObjectName(QStringLiteral("Tabelle"));
+    auto* tl = new QVBoxLayout(Panel_Tabelle);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->addWidget(Tabelle);
+    connect(Tabelle, &RecordGrid::gridDoubleClicked, this, &Form1::TabelleDblClick);
+    buildStatusStrip();
+}
+
+void Form1::buildRibbon() {
+    SpkToolbar1 = new Ribbon(centralWidget());
+    SpkToolbar1->setObjectName(QStringLiteral("SpkToolbar1"));
+    using I = Icons::Id;
+    auto large = [](RibbonPane* pane, const char* name, I icon) {
+        return pane->addLargeButton(QString::fromLatin1(name), Icons::get(icon));
+    };
+
+    RibbonTab* db = SpkToolbar1->addTab(QStringLiteral("SpkTab_DB"));
+    RibbonPane* nav = db->addPane(QStringLiteral("SpkPane_Nav"));
+    large(nav, "NeuerDatensatz", I::NewRecord);
+    large(nav, "DatensatzLoeschen", I::DeleteRecord);
+    large(nav, "VorigerDatensatz", I::PreviousRecord);
+    large(nav, "NaechsterDatensatz", I::NextRecord);
+    large(nav, "SuchBtn", I::Search);
+    RibbonPane* op = db->addPane(QStringLiteral("SpkPane_Op"));
+    op->addSmallButton(QStringLiteral("Duplikate_Entfernen"), Icons::get(I::RemoveDuplicates), false);
+    op->addSmallButton(QStringLiteral("Alles_loeschen"), Icons::get(I::DeleteAll), true);
+    large(op, "WerteErmitteln", I::Values);
+    RibbonPane* imp = db->addPane(QStringLiteral("SpkPane_Importieren"));
+    large(imp, "BibTeXImportieren", I::ImportBibTeX);
+    large(imp, "SpreadsheetImportieren", I::ImportSpreadsheet);
+
+    RibbonTab* out = SpkToolbar1->addTab(QStringLiteral("SpkTab_Datenausgabe"));
+    RibbonPane* exp = out->addPane(QStringLiteral("SpkPane_Exp"));
+    large(exp, "ExportNachBibTeX", I::ExportBibTeX);
+    large(exp, "WordXML", I::ExportWordXml);
+    large(exp, "SpreadsheetEx", I::ExportSpreadsheet);
+    large(exp, "HTMLEx", I::ExportHtml);
+    large(exp, "Libre_Open", I::ExportLibreOffice);
+    large(exp, "LyXEx", I::ExportLyX);
+    RibbonPane* tab = out->addPane(QStringLiteral("SpkPane_Tab"));
+    large(tab, "BtSpaltenauswahl", I::ColumnChooser);
+    large(tab, "BtPDF", I::Pdf);
+    large(tab, "Tab_Spreadsheet", I::TableSpreadsheet);
+    auto* filterMenu = new QMenu(this);
+    filterMenu->setObjectName(QStringLiteral("PopupFilter"));
+    tab->addLargeMenuButton(QStringLiteral("Listenauswahl"), Icons::get(I::Filter), filterMenu, true);
+    large(tab, "BtRanking", I::Ranking);
+    large(tab, "BtZuruecksetzen", I::Reset);
+
+    RibbonTab* tpl = SpkToolbar1->addTab(QStringLiteral("SpkTab_Formatvorlage"));
+    RibbonPane* load = tpl->addPane(QStringLiteral("SpkPane_KonfigLaden"));
+    large(load, "SpkLaden", I::LoadTemplate);
+    load->addRadioColumn({QStringLiteral("SpkRadioButton_LadenA"), QStringLiteral("SpkRadioButton_LadenB"),
+                          QStringLiteral("SpkRadioButton_LadenC")});
+    large(load, "PresetLaden", I::Preset);
+    RibbonPane* save = tpl->addPane(QStringLiteral("SpkPane_KonfigSichern"));
+    large(save, "VorlageSichern", I::SaveTemplate);
+    const QList<QRadioButton*> saveSlots = save->addRadioColumn(
+        {QStringLiteral("SpkRadioButton_SichernA"), QStringLiteral("SpkRadioButton_SichernB"),
+         QStringLiteral("SpkRadioButton_SichernC")});
+    saveSlots.first()->setChecked(true);
+    RibbonPane* style = tpl->addPane(QStringLiteral("SpkPane_Formatvorlage"));
+    large(style, "WordStyleSheet", I::WordStyleSheet);
+
+    RibbonTab* opt = SpkToolbar1->addTab(QStringLiteral("SpkTab_Opt"));
+    RibbonPane* lang = opt->addPane(QStringLiteral("SpkPane_Sprach"));
+    DropSprachen = new QMenu(this);
+    DropSprachen->setObjectName(QStringLiteral("DropSprachen"));
+    auto* langGroup = new QActionGroup(DropSprachen);
+    for (const LanguageItem& item : LanguageItems) {
+        QAction* a = DropSprachen->addAction(Icons::get(item.flag), QString());
+        a->setObjectName(QString::fromLatin1(item.objectName));
+        a->setToolTip(QString::fromLatin1(item.code));
+        a->setCheckable(true);
+        a->setEnabled(item.enabled);
+        a->setActionGroup(langGroup);
+        const QString code = QString::fromLatin1(item.code);
+        connect(a, &QAction::triggered, this, [this, code] { switchLanguage(code); });
+    }
+    lang->addLargeMenuButton(QStringLiteral("SprachenauswahlButton"), Icons::get(I::Language), DropSprachen, false);
+    RibbonPane* bib = opt->addPane(QStringLiteral("SpkPane_BibTeX"));
+    large(bib, "BtnPreamble", I::Preamble);
+    large(bib, "BtStrings", I::Strings);
+    RibbonPane* cfg = opt->addPane(QStringLiteral("SpkPane_Config"));
+    Sounds = cfg->addCheckBox(QStringLiteral("Sounds"), true);
+    Menu_Stilauswahl = new QMenu(this);
+    Menu_Stilauswahl->setObjectName(QStringLiteral("Menu_Stilauswahl"));
+    for (const StyleItem& item : StyleItems) {
+        QAction* a = Menu_Stilauswahl->addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(QString::fromLatin1(item.objectName));
+        const int number = item.style;
+        connect(a, &QAction::triggered, this, [this, number] { setRibbonStyleFromMenu(number); });
+    }
+    cfg->addLargeMenuButton(QStringLiteral("SpkStil"), Icons::get(I::Style), Menu_Stilauswahl, true);
+    JuraBib = cfg->addCheckBox(QStringLiteral("JuraBib"), false);
+    large(cfg, "BtKategorien", I::Categories);
+    connect(Sounds, &QCheckBox::clicked, this, &Form1::SoundsClick);
+    connect(JuraBib, &QCheckBox::clicked, this, &Form1::JuraBibClick);
+    RibbonPane* backup = opt->addPane(QStringLiteral("SpkPane_Sicherung"));
+    large(backup, "AllesSichern", I::Backup);
+    large(backup, "RestoreAll", I::Restore);
+    large(backup, "ResetQuorix", I::ResetProgram);
+
+    RibbonTab* hlp = SpkToolbar1->addTab(QStringLiteral("SpkTab_Hlp"));
+    RibbonPane* help = hlp->addPane(QStringLiteral("SpkPane_Hlp"));
+    connect(large(help, "BtHilfe", I::Help), &QToolButton::clicked, this, &Form1::BtHilfeClick);
+    connect(large(help, "AboutButton", I::About), &QToolButton::clicked, this, &Form1::AboutButtonClick);
+
+    connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);
+    connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
+
+    // Commands that this program does not offer yet stay visible but cannot be used.
+    for (const char* name :
+         {"NeuerDatensatz", "DatensatzLoeschen", "VorigerDatensatz", "NaechsterDatensatz", "SuchBtn",
+          "Duplikate_Entfernen", "Alles_loeschen", "WerteErmitteln", "BibTeXImportieren", "SpreadsheetImportieren",
+          "ExportNachBibTeX", "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open", "LyXEx", "BtSpaltenauswahl",
+          "BtPDF", "Tab_Spreadsheet", "Listenauswahl", "BtRanking", "BtZuruecksetzen", "SpkLaden", "PresetLaden",
+          "VorlageSichern", "WordStyleSheet", "BtnPreamble", "BtStrings", "BtKategorien", "AllesSichern",
+          "RestoreAll", "ResetQuorix"})
+        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setEnabled(false);
+    for (const char* name : {"SpkRadioButton_LadenA", "SpkRadioButton_LadenB", "SpkRadioButton_LadenC",
+                             "SpkRadioButton_SichernA", "SpkRadioButton_SichernB", "SpkRadioButton_SichernC"})
+        if (auto* b = SpkToolbar1->findChild<QRadioButton*>(QString::fromLatin1(name)))
+            b->setEnabled(false);
+}
+
+void Form1::buildFilterRow() {
+    FilterEdit = new QLineEdit(centralWidget());
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    CBFilterfeld = new QComboBox(centralWidget());
+    CBFilterfeld->setObjectName(QStringLiteral("CBFilterfeld"));
+    CBFilterfeld->setMaxVisibleItems(20);
+    // The filters come with their own commands; until then the row shows its placeholder only.
+    FilterEdit->setEnabled(false);
+    CBFilterfeld->setEnabled(false);
+}
+
+void Form1::buildPages() {
+    KPageControl = new QTabWidget(centralWidget());
+    KPageControl->setObjectName(QStringLiteral("KPageControl"));
+    KPageControl->setDocumentMode(false);
+    KPageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 110px; }"));
+    auto page = [this](const char* name) {
+        auto* w = new QWidget;
+        w->setObjectName(QString::fromLatin1(name));
+        KPageControl->addTab(w, QString());
+        return w;
+    };
+    KTabSheet_Basis = page("KTabSheet_Basis");
+    KTabSheet_Erweitert = page("KTabSheet_Erweitert");
+    KTabSheet_Inhalt = page("KTabSheet_Inhalt");
+    KTabSheet_Custom = page("KTabSheet_Custom");
+    KTabSheet_Formatvorlage = page("KTabSheet_Formatvorlage");
+    buildBasisPage();
+    buildErweitertPage();
+    buildInhaltPage();
+    buildCustomPage();
+    buildTemplatePage();
+    connect(KPageControl, &QTabWidget::currentChanged, this, [this] { KPageControlChange(); });
+}
+
+void Form1::buildBasisPage() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("BasisContent"));
+    scrolled(KTabSheet_Basis, content);
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    Panel_Basis = new QWidget(content);
+    Panel_Basis->setObjectName(QStringLiteral("Panel_Basis"));
+    Panel_Basis->setFixedHeight(152);
+    v->addWidget(Panel_Basis);
+    Panel_dyn = new QWidget(content);
+    Panel_dyn->setObjectName(QStringLiteral("Panel_dyn"));
+    v->addWidget(Panel_dyn);
+    v->addStretch();
+
+    auto* h = new QHBoxLayout(Panel_Basis);
+    h->setContentsMargins(5, 3, 5, 3);
+    DokuTypWahl = new RadioGroup(4, Panel_Basis);
+    DokuTypWahl->setObjectName(QStringLiteral("DokuTypWahl"));
+    h->addWidget(DokuTypWahl, 3);
+    auto* right = new QWidget(Panel_Basis);
+    auto* g = new QGridLayout(right);
+    g->setContentsMargins(4, 4, 0, 0);
+    g->setVerticalSpacing(2);
+    g->setHorizontalSpacing(4);
+    h->addWidget(right, 2);
+
+    EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
+    EditKuerzel->setEnabled(false);
+    BtEditKuerzel = new QToolButton(right);
+    BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
+    BtEditKuerzel->setText(QStringLiteral("…"));
+    EditJahr = addEdit(right, QStringLiteral("EditJahr"));
+    ComboSprache = new DbComboBox(right);
+    ComboSprache->setObjectName(QStringLiteral("ComboSprache"));
+    ComboSprache->addItems({"albanian",   "bulgarian", "chechish", "chinese",   "croatian", "danish",  "dutch",
+                            "english",    "finish",    "french",   "german",    "greek",    "hungarian", "italian",
+                            "japanese",   "ngerman",   "norwegian", "polish",   "portuguese", "rumanian", "russian",
+                            "serbian",    "spanish",   "swedish",  "turkish",   "ukenglish", "[other]"});
+    EditAblagecode = addEdit(right, QStringLiteral("EditAblagecode"));
+    EditNotiz = addEdit(right, QStringLiteral("EditNotiz"));
+    EditURL = addEdit(right, QStringLiteral("EditURL"));
+    BtEditURL = new QToolButton(right);
+    BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
+    BtEditURL->setText(QStringLiteral("…"));
+    LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
+    LinkLabel->setEnabled(false);
+    LinkLabel->setCursor(Qt::PointingHandCursor);
+
+    int row = 0;
+    auto put = [&](const char* label, QWidget* editor, QWidget* button = nullptr) {
+        g->addWidget(addLabel(right, QString::fromLatin1(label)), row, 0);
+        g->addWidget(editor, row, 1, 1, button ? 1 : 2);
+        if (button)
+            g->addWidget(button, row, 2);
+        ++row;
+    };
+    put("Label_kuerzel", EditKuerzel, BtEditKuerzel);
+    put("Label_Jahr", EditJahr);
+    put("Label_sprache", ComboSprache);
+    put("Label_Ablagecode", EditAblagecode);
+    put("Label_Notiz", EditNotiz);
+    put("Label_URL", EditURL, BtEditURL);
+    g->addWidget(LinkLabel, row, 1, 1, 2);
+    g->setColumnStretch(1, 1);
+}
+
+void Form1::buildErweitertPage() {
+    auto* content = new QWidget;
+    scrolled(KTabSheet_Erweitert, content);
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(5, 5, 5, 5);
+    Panel_cover = new QWidget(content);
+    Panel_cover->setObjectName(QStringLiteral("Panel_cover"));
+    v->addWidget(Panel_cover);
+    auto* h = new QHBoxLayout(Panel_cover);
+    h->setContentsMargins(0, 0, 0, 0);
+    Image1 = addLabel(Panel_cover, QStringLiteral("Image1"));
+    Image1->setFixedSize(100, 140);
+    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setAlignment(Qt::AlignCenter);
+    h->addWidget(Image1, 0, Qt::AlignTop);
+    auto* fields = new QWidget(Panel_cover);
+    auto* g = new QGridLayout(fields);
+    g->setContentsMargins(6, 0, 0, 0);
+    g->setVerticalSpacing(2);
+    h->addWidget(fields, 1);
+
+    EditISBN = addEdit(fields, QStringLiteral("EditISBN"));
+    BtISBN = new QToolButton(fields);
+    BtISBN->setObjectName(QStringLiteral("BtISBN"));
+    BtISBN->setIcon(Icons::get(Icons::Id::Search));
+    BtAmazon = new QToolButton(fields);
+    BtAmazon->setObjectName(QStringLiteral("BtAmazon"));
+    BtAmazon->setText(QStringLiteral("🛒"));
+    // The online lookup and the shop page come with their own commands.
+    BtAmazon->setEnabled(false);
+    EditISSN = addEdit(fields, QStringLiteral("EditISSN"));
+    EditEAN = addEdit(fields, QStringLiteral("EditEAN"));
+    EditPreis = addEdit(fields, QStringLiteral("EditPreis"));
+    Auswahl_Datum = new DateEdit(fields);
+    Auswahl_Datum->setObjectName(QStringLiteral("Auswahl_Datum"));
+    CBKreuzref = new QComboBox(fields);
+    CBKreuzref->setObjectName(QStringLiteral("CBKreuzref"));
+    CBKreuzref->setEditable(true);
+    CBKreuzref->setInsertPolicy(QComboBox::NoInsert);
+    auto* isbnRow = new QHBoxLayout;
+    isbnRow->addWidget(EditISBN, 1);
+    isbnRow->addWidget(BtISBN);
+    isbnRow->addWidget(BtAmazon);
+    g->addWidget(addLabel(fields, QStringLiteral("LabelISBN")), 0, 0);
+    g->addLayout(isbnRow, 0, 1);
+    g->addWidget(addLabel(fields, QStringLiteral("LabelISSN")), 1, 0);
+    g->addWidget(EditISSN, 1, 1);
+    g->addWidget(addLabel(fields, QStringLiteral("LabelEAN")), 2, 0);
+    g->addWidget(EditEAN, 2, 1);
+    g->addWidget(addLabel(fields, QStringLiteral("Label_Preis")), 3, 0);
+    g->addWidget(EditPreis, 3, 1);
+    g->addWidget(addLabel(fields, QStringLiteral("Label_Erwerbsdatum")), 4, 0);
+    g->addWidget(Auswahl_Datum, 4, 1, Qt::AlignLeft);
+    g->addWidget(addLabel(fields, QStringLiteral("Label_Kreuzreferenz")), 5, 0);
+    g->addWidget(CBKreuzref, 5, 1);
+
+    auto* choices = new QWidget(Panel_cover);
+    auto* c = new QGridLayout(choices);
+    c->setContentsMargins(6, 0, 0, 0);
+    c->setVerticalSpacing(2);
+    h->addWidget(choices, 1);
+    StatusGroup = new RadioGroup(2, choices);
+    StatusGroup->setObjectName(QStringLiteral("StatusGroup"));
+    StatusReset = new QToolButton(choices);
+    StatusReset->setObjectName(QStringLiteral("StatusReset"));
+    StatusReset->setIcon(Icons::get(Icons::Id::Reset));
+    TITrackBar1 = new QSlider(Qt::Horizontal, choices);
+    TITrackBar1->setObjectName(QStringLiteral("TITrackBar1"));
+    TITrackBar1->setRange(0, 100);
+    TITrackBar1->setPageStep(10);
+    TITrackBar1->setTickPosition(QSlider::TicksBelow);
+    TITrackBar1->setTickInterval(10);
+    AuswahlKat = new QComboBox(choices);
+    AuswahlKat->setObjectName(QStringLiteral("AuswahlKat"));
+    AuswahlKat->setEditable(true);
+    AuswahlKat->setInsertPolicy(QComboBox::NoInsert);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(StatusGroup, 1);
+    statusRow->addWidget(StatusReset, 0, Qt::AlignBottom);
+    c->addLayout(statusRow, 0, 0, 1, 2);
+    c->addWidget(addLabel(choices, QStringLiteral("Label_Bewertung")), 1, 0);
+    c->addWidget(TITrackBar1, 1, 1);
+    c->addWidget(addLabel(choices, QStringLiteral("Label_Kategorie")), 2, 0);
+    c->addWidget(AuswahlKat, 2, 1);
+    c->setRowStretch(3, 1);
+
+    Panel_JuraBib = new QWidget(content);
+    Panel_JuraBib->setObjectName(QStringLiteral("Panel_JuraBib"));
+    v->addWidget(Panel_JuraBib);
+    v->addStretch();
+    auto* j = new QGridLayout(Panel_JuraBib);
+    j->setContentsMargins(0, 6, 0, 0);
+    j->setVerticalSpacing(2);
+    CBGender = new QComboBox(Panel_JuraBib);
+    CBGender->setObjectName(QStringLiteral("CBGender"));
+    CBGender->setEditable(true);
+    CBGender->setInsertPolicy(QComboBox::NoInsert);
+    CBGender->addItems({"sf", "sm", "pf", "pm", "sn", "pn"});
+    const char* const jura[][2] = {{"Label_Titelzusatz", "EditTitelzusatz"},
+                                   {"Label_Buchtitelzusatz", "EditBuchtitelzusatz"},
+                                   {"Label_Kurzautor", "EditKurzautor"},
+                                   {"Label_Kurztitel", "EditKurztitel"},
+                                   {"Label_Sonderausgabe", "EditSonderausgabe"},
+                                   {"Label_Textausgabe", "EditTextausgabe"},
+                                   {"Label_Wiezitiert", "EditWiezitiert"}};
+    int i = 0;
+    for (const auto& pair : jura) {
+        const int row = i / 2, col = (i % 2) * 2;
+        j->addWidget(addLabel(Panel_JuraBib, QString::fromLatin1(pair[0])), row, col);
+        j->addWidget(addEdit(Panel_JuraBib, QString::fromLatin1(pair[1])), row, col + 1);
+        ++i;
+    }
+    j->addWidget(addLabel(Panel_JuraBib, QStringLiteral("Label_Geschlecht")), i / 2, (i % 2) * 2);
+    j->addWidget(CBGender, i / 2, (i % 2) * 2 + 1);
+    j->setColumnStretch(1, 1);
+    j->setColumnStretch(3, 1);
+}
+
+void Form1::buildInhaltPage() {
+    Panel_abstrakt = new QWidget(KTabSheet_Inhalt);
+    Panel_abstrakt->setObjectName(QStringLiteral("Panel_abstrakt"));
+    auto* outer = new QVBoxLayout(KTabSheet_Inhalt);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Panel_abstrakt);
+    auto* v = new QVBoxLayout(Panel_abstrakt);
+    v->setContentsMargins(5, 3, 5, 5);
+    v->setSpacing(3);
+    v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Zusammenfassung")));
+    BCToolBar1 = new QToolBar(Panel_abstrakt);
+    BCToolBar1->setObjectName(QStringLiteral("BCToolBar1"));
+    BCToolBar1->setIconSize(QSize(16, 16));
+    v->addWidget(BCToolBar1);
+    RichMemo1 = new QTextEdit(Panel_abstrakt);
+    RichMemo1->setObjectName(QStringLiteral("RichMemo1"));
+    RichMemo1->setAcceptRichText(true);
+    v->addWidget(RichMemo1, 3);
+    auto* kw = new QHBoxLayout;
+    kw->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Schlagworte")));
+    EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));
+    kw->addWidget(EditSchlagworte, 1);
+    SchlagwortButton = new QToolButton(Panel_abstrakt);
+    SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
+    SchlagwortButton->setText(QStringLiteral("…"));
+    // The keyword picker comes with its own command.
+    SchlagwortButton->setEnabled(false);
+    kw->addWidget(SchlagwortButton);
+    v->addLayout(kw);
+    v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));
+    DBMemo1 = new DbMemo(Panel_abstrakt);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setFixedHeight(70);
+    v->addWidget(DBMemo1);
+}
+
+void Form1::buildCustomPage() {
+    auto* v = new QVBoxLayout(KTabSheet_Custom);
+    v->setContentsMargins(5, 5, 5, 5);
+    auto* top = new QHBoxLayout;
+    auto* label = addLabel(KTabSheet_Custom, QStringLiteral("Label_CustomSeite"));
+    label->setWordWrap(true);
+    top->addWidget(label, 1);
+    auto* add = new QToolButton(KTabSheet_Custom);
+    add->setObjectName(QStringLiteral("BtNeuesFeld"));
+    add->setIcon(Icons::get(Icons::Id::NewRecord));
+    auto* del = new QToolButton(KTabSheet_Custom);
+    del->setObjectName(QStringLiteral("BtFeldLoeschen"));
+    del->setIcon(Icons::get(Icons::Id::DeleteRecord));
+    // User fields are added and removed by their own commands.
+    add->setEnabled(false);
+    del->setEnabled(false);
+    top->addWidget(add);
+    top->addWidget(del);
+    v->addLayout(top);
+    Panel_Optional = new QWidget(KTabSheet_Custom);
+    Panel_Optional->setObjectName(QStringLiteral("Panel_Optional"));
+    v->addWidget(Panel_Optional, 1);
+}
+
+void Form1::buildTemplatePage() {
+    auto* v = new QVBoxLayout(KTabSheet_Formatvorlage);
+    v->setContentsMargins(0, 0, 0, 0);
+    Panel_LitVerz = new QWidget(KTabSheet_Formatvorlage);
+    Panel_LitVerz->setObjectName(QStringLiteral("Panel_LitVerz"));
+    v->addWidget(Panel_LitVerz);
+    auto* l = new QVBoxLayout(Panel_LitVerz);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addStretch();
+}
+
+void Form1::buildStatusStrip() {
+    Panel_Progress = new QWidget(centralWidget());
+    Panel_Progress->setObjectName(QStringLiteral("Panel_Progress"));
+    auto* h = new QHBoxLayout(Panel_Progress);
+    h->setContentsMargins(0, 0, 2, 0);
+    StatusBar1 = new StatusBar(Panel_Progress);
+    h->addWidget(StatusBar1, 1);
+    ProgressBar1 = new QProgressBar(Panel_Progress);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedWidth(268);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    h->addWidget(ProgressBar1);
+    connect(StatusBar1, &StatusBar::drawPanel, this, &Form1::StatusBar1DrawPanel);
+}
+
+void Form1::layoutClient() {
+    QWidget* client = centralWidget();
+    if (!client)
+        return;
+    const int w = client->width(), h = client->height();
+    SpkToolbar1->setGeometry(0, 0, w, 112);
+    FilterEdit->setGeometry(8, 112 + 2, 320, 27);
+    CBFilterfeld->setGeometry(8 + 320 + 5, 112 + 2, 160, 27);
+    const int pagesTop = 112 + FilterRowHeight;
+    Panel_Progress->setGeometry(0, h - StatusStripHeight, w, StatusStripHeight);
+    if (pageFillsClient_) {
+        KPageControl->setGeometry(0, pagesTop, w, h - StatusStripHeight - pagesTop);
+        return;
+    }
+    const int minTop = pagesTop + KPageControl->tabBar()->sizeHint().height() + 20;
+    const int maxTop = qMax(minTop, h - StatusStripHeight - Splitter1->height() - 40);
+    splitterTop_ = qBound(minTop, splitterTop_, maxTop);
+    KPageControl->setGeometry(0, pagesTop, w, splitterTop_ - pagesTop);
+    Splitter1->setGeometry(0, splitterTop_, w, Splitter1->height());
+    const int tableTop = splitterTop_ + Splitter1->height();
+    Panel_Tabelle->setGeometry(0, tableTop, w, h - StatusStripHeight - tableTop);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutClient();
+}

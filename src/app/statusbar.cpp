@@ -1,0 +1,51 @@
+#include "statusbar.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+const int PanelWidths[] = {150, 30, 250};
+}
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("StatusBar1")); }
+
+void StatusBar::setPanelText(int panel, const QString& text) {
+    if (panel < 0 || panel >= texts_.size() || texts_[panel] == text)
+        return;
+    texts_[panel] = text;
+    update();
+}
+
+void StatusBar::setSymbol(const QPixmap& picture, const QPoint& offset) {
+    symbol_ = picture;
+    offset_ = offset;
+}
+
+QRect StatusBar::panelRect(int panel) const {
+    int left = 0;
+    for (int i = 0; i < panel; ++i)
+        left += PanelWidths[i];
+    const int width = panel == 2 ? qMax(PanelWidths[2], this->width() - left) : PanelWidths[panel];
+    return QRect(left, 0, width, height());
+}
+
+QSize StatusBar::sizeHint() const { return QSize(430, fontMetrics().height() + 10); }
+
+void StatusBar::paintEvent(QPaintEvent*) {
+    emit drawPanel(1);
+    QPainter p(this);
+    const QColor line = palette().color(QPalette::Mid);
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = panelRect(i).adjusted(1, 2, -1, -2);
+        p.setPen(line);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        if (i == 1) {
+            if (!symbol_.isNull())
+                p.drawPixmap(r.topLeft() + offset_, symbol_);
+            continue;
+        }
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(texts_[i], Qt::ElideRight, r.width() - 8));
+    }
+}
