@@ -30,6 +30,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     resize(834, 778);
     buildWindow();
+    connectEditorCommands();
     FormCreate();
 }
 

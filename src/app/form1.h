@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class DateEdit;
@@ -12,6 +13,10 @@ class DbEdit;
 class DbMemo;
 class IniFile;
 class QCheckBox;
+class QDate;
+class QDragEnterEvent;
+class QDropEvent;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -121,10 +126,32 @@ public:
     // Shows the current record again in place (fills the editors without moving the cursor).
     void showCurrentRecord();
 
+    // ---- commands
+    void NeuerDatenSatzClick();
+    void VorigerDatensatzClick();
+    void NaechsterDatensatzClick();
+    void DatensatzLoeschenClick();
+    void Duplikate_EntfernenClick();
+    void Alles_loeschenClick();
+    // Starts a new search (true) or continues the last one (false).
+    void SuchBtnClick(bool newSearch);
+    // A file or files dropped on the window: one becomes the current record's URL.
+    void FormDropFiles(const QStringList& files);
+    // Stores the abstract editor's text into the current record.
+    void RichMemo1Exit();
+
+    // Hooks filled by commands that come with their own dialogs: the abbreviation picker of a field editor's
+    // double click (returns the chosen abbreviation, empty for none) and the search.
+    std::function<QString()> abbreviationPicker;
+    std::function<void(bool)> searchHook;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // construction
@@ -169,11 +196,44 @@ private:
 
     // editor pages
     void inhaltPageShown();
+    void showExtendedChoices();
+    void showExtendedChoicesForNewRecord();
+    void Sauber(QWidget* panel);
+    void DokuTypWahlChange();
+    void buildTypeEditors(int type);
+    void installEditorHooks(QWidget* editor);
+    void connectEditorCommands();
+
+    // editor commands
+    void BtEditKuerzelClick();
+    void EditKuerzelExit();
+    void BtEditURLClick();
+    void EditURLChange(const QString& text);
+    void EditURLMouseLeave();
+    void EditURLExit();
+    void postChangedUrl();
+    void EditEnter(QWidget* editor);
+    void EditExit(QWidget* editor);
+    void Behandeldoppelclick(QWidget* editor);
+    void CBGenderChange(const QString& item);
+    void CBKreuzrefEnter();
+    void CBKreuzrefChange(const QString& item);
+    void Auswahl_DatumChange(const QDate& date);
+    void EditSchlagworteExit();
+    void StatusGroupClick(int index);
+    void StatusResetClick();
+    void TITrackBar1Change(int position);
+    void AuswahlKatChange(int index);
+    void FormKeyDown(QKeyEvent* event);
 
     bool shown_ = false;
     bool closed_ = false;
     int detachDepth_ = 0;
     bool typeChoiceAttached_ = true;
+    bool displaying_ = false;
+    bool urlEdited_ = false;
+    bool lookupAllowed_ = false;
+    int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
     bool pageFillsClient_ = false;
     int attachedPage_ = -1;

@@ -61,8 +61,6 @@ Identifiers identifiersOf(int type) {
     }
 }
 
-const char* const GenderItems[] = {"sf", "sm", "pf", "pm", "sn", "pn"};
-
 } // namespace
 
 // ---------------------------------------------------------------- rules of the table
@@ -120,7 +118,7 @@ void Form1::showExtendedChoices() {
     const int status = Main.isNull(Fld::Status) ? 0 : int(Main.asInteger(Fld::Status));
     StatusGroup->setItemIndex(status >= 1 && status <= 4 ? status - 1 : -1);
     const qint64 rating = Main.isNull(Fld::Bewertung) ? 0 : Main.asInteger(Fld::Bewertung);
-    TITrackBar1->setValue(int(qBound<qint64>(0, rating, 100)));
+    TITrackBar1->setValue(int(qBound<qint64>(0, rating, qint64(100))));
     const qint64 category = Main.isNull(Fld::Kategorie) ? 0 : Main.asInteger(Fld::Kategorie);
     if (category >= 1 && category <= 5) {
         AuswahlKat->setCurrentIndex(int(category) - 1);
@@ -224,7 +222,7 @@ void Form1::buildTypeEditors(int type) {
     monthLabel->setObjectName(QStringLiteral("Lab%1").arg(n));
     monthLabel->setFont(small);
     const int top = editors.isEmpty() ? 5 : editors.last()->y() + editors.last()->height();
-    month->setGeometry(110, top, month->sizeHint().width(), month->sizeHint().height());
+    month->setGeometry(110, top, qMax(80, month->sizeHint().width()), month->sizeHint().height());
     monthLabel->move(5, top);
     centreLabel(monthLabel, month);
     month->show();
@@ -247,9 +245,8 @@ void Form1::buildTypeEditors(int type) {
     lookupAllowed_ = ids.lookup;
 }
 
-bool Form1::genderItem(const QString& text) {
-    for (const char* g : GenderItems)
-        if (text == QLatin1String(g))
-            return true;
-    return false;
-}
+// ---------------------------------------------------------------- abstract (page "Inhalt")
+
+void Form1::inhaltPageShown() {}
+
+void Form1::RichMemo1Exit() {}

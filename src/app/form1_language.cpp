@@ -3,6 +3,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "dialogservice.h"
 #include "entrytypes.h"
 #include "form1.h"
 #include "inifile.h"

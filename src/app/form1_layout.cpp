@@ -1,5 +1,6 @@
 // Detach and attach, the status line, page changes, the splitter and the ribbon's tab handlers.
 #include "aboutform.h"
+#include "dbmemo.h"
 #include "dialogservice.h"
 #include "form1.h"
 #include "icons.h"
@@ -103,7 +104,6 @@ void Form1::KPageControlChange() {
     if (IsClosing)
         return;
     const int page = KPageControl->currentIndex();
-    auto bottomOf = [this](QWidget* w) { return w->mapTo(centralWidget(), QPoint(0, w->height())).y(); };
     switch (page) {
     case 0:
         RestorePageLayout();
@@ -112,11 +112,11 @@ void Form1::KPageControlChange() {
     case 1:
         RestorePageLayout();
         KTabSheet_ErweitertShow();
-        setSplitterTop(bottomOf(Panel_JuraBib->isVisible() ? Panel_JuraBib : StatusGroup) + 10);
+        setSplitterTop(basePageTop() + findChild<QWidget*>(QStringLiteral("ErweitertContent"))->sizeHint().height() + 12);
         break;
     case 2:
         RestorePageLayout();
-        setSplitterTop(bottomOf(DBMemo1) + 10);
+        setSplitterTop(basePageTop() + Panel_abstrakt->sizeHint().height() + 12);
         inhaltPageShown();
         break;
     case 3:

@@ -208,8 +208,7 @@ void Form1::buildRibbon() {
 
     // Commands that this program does not offer yet stay visible but cannot be used.
     for (const char* name :
-         {"NeuerDatensatz", "DatensatzLoeschen", "VorigerDatensatz", "NaechsterDatensatz", "SuchBtn",
-          "Duplikate_Entfernen", "Alles_loeschen", "WerteErmitteln", "BibTeXImportieren", "SpreadsheetImportieren",
+         {"SuchBtn", "WerteErmitteln", "BibTeXImportieren", "SpreadsheetImportieren",
           "ExportNachBibTeX", "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open", "LyXEx", "BtSpaltenauswahl",
           "BtPDF", "Tab_Spreadsheet", "Listenauswahl", "BtRanking", "BtZuruecksetzen", "SpkLaden", "PresetLaden",
           "VorlageSichern", "WordStyleSheet", "BtnPreamble", "BtStrings", "BtKategorien", "AllesSichern",
@@ -327,6 +326,7 @@ void Form1::buildBasisPage() {
 
 void Form1::buildErweitertPage() {
     auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ErweitertContent"));
     scrolled(KTabSheet_Erweitert, content);
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(5, 5, 5, 5);
@@ -341,6 +341,7 @@ void Form1::buildErweitertPage() {
     Image1->setAlignment(Qt::AlignCenter);
     h->addWidget(Image1, 0, Qt::AlignTop);
     auto* fields = new QWidget(Panel_cover);
+    fields->setMaximumWidth(370);
     auto* g = new QGridLayout(fields);
     g->setContentsMargins(6, 0, 0, 0);
     g->setVerticalSpacing(2);
@@ -352,7 +353,7 @@ void Form1::buildErweitertPage() {
     BtISBN->setIcon(Icons::get(Icons::Id::Search));
     BtAmazon = new QToolButton(fields);
     BtAmazon->setObjectName(QStringLiteral("BtAmazon"));
-    BtAmazon->setText(QStringLiteral("🛒"));
+    BtAmazon->setIcon(Icons::get(Icons::Id::Language));
     // The online lookup and the shop page come with their own commands.
     BtAmazon->setEnabled(false);
     EditISSN = addEdit(fields, QStringLiteral("EditISSN"));
@@ -387,6 +388,7 @@ void Form1::buildErweitertPage() {
     c->setVerticalSpacing(2);
     h->addWidget(choices, 1);
     StatusGroup = new RadioGroup(2, choices);
+    StatusGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     StatusGroup->setObjectName(QStringLiteral("StatusGroup"));
     StatusReset = new QToolButton(choices);
     StatusReset->setObjectName(QStringLiteral("StatusReset"));
@@ -460,6 +462,7 @@ void Form1::buildInhaltPage() {
     RichMemo1 = new QTextEdit(Panel_abstrakt);
     RichMemo1->setObjectName(QStringLiteral("RichMemo1"));
     RichMemo1->setAcceptRichText(true);
+    RichMemo1->setMinimumHeight(140);
     v->addWidget(RichMemo1, 3);
     auto* kw = new QHBoxLayout;
     kw->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Schlagworte")));

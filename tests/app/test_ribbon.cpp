@@ -1,0 +1,584 @@
+#include "icons.h"
+#include "ribbon.h"
+#include "ribbonbutton.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// The program's real ribbon content with its German captions, built as the main window builds it.
+struct Demo {
+    Ribbon ribbon;
+    QMenu filterMenu;
+    QMenu styleMenu;
+    QMenu languageMenu;
+
+    Demo() {
+        ribbon.setObjectName(QStringLiteral("SpkToolbar1"));
+        filterMenu.addAction(QStringLiteral("A"));
+        styleMenu.addAction(QStringLiteral("Dunkel"));
+        languageMenu.addAction(Icons::get(Icons::Id::FlagGermany), QString());
+        build();
+        caption();
+        ribbon.resize(834, RibbonMetrics::height);
+    }
+
+    void build() {
+        using I = Icons::Id;
+        RibbonTab* db = ribbon.addTab(QStringLiteral("SpkTab_DB"));
+        RibbonPane* nav = db->addPane(QStringLiteral("SpkPane_Nav"));
+        nav->addLargeButton(QStringLiteral("NeuerDatensatz"), Icons::get(I::NewRecord));
+        nav->addLargeButton(QStringLiteral("DatensatzLoeschen"), Icons::get(I::DeleteRecord));
+        nav->addLargeButton(QStringLiteral("VorigerDatensatz"), Icons::get(I::PreviousRecord));
+        nav->addLargeButton(QStringLiteral("NaechsterDatensatz"), Icons::get(I::NextRecord));
+        nav->addLargeButton(QStringLiteral("SuchBtn"), Icons::get(I::Search));
+        RibbonPane* op = db->addPane(QStringLiteral("SpkPane_Op"));
+        op->addSmallButton(QStringLiteral("Duplikate_Entfernen"), Icons::get(I::RemoveDuplicates), false);
+        op->addSmallButton(QStringLiteral("Alles_loeschen"), Icons::get(I::DeleteAll), true);
+        op->addLargeButton(QStringLiteral("WerteErmitteln"), Icons::get(I::Values));
+        RibbonPane* imp = db->addPane(QStringLiteral("SpkPane_Importieren"));
+        imp->addLargeButton(QStringLiteral("BibTeXImportieren"), Icons::get(I::ImportBibTeX));
+        imp->addLargeButton(QStringLiteral("SpreadsheetImportieren"), Icons::get(I::ImportSpreadsheet));
+
+        RibbonTab* out = ribbon.addTab(QStringLiteral("SpkTab_Datenausgabe"));
+        RibbonPane* exp = out->addPane(QStringLiteral("SpkPane_Exp"));
+        exp->addLargeButton(QStringLiteral("ExportNachBibTeX"), Icons::get(I::ExportBibTeX));
+        exp->addLargeButton(QStringLiteral("WordXML"), Icons::get(I::ExportWordXml));
+        exp->addLargeButton(QStringLiteral("SpreadsheetEx"), Icons::get(I::ExportSpreadsheet));
+        exp->addLargeButton(QStringLiteral("HTMLEx"), Icons::get(I::ExportHtml));
+        exp->addLargeButton(QStringLiteral("Libre_Open"), Icons::get(I::ExportLibreOffice));
+        exp->addLargeButton(QStringLiteral("LyXEx"), Icons::get(I::ExportLyX));
+        RibbonPane* tab = out->addPane(QStringLiteral("SpkPane_Tab"));
+        tab->addLargeButton(QStringLiteral("BtSpaltenauswahl"), Icons::get(I::ColumnChooser));
+        tab->addLargeButton(QStringLiteral("BtPDF"), Icons::get(I::Pdf));
+        tab->addLargeButton(QStringLiteral("Tab_Spreadsheet"), Icons::get(I::TableSpreadsheet));
+        tab->addLargeMenuButton(QStringLiteral("Listenauswahl"), Icons::get(I::Filter), &filterMenu, true);
+        tab->addLargeButton(QStringLiteral("BtRanking"), Icons::get(I::Ranking));
+        tab->addLargeButton(QStringLiteral("BtZuruecksetzen"), Icons::get(I::Reset));
+
+        RibbonTab* tpl = ribbon.addTab(QStringLiteral("SpkTab_Formatvorlage"));
+        RibbonPane* load = tpl->addPane(QStringLiteral("SpkPane_KonfigLaden"));
+        load->addLargeButton(QStringLiteral("SpkLaden"), Icons::get(I::LoadTemplate));
+        load->addRadioColumn({QStringLiteral("SpkRadioButton_LadenA"), QStringLiteral("SpkRadioButton_LadenB"),
+                              QStringLiteral("SpkRadioButton_LadenC")});
+        load->addLargeButton(QStringLiteral("PresetLaden"), Icons::get(I::Preset));
+        RibbonPane* save = tpl->addPane(QStringLiteral("SpkPane_KonfigSichern"));
+        save->addLargeButton(QStringLiteral("VorlageSichern"), Icons::get(I::SaveTemplate));
+        const auto saveSlots =
+            save->addRadioColumn({QStringLiteral("SpkRadioButton_SichernA"), QStringLiteral("SpkRadioButton_SichernB"),
+                                  QStringLiteral("SpkRadioButton_SichernC")});
+        saveSlots.first()->setChecked(true);
+        RibbonPane* word = tpl->addPane(QStringLiteral("SpkPane_Formatvorlage"));
+        word->addLargeButton(QStringLiteral("WordStyleSheet"), Icons::get(I::WordStyleSheet));
+
+        RibbonTab* opt = ribbon.addTab(QStringLiteral("SpkTab_Opt"));
+        RibbonPane* lang = opt->addPane(QStringLiteral("SpkPane_Sprach"));
+        lang->addLargeMenuButton(QStringLiteral("SprachenauswahlButton"), Icons::get(I::Language), &languageMenu,
+                                 false);
+        RibbonPane* bib = opt->addPane(QStringLiteral("SpkPane_BibTeX"));
+        bib->addLargeButton(QStringLiteral("BtnPreamble"), Icons::get(I::Preamble));
+        bib->addLargeButton(QStringLiteral("BtStrings"), Icons::get(I::Strings));
+        RibbonPane* config = opt->addPane(QStringLiteral("SpkPane_Config"));
+        config->addCheckBox(QStringLiteral("Sounds"), true)->setChecked(true);
+        config->addLargeMenuButton(QStringLiteral("SpkStil"), Icons::get(I::Style), &styleMenu, true);
+        config->addCheckBox(QStringLiteral("JuraBib"), false)->setChecked(true);
+        config->addLargeButton(QStringLiteral("BtKategorien"), Icons::get(I::Categories));
+        RibbonPane* backup = opt->addPane(QStringLiteral("SpkPane_Sicherung"));
+        backup->addLargeButton(QStringLiteral("AllesSichern"), Icons::get(I::Backup));
+        backup->addLargeButton(QStringLiteral("RestoreAll"), Icons::get(I::Restore));
+        backup->addLargeButton(QStringLiteral("ResetQuorix"), Icons::get(I::ResetProgram));
+
+        RibbonTab* help = ribbon.addTab(QStringLiteral("SpkTab_Hlp"));
+        RibbonPane* helpPane = help->addPane(QStringLiteral("SpkPane_Hlp"));
+        helpPane->addLargeButton(QStringLiteral("BtHilfe"), Icons::get(I::Help));
+        helpPane->addLargeButton(QStringLiteral("AboutButton"), Icons::get(I::About));
+    }
+
+    // Puts the German captions on, as a language switch does after the ribbon was built.
+    void caption() {
+        const QList<QPair<const char*, QString>> captions = {
+            {"SpkTab_DB", u"Datenbank"_qs},
+            {"SpkPane_Nav", u"Navigation"_qs},
+            {"NeuerDatensatz", u"Neuer Datensatz"_qs},
+            {"DatensatzLoeschen", u"Datensatz löschen"_qs},
+            {"VorigerDatensatz", u"Voriger Datensatz"_qs},
+            {"NaechsterDatensatz", u"Nächster Datensatz"_qs},
+            {"SuchBtn", u"Suchen"_qs},
+            {"SpkPane_Op", u"Operationen"_qs},
+            {"Duplikate_Entfernen", u"Duplikate entfernen"_qs},
+            {"Alles_loeschen", u"Alles löschen"_qs},
+            {"WerteErmitteln", u"Werte"_qs},
+            {"SpkPane_Importieren", u"Importieren"_qs},
+            {"BibTeXImportieren", u"BibTeX"_qs},
+            {"SpreadsheetImportieren", u"Tabellen- kalkulation"_qs},
+            {"SpkTab_Datenausgabe", u"Datenausgabe"_qs},
+            {"SpkPane_Exp", u"Exportieren nach"_qs},
+            {"ExportNachBibTeX", u"Exportieren nach BibTeX"_qs},
+            {"WordXML", u"Word-XML"_qs},
+            {"SpreadsheetEx", u"Tabellen- kalkulation"_qs},
+            {"HTMLEx", u"HTML"_qs},
+            {"Libre_Open", u"LibreOffice / OpenOffice"_qs},
+            {"LyXEx", u"LyX"_qs},
+            {"SpkPane_Tab", u"Tabelle"_qs},
+            {"BtSpaltenauswahl", u"Spalten- auswahl"_qs},
+            {"BtPDF", u"PDF"_qs},
+            {"Tab_Spreadsheet", u"Tabellen- kalkulation"_qs},
+            {"Listenauswahl", u"Filter"_qs},
+            {"BtRanking", u"Ranking"_qs},
+            {"BtZuruecksetzen", u"Zurücksetzen"_qs},
+            {"SpkTab_Formatvorlage", u"Formatvorlage"_qs},
+            {"SpkPane_KonfigLaden", u"Konfiguration laden"_qs},
+            {"SpkLaden", u"Vorlage laden"_qs},
+            {"SpkRadioButton_LadenA", u"A"_qs},
+            {"SpkRadioButton_LadenB", u"B"_qs},
+            {"SpkRadioButton_LadenC", u"C"_qs},
+            {"PresetLaden", u"Preset"_qs},
+            {"SpkPane_KonfigSichern", u"Konfiguration sichern"_qs},
+            {"VorlageSichern", u"Vorlage sichern"_qs},
+            {"SpkRadioButton_SichernA", u"A"_qs},
+            {"SpkRadioButton_SichernB", u"B"_qs},
+            {"SpkRadioButton_SichernC", u"C"_qs},
+            {"SpkPane_Formatvorlage", u"Formatvorlage erstellen"_qs},
+            {"WordStyleSheet", u"Word-Stylesheet"_qs},
+            {"SpkTab_Opt", u"Optionen"_qs},
+            {"SpkPane_Sprach", u"Sprache"_qs},
+            {"SprachenauswahlButton", u"Sprache"_qs},
+            {"SpkPane_BibTeX", u"BibTeX"_qs},
+            {"BtnPreamble", u"Präambel"_qs},
+            {"BtStrings", u"BibTeX-Strings"_qs},
+            {"SpkPane_Config", u"Einstellungen"_qs},
+            {"Sounds", u"Klänge"_qs},
+            {"SpkStil", u"Stil"_qs},
+            {"JuraBib", u"JuraBib"_qs},
+            {"BtKategorien", u"Kategorien"_qs},
+            {"SpkPane_Sicherung", u"Sicherung"_qs},
+            {"AllesSichern", u"Alles sichern"_qs},
+            {"RestoreAll", u"Alles wiederherstellen"_qs},
+            {"ResetQuorix", u"Quorix zurücksetzen"_qs},
+            {"SpkTab_Hlp", u"Hilfe"_qs},
+            {"SpkPane_Hlp", u"Hilfe"_qs},
+            {"BtHilfe", u"Hilfe"_qs},
+            {"AboutButton", u"Über Quorix"_qs},
+        };
+        for (const auto& [name, text] : captions) {
+            QObject* o = ribbon.findChild<QObject*>(QLatin1String(name));
+            QVERIFY2(o, name);
+            if (auto* t = qobject_cast<RibbonTab*>(o))
+                t->setCaption(text);
+            else if (auto* pane = qobject_cast<RibbonPane*>(o))
+                pane->setCaption(text);
+            else
+                qobject_cast<QAbstractButton*>(o)->setText(text);
+        }
+    }
+
+    QStringList captions() const {
+        QStringList all;
+        for (RibbonTab* t : ribbon.findChildren<RibbonTab*>())
+            all << t->caption();
+        for (RibbonPane* p : ribbon.findChildren<RibbonPane*>())
+            all << p->caption();
+        for (QAbstractButton* b : ribbon.findChildren<QAbstractButton*>())
+            all << b->objectName() + QLatin1Char('=') + b->text();
+        return all;
+    }
+};
+
+QRect geometryIn(const QWidget* w, const QWidget* ancestor) {
+    return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+class TestRibbon : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsAreFoundByName();
+    void programSwitchAsksFirst();
+    void vetoKeepsTheTab();
+    void tabClickedOnlyForUserClicks();
+    void vetoedClickIsNoTabClick();
+    void largeButtonClicks();
+    void inertButtonPartDoesNothing();
+    void dropDownOpensOnAnyClick();
+    void radioColumnsAreExclusiveOnTheirOwn();
+    void captionLines_data();
+    void captionLines();
+    void stylesKeepCaptions_data();
+    void stylesKeepCaptions();
+    void styleBackgroundColours_data();
+    void styleBackgroundColours();
+    void contentFitsTheWindowWidth_data();
+    void contentFitsTheWindowWidth();
+    void disabledItemsLookDisabled();
+    void iconsAreDrawnAndDistinct();
+    void screenshots();
+};
+
+void TestRibbon::itemsAreFoundByName() {
+    Demo d;
+    QVERIFY(d.ribbon.findChild<RibbonTab*>(QStringLiteral("SpkTab_Opt")));
+    QVERIFY(d.ribbon.findChild<RibbonPane*>(QStringLiteral("SpkPane_Sicherung")));
+    QVERIFY(d.ribbon.findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")));
+    QVERIFY(d.ribbon.findChild<QToolButton*>(QStringLiteral("Listenauswahl")));
+    QVERIFY(d.ribbon.findChild<QCheckBox*>(QStringLiteral("Sounds")));
+    QVERIFY(d.ribbon.findChild<QRadioButton*>(QStringLiteral("SpkRadioButton_SichernC")));
+    QCOMPARE(d.ribbon.count(), 5);
+    QCOMPARE(d.ribbon.tab(3)->objectName(), QStringLiteral("SpkTab_Opt"));
+    QCOMPARE(d.ribbon.currentTab(), 0);
+}
+
+void TestRibbon::programSwitchAsksFirst() {
+    Demo d;
+    QList<int> order;
+    connect(&d.ribbon, &Ribbon::tabChanging, this, [&](int oldIndex, int newIndex, bool* allowed) {
+        QCOMPARE(oldIndex, 0);
+        QCOMPARE(newIndex, 2);
+        QVERIFY(*allowed);
+        QCOMPARE(d.ribbon.currentTab(), 0);
+        order << 1;
+    });
+    connect(&d.ribbon, &Ribbon::currentTabChanged, this, [&](int index) {
+        QCOMPARE(index, 2);
+        order << 2;
+    });
+    d.ribbon.setCurrentTab(2);
+    QCOMPARE(d.ribbon.currentTab(), 2);
+    QCOMPARE(order, QList<int>({1, 2}));
+    QVERIFY(d.ribbon.tab(2)->isVisibleTo(&d.ribbon));
+    QVERIFY(!d.ribbon.tab(0)->isVisibleTo(&d.ribbon));
+
+    // Setting the current tab again is no switch.
+    d.ribbon.setCurrentTab(2);
+    QCOMPARE(order.size(), 2);
+}
+
+void TestRibbon::vetoKeepsTheTab() {
+    Demo d;
+    d.ribbon.setCurrentTab(1);
+    connect(&d.ribbon, &Ribbon::tabChanging, this, [](int, int, bool* allowed) { *allowed = false; });
+    QSignalSpy changed(&d.ribbon, &Ribbon::currentTabChanged);
+    d.ribbon.setCurrentTab(3);
+    QCOMPARE(d.ribbon.currentTab(), 1);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(d.ribbon.tab(1)->isVisibleTo(&d.ribbon));
+    QVERIFY(!d.ribbon.tab(3)->isVisibleTo(&d.ribbon));
+}
+
+void TestRibbon::tabClickedOnlyForUserClicks() {
+    Demo d;
+    d.ribbon.show();
+    QSignalSpy clicked(&d.ribbon, &Ribbon::tabClicked);
+    QSignalSpy changing(&d.ribbon, &Ribbon::tabChanging);
+    d.ribbon.setCurrentTab(4);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(changing.count(), 1);
+
+    QTest::mouseClick(&d.ribbon, Qt::LeftButton, {}, d.ribbon.tabRect(1).center());
+    QCOMPARE(d.ribbon.currentTab(), 1);
+    QCOMPARE(changing.count(), 2);
+    QCOMPARE(changing.last().at(0).toInt(), 4);
+    QCOMPARE(changing.last().at(1).toInt(), 1);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.last().at(0).toInt(), 1);
+
+    // A click on the current tab is still a click, but no switch.
+    QTest::mouseClick(&d.ribbon, Qt::LeftButton, {}, d.ribbon.tabRect(1).center());
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(changing.count(), 2);
+
+    // A click beside the headers changes nothing.
+    QTest::mouseClick(&d.ribbon, Qt::LeftButton, {}, QPoint(d.ribbon.width() - 5, 5));
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(d.ribbon.currentTab(), 1);
+}
+
+void TestRibbon::vetoedClickIsNoTabClick() {
+    Demo d;
+    d.ribbon.show();
+    connect(&d.ribbon, &Ribbon::tabChanging, this, [](int, int, bool* allowed) { *allowed = false; });
+    QSignalSpy clicked(&d.ribbon, &Ribbon::tabClicked);
+    QTest::mouseClick(&d.ribbon, Qt::LeftButton, {}, d.ribbon.tabRect(2).center());
+    QCOMPARE(d.ribbon.currentTab(), 0);
+    QCOMPARE(clicked.count(), 0);
+}
+
+void TestRibbon::largeButtonClicks() {
+    Demo d;
+    d.ribbon.show();
+    auto* button = d.ribbon.findChild<QToolButton*>(QStringLiteral("NeuerDatensatz"));
+    QSignalSpy clicked(button, &QToolButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 10));
+    QCOMPARE(clicked.count(), 1);
+    auto* small = d.ribbon.findChild<QToolButton*>(QStringLiteral("Alles_loeschen"));
+    QSignalSpy smallClicked(small, &QToolButton::clicked);
+    QTest::mouseClick(small, Qt::LeftButton);
+    QCOMPARE(smallClicked.count(), 1);
+}
+
+void TestRibbon::inertButtonPartDoesNothing() {
+    Demo d;
+    d.ribbon.setCurrentTab(1);
+    d.ribbon.show();
+    auto* button = d.ribbon.findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
+    QVERIFY(button);
+    QSignalSpy clicked(button, &QToolButton::clicked);
+    QSignalSpy shown(&d.filterMenu, &QMenu::aboutToShow);
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 12));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!d.filterMenu.isVisible());
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->arrowPartRect().center());
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(d.filterMenu.isVisible());
+    QCOMPARE(clicked.count(), 0);
+    d.filterMenu.hide();
+}
+
+void TestRibbon::dropDownOpensOnAnyClick() {
+    Demo d;
+    d.ribbon.setCurrentTab(3);
+    d.ribbon.show();
+    auto* button = d.ribbon.findChild<QToolButton*>(QStringLiteral("SprachenauswahlButton"));
+    QSignalSpy shown(&d.languageMenu, &QMenu::aboutToShow);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 12));
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(d.languageMenu.isVisible());
+    d.languageMenu.hide();
+
+    // A disabled button opens nothing.
+    button->setEnabled(false);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 12));
+    QCOMPARE(shown.count(), 1);
+}
+
+void TestRibbon::radioColumnsAreExclusiveOnTheirOwn() {
+    Ribbon ribbon;
+    RibbonPane* pane = ribbon.addTab(QStringLiteral("t"))->addPane(QStringLiteral("p"));
+    const auto first = pane->addRadioColumn({QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")});
+    const auto second = pane->addRadioColumn({QStringLiteral("a2"), QStringLiteral("b2")});
+    ribbon.show();
+    QCOMPARE(first.size(), 3);
+    QTest::mouseClick(first[0], Qt::LeftButton);
+    QTest::mouseClick(second[1], Qt::LeftButton);
+    QVERIFY(first[0]->isChecked());
+    QVERIFY(second[1]->isChecked());
+    QTest::mouseClick(first[2], Qt::LeftButton);
+    QVERIFY(!first[0]->isChecked());
+    QVERIFY(first[2]->isChecked());
+    QVERIFY(second[1]->isChecked());
+    // A second click on the chosen one keeps it chosen.
+    QTest::mouseClick(first[2], Qt::LeftButton);
+    QVERIFY(first[2]->isChecked());
+    QVERIFY(ribbon.findChild<QRadioButton*>(QStringLiteral("b2")) == second[1]);
+}
+
+void TestRibbon::captionLines_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("hyphen") << u"Tabellen- kalkulation"_qs << QStringList{u"Tabellen-"_qs, u"kalkulation"_qs};
+    QTest::newRow("hyphen 2") << u"Spalten- auswahl"_qs << QStringList{u"Spalten-"_qs, u"auswahl"_qs};
+    QTest::newRow("short") << u"PDF"_qs << QStringList{u"PDF"_qs};
+    QTest::newRow("short with blank") << u"A B"_qs << QStringList{u"A B"_qs};
+    QTest::newRow("long") << u"Neuer Datensatz"_qs << QStringList{u"Neuer"_qs, u"Datensatz"_qs};
+    QTest::newRow("balanced") << u"Exportieren nach BibTeX"_qs << QStringList{u"Exportieren"_qs, u"nach BibTeX"_qs};
+    QTest::newRow("long without blank") << u"BibTeX-Strings"_qs << QStringList{u"BibTeX-Strings"_qs};
+    QTest::newRow("empty") << QString() << QStringList{QString()};
+}
+
+void TestRibbon::captionLines() {
+    QFETCH(QString, caption);
+    QFETCH(QStringList, lines);
+    Ribbon ribbon;
+    QCOMPARE(RibbonButton::captionLines(caption, ribbon.fontMetrics()), lines);
+}
+
+void TestRibbon::stylesKeepCaptions_data() {
+    QTest::addColumn<RibbonStyle>("style");
+    QTest::newRow("blue") << RibbonStyle::Office2007Blue;
+    QTest::newRow("silver") << RibbonStyle::Office2007Silver;
+    QTest::newRow("silver turquoise") << RibbonStyle::Office2007SilverTurquoise;
+    QTest::newRow("metro light") << RibbonStyle::MetroLight;
+    QTest::newRow("metro dark") << RibbonStyle::MetroDark;
+}
+
+void TestRibbon::stylesKeepCaptions() {
+    QFETCH(RibbonStyle, style);
+    Demo d;
+    const QStringList before = d.captions();
+    const QImage dark = d.ribbon.grab().toImage();
+    d.ribbon.setRibbonStyle(style);
+    QCOMPARE(d.ribbon.ribbonStyle(), style);
+    QCOMPARE(d.captions(), before);
+    if (style != RibbonStyle::MetroDark) QVERIFY(d.ribbon.grab().toImage() != dark);
+}
+
+void TestRibbon::styleBackgroundColours_data() {
+    QTest::addColumn<RibbonStyle>("style");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("blue") << RibbonStyle::Office2007Blue << QColor(166, 202, 240);
+    QTest::newRow("silver") << RibbonStyle::Office2007Silver << QColor(Qt::white);
+    QTest::newRow("silver turquoise") << RibbonStyle::Office2007SilverTurquoise << QColor(Qt::white);
+    QTest::newRow("metro light") << RibbonStyle::MetroLight << QColor(192, 192, 192);
+    QTest::newRow("metro dark") << RibbonStyle::MetroDark << QApplication::palette("QMenu").color(QPalette::Window);
+}
+
+void TestRibbon::styleBackgroundColours() {
+    QFETCH(RibbonStyle, style);
+    QFETCH(QColor, colour);
+    QCOMPARE(Ribbon::backgroundColorOf(style), colour);
+    Ribbon ribbon;
+    ribbon.addTab(QStringLiteral("t"))->setCaption(QStringLiteral("Tab"));
+    ribbon.resize(300, RibbonMetrics::height);
+    ribbon.setBackgroundColor(colour);
+    QCOMPARE(ribbon.backgroundColor(), colour);
+    // The strip right of the headers shows the colour.
+    QCOMPARE(ribbon.grab().toImage().pixelColor(290, 5), colour);
+}
+
+void TestRibbon::contentFitsTheWindowWidth_data() {
+    stylesKeepCaptions_data();
+}
+
+void TestRibbon::contentFitsTheWindowWidth() {
+    QFETCH(RibbonStyle, style);
+    Demo d;
+    d.ribbon.setRibbonStyle(style);
+    d.ribbon.show();
+    for (int t = 0; t < d.ribbon.count(); ++t) {
+        d.ribbon.setCurrentTab(t);
+        QApplication::processEvents();
+        QVERIFY(d.ribbon.tabRect(t).right() < d.ribbon.width());
+        const QList<QWidget*> items = d.ribbon.tab(t)->findChildren<QWidget*>();
+        for (RibbonPane* pane : d.ribbon.tab(t)->findChildren<RibbonPane*>()) {
+            const QRect paneRect = geometryIn(pane, &d.ribbon);
+            QVERIFY2(paneRect.right() < d.ribbon.width(), qPrintable(pane->objectName()));
+            QVERIFY2(pane->width() >= pane->sizeHint().width(), qPrintable(pane->objectName()));
+        }
+        for (QWidget* item : items) {
+            if (qobject_cast<RibbonPane*>(item)) continue;
+            const QString name = item->objectName();
+            QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(name));
+            QVERIFY2(item->parentWidget()->rect().contains(item->geometry()), qPrintable(name));
+            QVERIFY2(item->geometry().bottom() < item->parentWidget()->height() - RibbonMetrics::captionHeight,
+                     qPrintable(name));
+            for (QWidget* other : items)
+                if (other != item && other->parentWidget() == item->parentWidget())
+                    QVERIFY2(!item->geometry().intersects(other->geometry()),
+                             qPrintable(name + QLatin1String(" overlaps ") + other->objectName()));
+        }
+    }
+}
+
+void TestRibbon::disabledItemsLookDisabled() {
+    Demo d;
+    d.ribbon.show();
+    for (const char* name : {"SuchBtn", "Alles_loeschen"}) {
+        auto* button = d.ribbon.findChild<QToolButton*>(QLatin1String(name));
+        const QImage enabled = button->grab().toImage();
+        button->setEnabled(false);
+        QVERIFY2(button->grab().toImage() != enabled, name);
+    }
+}
+
+void TestRibbon::iconsAreDrawnAndDistinct() {
+    QList<QImage> seen;
+    for (int i = 0; i < int(Icons::Id::Count); ++i) {
+        const QIcon icon = Icons::get(Icons::Id(i));
+        QVERIFY(!icon.isNull());
+        for (int size : {16, 32}) {
+            const QImage image = icon.pixmap(size, size).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            // Something is drawn, and it is not a filled square.
+            int opaque = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 128;
+            QVERIFY2(opaque > size * size / 8, qPrintable(QString::number(i)));
+        }
+        const QImage large = icon.pixmap(32, 32).toImage();
+        for (int j = 0; j < seen.size(); ++j)
+            QVERIFY2(seen[j] != large, qPrintable(QStringLiteral("%1 looks like %2").arg(i).arg(j)));
+        seen << large;
+    }
+}
+
+// Writes every tab in every style as PNG into $QUORIX_RIBBON_SHOTS, for looking at them.
+void TestRibbon::screenshots() {
+    const QString dir = qEnvironmentVariable("QUORIX_RIBBON_SHOTS");
+    if (dir.isEmpty()) QSKIP("set QUORIX_RIBBON_SHOTS to a folder to get pictures of the ribbon");
+    QDir().mkpath(dir);
+    const QList<QPair<RibbonStyle, QString>> styles = {{RibbonStyle::Office2007Blue, u"blue"_qs},
+                                                       {RibbonStyle::Office2007Silver, u"silver"_qs},
+                                                       {RibbonStyle::Office2007SilverTurquoise, u"turquoise"_qs},
+                                                       {RibbonStyle::MetroLight, u"metro"_qs},
+                                                       {RibbonStyle::MetroDark, u"dark"_qs}};
+    for (const auto& [style, name] : styles) {
+        Demo d;
+        d.ribbon.setRibbonStyle(style);
+        d.ribbon.setBackgroundColor(Ribbon::backgroundColorOf(style));
+        // Nothing hovered: move the pointer off the items the previous style's pictures left it on.
+        QCursor::setPos(d.ribbon.mapToGlobal(QPoint(d.ribbon.width() - 3, 3)));
+        d.ribbon.show();
+        QTest::mouseMove(&d.ribbon, QPoint(d.ribbon.width() - 3, 3));
+        // One stack of all tabs per style, so a style is seen at a glance.
+        QImage sheet(d.ribbon.width(), d.ribbon.height() * d.ribbon.count(), QImage::Format_ARGB32);
+        QPainter p(&sheet);
+        for (int t = 0; t < d.ribbon.count(); ++t) {
+            d.ribbon.setCurrentTab(t);
+            QApplication::processEvents();
+            p.drawPixmap(0, t * d.ribbon.height(), d.ribbon.grab());
+        }
+        p.end();
+        QVERIFY(sheet.save(dir + QStringLiteral("/ribbon-%1.png").arg(name)));
+
+        // Hovered, pressed and disabled items.
+        QImage states(d.ribbon.width(), d.ribbon.height() * 3, QImage::Format_ARGB32);
+        QPainter sp(&states);
+        d.ribbon.setCurrentTab(0);
+        d.ribbon.findChild<QWidget*>(QStringLiteral("DatensatzLoeschen"))->setEnabled(false);
+        d.ribbon.findChild<QWidget*>(QStringLiteral("Alles_loeschen"))->setEnabled(false);
+        auto* search = d.ribbon.findChild<QWidget*>(QStringLiteral("SuchBtn"));
+        QTest::mousePress(search, Qt::LeftButton);
+        QTest::mouseMove(d.ribbon.findChild<QWidget*>(QStringLiteral("NeuerDatensatz")));
+        QApplication::processEvents();
+        sp.drawPixmap(0, 0, d.ribbon.grab());
+        QTest::mouseRelease(search, Qt::LeftButton);
+        d.ribbon.setCurrentTab(1);
+        auto* filter = d.ribbon.findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
+        QTest::mouseMove(filter, filter->arrowPartRect().center());
+        QApplication::processEvents();
+        sp.drawPixmap(0, d.ribbon.height(), d.ribbon.grab());
+        d.ribbon.setCurrentTab(3);
+        QTest::mouseMove(d.ribbon.findChild<QWidget*>(QStringLiteral("Sounds")));
+        d.ribbon.findChild<QWidget*>(QStringLiteral("JuraBib"))->setEnabled(false);
+        QApplication::processEvents();
+        sp.drawPixmap(0, 2 * d.ribbon.height(), d.ribbon.grab());
+        sp.end();
+        QVERIFY(states.save(dir + QStringLiteral("/states-%1.png").arg(name)));
+    }
+    // All pictures, large and small, on one sheet.
+    const int n = int(Icons::Id::Count);
+    const int perRow = 14;
+    QImage icons(perRow * 36, (n + perRow - 1) / perRow * 60, QImage::Format_ARGB32);
+    icons.fill(Qt::white);
+    QPainter p(&icons);
+    for (int i = 0; i < n; ++i) {
+        const QPoint cell((i % perRow) * 36, (i / perRow) * 60);
+        p.drawPixmap(cell + QPoint(2, 2), Icons::pixmap(Icons::Id(i), 32));
+        p.drawPixmap(cell + QPoint(10, 40), Icons::pixmap(Icons::Id(i), 16));
+    }
+    p.end();
+    QVERIFY(icons.scaled(icons.size() * 2).save(dir + QStringLiteral("/icons.png")));
+}
+
+QTEST_MAIN(TestRibbon)
+#include "test_ribbon.moc"
