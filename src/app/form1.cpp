@@ -12,6 +12,7 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -38,7 +39,13 @@ Detached::Detached(Form1* window) : window_(window) { window_->Abkoppeln(); }
 
 Detached::~Detached() { window_->Ankoppeln(); }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The controls go first, while the record table they show still exists; no close question any more.
+    closed_ = true;
+    qApp->removeEventFilter(this);
+    hide();
+    delete takeCentralWidget();
+}
 
 QString Form1::configDirFromEnvironment() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

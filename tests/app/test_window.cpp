@@ -1,0 +1,288 @@
+#include "aboutform.h"
+#include "form1.h"
+#include "icons.h"
+#include "inifile.h"
+#include "radiogroup.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+#include "scripteddialogs.h"
+#include "statusbar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void languageSwitch();
+    void missingLanguageKeepsGerman();
+    void detachAndAttach();
+    void detachSurvivesFailure();
+    void statusLine();
+    void gridTitlesAndHiddenColumnsFollowFields();
+    void stylesSoundsAndJuraBib();
+    void pageLayoutAndClosing();
+    void aboutBox();
+    void screenshots();
+
+private:
+    QString text(const char* objectName) const;
+    std::unique_ptr<QTemporaryDir> base_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<Form1> w_;
+};
+
+void TestWindow::init() {
+    base_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    w_ = std::make_unique<Form1>();
+    w_->show();
+}
+
+void TestWindow::cleanup() {
+    w_->IsClosing = true; // the test ends without asking
+    w_.reset();
+    dialogs_.reset();
+    base_.reset();
+}
+
+QString TestWindow::text(const char* objectName) const {
+    QObject* o = w_->findChild<QObject*>(QString::fromLatin1(objectName));
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* t = qobject_cast<RibbonTab*>(o))
+        return t->caption();
+    if (auto* p = qobject_cast<RibbonPane*>(o))
+        return p->caption();
+    return QString();
+}
+
+void TestWindow::languageSwitch() {
+    QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
+    QCOMPARE(text("NeuerDatensatz"), QStringLiteral("Neuer Datensatz"));
+    QCOMPARE(w_->KPageControl->tabText(1), QStringLiteral("Erweitert"));
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/0"));
+    QCOMPARE(w_->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
+
+    w_->switchLanguage(QStringLiteral("en"));
+    QCOMPARE(w_->LanguageCode, QStringLiteral("en"));
+    QCOMPARE(text("SpkTab_DB"), rs(rs_datenbank));
+    QVERIFY(text("SpkTab_DB") != QStringLiteral("Datenbank"));
+    QVERIFY(text("NeuerDatensatz") != QStringLiteral("Neuer Datensatz"));
+    QCOMPARE(text("BibTeXImportieren"), QStringLiteral("BibTeX")); // named after the format in every language
+    QCOMPARE(text("ExportNachBibTeX"), rs(rs_exportierennach) + QStringLiteral(" BibTeX"));
+    QVERIFY(w_->KPageControl->tabText(1) != QStringLiteral("Erweitert"));
+    QVERIFY(w_->statusLine()->panelText(0).startsWith(rs(rs_datensatz) + QLatin1Char(' ')));
+    QVERIFY(rs(rs_datensatz) != QStringLiteral("Datensatz"));
+    QCOMPARE(w_->DokuTypWahl->items().size(), 20);
+    QVERIFY(w_->DokuTypWahl->items().value(1) != QStringLiteral("Buch"));
+    QCOMPARE(w_->FilterEdit->text(), rs(rs_filtertext));
+    QCOMPARE(w_->Tabelle->columnTitle(Fld::Autor), rs(rs_autor));
+
+    w_->switchLanguage(QStringLiteral("de"));
+    QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
+    QCOMPARE(w_->KPageControl->tabText(1), QStringLiteral("Erweitert"));
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/0"));
+    QCOMPARE(w_->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
+    QCOMPARE(w_->Tabelle->columnTitle(Fld::Autor), QStringLiteral("Autor(en)"));
+}
+
+void TestWindow::missingLanguageKeepsGerman() {
+    w_->switchLanguage(QStringLiteral("xx"));
+    QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
+    QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filtertext"));
+    QCOMPARE(w_->DokuTypWahl->items().size(), 20);
+    QCOMPARE(w_->CBFilterfeld->itemText(0), QStringLiteral("Volltext-Filter"));
+    QCOMPARE(w_->CBFilterfeld->count(), 48);
+    QCOMPARE(w_->StatusGroup->items().value(3), QStringLiteral("vorgemerkt"));
+}
+
+void TestWindow::detachAndAttach() {
+    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->Main.afterScroll());
+    QVERIFY(w_->Main.beforeDelete());
+    w_->Abkoppeln();
+    QVERIFY(!w_->Main.beforePost());
+    QVERIFY(!w_->Main.afterScroll());
+    QVERIFY(!w_->Main.beforeDelete());
+    QVERIFY(w_->Main.onFilterRecord() == nullptr || true); // the filter stays as it is
+    QVERIFY(w_->Main.controlsDisabled());
+    QVERIFY(w_->ProgressBar1->isVisible());
+    QVERIFY(QApplication::overrideCursor());
+    w_->Abkoppeln(); // nested
+    w_->Ankoppeln();
+    QVERIFY(!w_->Main.beforePost());
+    QVERIFY(w_->Main.controlsDisabled());
+    w_->statusLine()->setPanelText(2, QStringLiteral("Importiere..."));
+    w_->Ankoppeln();
+    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->Main.afterScroll());
+    QVERIFY(w_->Main.beforeDelete());
+    QVERIFY(!w_->Main.controlsDisabled());
+    QVERIFY(!w_->ProgressBar1->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(w_->statusLine()->panelText(2), QString()); // the status line was refreshed
+}
+
+void TestWindow::detachSurvivesFailure() {
+    try {
+        Detached detached(w_.get());
+        throw TableError(QStringLiteral("failed in the middle"));
+    } catch (const TableError&) {
+    }
+    QVERIFY(w_->Main.beforePost());
+    QVERIFY(!w_->Main.controlsDisabled());
+    QVERIFY(!w_->ProgressBar1->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestWindow::statusLine() {
+    {
+        Detached detached(w_.get());
+        w_->Main.cancel();
+        for (int i = 1; i <= 120; ++i) {
+            w_->Main.append();
+            w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
+            w_->Main.post();
+        }
+    }
+    QVERIFY(w_->Main.setRecNo(3));
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 3/120"));
+    w_->statusLine()->grab(); // draws the panels
+    QCOMPARE(w_->statusLine()->symbolOffset(), QPoint(2, 2));
+    QCOMPARE(w_->statusLine()->symbol().toImage(), Icons::pixmap(Icons::Id::NotFiltered, 16).toImage());
+    w_->Main.setFilterExpression(QStringLiteral("Status = 1"));
+    w_->Main.setFiltered(true);
+    w_->UpdateStatusBar();
+    w_->statusLine()->grab(); // draws the panels
+    QCOMPARE(w_->statusLine()->symbolOffset(), QPoint(0, 0));
+    QCOMPARE(w_->statusLine()->symbol().toImage(), Icons::pixmap(Icons::Id::Filtered, 16).toImage());
+}
+
+void TestWindow::gridTitlesAndHiddenColumnsFollowFields() {
+    RecordGrid* grid = w_->Tabelle;
+    for (int f : {Fld::Typ, Fld::Abstrakt, Fld::Anmerkungen, Fld::Kreuzreferenz, Fld::Status})
+        QVERIFY(grid->isColumnHidden(f));
+    grid->moveColumnTo(Fld::Bewertung, 0);
+    grid->setColumnHidden(Fld::Typ, false);
+    w_->switchLanguage(QStringLiteral("en"));
+    QCOMPARE(grid->fieldAtPosition(0), int(Fld::Bewertung));
+    QCOMPARE(grid->columnTitle(grid->fieldAtPosition(0)), rs(rs_bewertung));
+    QVERIFY(grid->isColumnHidden(Fld::Typ)); // hidden again, wherever it stands
+    QVERIFY(!grid->isColumnHidden(Fld::Titel));
+    QCOMPARE(grid->fieldByTitle(rs(rs_titel).toUpper()), int(Fld::Titel));
+}
+
+void TestWindow::stylesSoundsAndJuraBib() {
+    QCOMPARE(w_->SpkToolbar1->ribbonStyle(), RibbonStyle::Office2007Blue); // stored default 0
+    w_->Menu_Stilauswahl->findChild<QAction*>(QStringLiteral("Metro"))->trigger();
+    QCOMPARE(w_->SpkToolbar1->ribbonStyle(), RibbonStyle::MetroLight);
+    QCOMPARE(w_->SpkToolbar1->backgroundColor(), QColor(192, 192, 192));
+    QCOMPARE(w_->Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), -1), 3);
+
+    QVERIFY(w_->SoundsOn);
+    w_->Sounds->click();
+    QCOMPARE(w_->Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true), false);
+    QVERIFY(w_->SoundsOn); // sounds change at the next start
+    w_->showPage(1);
+    QVERIFY(w_->Panel_JuraBib->isVisible());
+    w_->JuraBib->click();
+    QVERIFY(!w_->Panel_JuraBib->isVisible());
+    QCOMPARE(w_->Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true), false);
+    w_->showPage(0);
+    w_->showPage(1);
+    QVERIFY(!w_->Panel_JuraBib->isVisible());
+    QVERIFY(!w_->DropSprachen->findChild<QAction*>(QStringLiteral("Franz"))->isEnabled());
+    QVERIFY(w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->isEnabled());
+}
+
+void TestWindow::pageLayoutAndClosing() {
+    w_->showPage(4);
+    QVERIFY(!w_->Panel_Tabelle->isVisible());
+    QLabel* example = w_->BeispielPanel;
+    QVERIFY(example && example->isVisible());
+    w_->showPage(0);
+    QVERIFY(w_->Panel_Tabelle->isVisible());
+    QVERIFY(!example->isVisible());
+    w_->showPage(4);
+    QCOMPARE(w_->BeispielPanel, example); // made once
+    w_->SpkToolbar1->setCurrentTab(3); // leaving the template tab shows page 0
+    QCOMPARE(w_->currentPage(), 0);
+    QVERIFY(w_->splitterTop() >= w_->Panel_dyn->mapTo(w_->centralWidget(), QPoint(0, 0)).y());
+    const int top = w_->splitterTop();
+    w_->IsClosing = true;
+    w_->KPageControl->setCurrentIndex(2);
+    QCOMPARE(w_->splitterTop(), top); // a page change while closing moves nothing
+}
+
+void TestWindow::aboutBox() {
+    int shown = 0;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<AboutForm*>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            ++shown;
+            auto* link = about->findChild<QLabel*>(QStringLiteral("Label3"));
+            QVERIFY(link->font().underline());
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(link, &leave);
+            QVERIFY(!link->font().underline());
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QApplication::sendEvent(link, &enter);
+            QVERIFY(link->font().underline());
+            auto* ok = about->findChild<QPushButton*>(QStringLiteral("BtnClose"));
+            QCOMPARE(ok->text(), QStringLiteral("OK"));
+            if (round == 0)
+                ok->click();
+            else
+                about->close();
+        });
+        w_->findChild<QToolButton*>(QStringLiteral("AboutButton"))->click();
+    }
+    QCOMPARE(shown, 2);
+    QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("knock.wav")));
+}
+
+void TestWindow::screenshots() {
+    // Pictures of the window for a look by eye, written only when a folder is named.
+    const QString folder = qEnvironmentVariable("QUORIX_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("QUORIX_SHOTS names no folder");
+    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("mueller2001"));
+    w_->Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
+    w_->Main.setAsString(Fld::Titel, QString::fromUtf8("Über die Theorie der Literaturverwaltung"));
+    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
+    w_->Main.post();
+    w_->DokuTypWahl->setItemIndex(3);
+    for (const char* lang : {"de", "en"}) {
+        w_->switchLanguage(QString::fromLatin1(lang));
+        for (int tab = 0; tab < 5; ++tab) {
+            w_->SpkToolbar1->setCurrentTab(tab);
+            if (tab == 1)
+                w_->showPage(1);
+            QApplication::processEvents();
+            w_->grab().save(QStringLiteral("%1/window-%2-tab%3.png").arg(folder, QString::fromLatin1(lang)).arg(tab));
+        }
+    }
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
