@@ -5,8 +5,11 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), link_(this, [this] { refres
 }
 
 void DbEdit::refresh() {
+    // Setting the length (even to the same value) would clear the edit's undo history.
     const int bytes = link_.maxBytes();
-    setMaxLength(bytes > 0 ? bytes : 32767);
+    const int length = bytes > 0 ? bytes : 32767;
+    if (maxLength() != length)
+        setMaxLength(length);
     const QString t = link_.text();
     if (t != text())
         setText(t);

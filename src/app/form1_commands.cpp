@@ -399,9 +399,13 @@ void Form1::DatensatzLoeschenClick() {
     if (DialogService::instance().askYesNo(this, rs(rs_wirklichausgewaehltedatensaetzeloeschen))) {
         const RecordTable::Handler rule = Main.beforeDelete();
         Main.setBeforeDelete(nullptr);
+        // The grid forgets deleted rows at once, so the bookmarks are taken before the first deletion.
+        QList<RecordTable::Bookmark> marks;
+        for (int i = 0; i < selected.count(); ++i)
+            marks << selected.at(i);
         guarded(this, [&] {
-            for (int i = 0; i < selected.count(); ++i)
-                if (Main.gotoBookmark(selected.at(i)))
+            for (RecordTable::Bookmark bm : marks)
+                if (Main.gotoBookmark(bm))
                     Main.deleteRecord();
         });
         Main.setBeforeDelete(rule);

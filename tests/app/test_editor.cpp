@@ -1,0 +1,521 @@
+#include "dateedit.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "entrytypes.h"
+#include "form1.h"
+#include "radiogroup.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "scripteddialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// Which type-dependent editors a type builds: the fields of Ed0, Ed1, ... in order.
+QStringList editorFields(Form1& w) {
+    QStringList out;
+    for (int n = 0;; ++n) {
+        auto* ed = w.Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n));
+        if (!ed)
+            return out;
+        out << ed->dataField();
+    }
+}
+void focusOut(QWidget* w) {
+    QFocusEvent e(QEvent::FocusOut);
+    QApplication::sendEvent(w, &e);
+}
+void focusIn(QWidget* w) {
+    QFocusEvent e(QEvent::FocusIn);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void editorsPerType_data();
+    void editorsPerType();
+    void twoColumnLayout();
+    void identifierEditors_data();
+    void identifierEditors();
+    void sameTypeKeepsEditors();
+    void unknownTypeKeepsPanel();
+    void choosingTypeOnEmptyTableCreatesRecord();
+    void displayStoresNothing();
+    void userChoicesStore();
+    void newRecordShowsEmptyChoices();
+    void beforePostRule();
+    void keyEditorDuplicateWarning();
+    void urlEditor();
+    void droppedFiles();
+    void crossReferenceListDoesNotMove();
+    void keywordsUseComma();
+    void shortcuts();
+    void deleteQuestion();
+    void deleteSelectedRows();
+    void deleteAllFollowsFilter();
+    void removeDuplicates();
+
+private:
+    void addRecords(const QList<QStringList>& rows); // key, type
+    std::unique_ptr<QTemporaryDir> base_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<Form1> w_;
+};
+
+void TestEditor::init() {
+    base_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    w_ = std::make_unique<Form1>();
+    w_->show();
+}
+
+void TestEditor::cleanup() {
+    w_.reset();
+    dialogs_.reset();
+    base_.reset();
+}
+
+void TestEditor::addRecords(const QList<QStringList>& rows) {
+    {
+        Detached detached(w_.get());
+        w_->Main.cancel();
+        for (const QStringList& r : rows) {
+            w_->Main.append();
+            w_->Main.setAsString(Fld::Kuerzel, r.value(0));
+            if (!r.value(1).isEmpty())
+                w_->Main.setAsString(Fld::Typ, r.value(1));
+            w_->Main.post();
+        }
+    }
+    w_->Main.first(); // attached again: the editor shows the first record
+}
+
+void TestEditor::editorsPerType_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("article") << 0 << QStringList{"Autor", "Titel", "Zeitschrift", "Seiten", "Volumen", "Nummer"};
+    QTest::newRow("proceedings") << 7
+                                 << QStringList{"Titel", "Nummer", "Verlag", "Ort", "Herausgeber", "Serie",
+                                                "Organisation"};
+    QTest::newRow("unpublished") << 4 << QStringList{"Autor", "Titel"};
+    QTest::newRow("misc") << 11 << QStringList{"Autor", "Titel", "ArtVeroeff"};
+    QTest::newRow("techreport") << 9 << QStringList{"Autor", "Titel", "Nummer", "Ort", "Institution", "Art"};
+}
+
+void TestEditor::editorsPerType() {
+    QFETCH(int, type);
+    QFETCH(QStringList, fields);
+    w_->DokuTypWahl->setItemIndex(type);
+    QCOMPARE(editorFields(*w_), fields);
+    auto* month = w_->Panel_dyn->findChild<DbComboBox*>(QStringLiteral("Comb%1").arg(fields.size()));
+    QVERIFY(month);
+    QCOMPARE(month->count(), 12);
+    QCOMPARE(month->itemText(4), QStringLiteral("mai"));
+    QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(fields.size()))->text(),
+             QStringLiteral("Monat"));
+    QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab0"))->text(), FieldCaption(fields.first()));
+    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
+}
+
+void TestEditor::twoColumnLayout() {
+    w_->DokuTypWahl->setItemIndex(8); // inproceedings: 10 fields, two columns
+    auto ed = [&](int n) { return w_->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n)); };
+    auto lab = [&](int n) { return w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(n)); };
+    for (int n = 0; n < 4; ++n) {
+        QCOMPARE(ed(n)->geometry().left(), 110);
+        QCOMPARE(ed(n)->width(), 620);
+        if (n > 0)
+            QCOMPARE(ed(n)->y(), ed(n - 1)->y() + ed(n - 1)->height());
+    }
+    QCOMPARE(ed(0)->y(), 5);
+    for (int n = 4; n < 10; n += 2) {
+        QCOMPARE(ed(n)->x(), 110);
+        QCOMPARE(ed(n + 1)->x(), 450);
+        QCOMPARE(ed(n)->width(), 236);
+        QCOMPARE(ed(n + 1)->y(), ed(n)->y());
+        QCOMPARE(lab(n + 1)->x(), 366);
+        QCOMPARE(lab(n)->x(), 5);
+    }
+    QVERIFY(!ed(10));
+
+    w_->DokuTypWahl->setItemIndex(3); // incollection: 13 fields, the last alone on the left
+    QCOMPARE(editorFields(*w_).size(), 13);
+    QCOMPARE(ed(12)->x(), 110);
+    QCOMPARE(ed(12)->y(), ed(10)->y() + ed(10)->height());
+    auto* month = w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Comb13"));
+    QCOMPARE(month->y(), ed(12)->y() + ed(12)->height());
+    QCOMPARE(month->x(), 110);
+
+    w_->DokuTypWahl->setItemIndex(1); // book: 9 fields stay in one column
+    QCOMPARE(editorFields(*w_).size(), 9);
+    QCOMPARE(ed(8)->width(), 620);
+}
+
+void TestEditor::identifierEditors_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ean");
+    QTest::addColumn<bool>("isbn");
+    QTest::addColumn<bool>("issn");
+    QTest::newRow("book") << 1 << true << true << false;
+    QTest::newRow("unpublished") << 4 << false << false << false;
+    QTest::newRow("www") << 16 << true << false << false;
+    QTest::newRow("article") << 0 << true << false << false;
+    QTest::newRow("periodical") << 14 << true << false << false;
+    QTest::newRow("conference") << 15 << false << false << true;
+}
+
+void TestEditor::identifierEditors() {
+    QFETCH(int, type);
+    QFETCH(bool, ean);
+    QFETCH(bool, isbn);
+    QFETCH(bool, issn);
+    w_->DokuTypWahl->setItemIndex(type);
+    QCOMPARE(w_->EditEAN->isEnabled(), ean);
+    QCOMPARE(w_->findChild<QLabel*>(QStringLiteral("LabelEAN"))->isEnabled(), ean);
+    QCOMPARE(w_->EditISBN->isEnabled(), isbn);
+    QCOMPARE(w_->EditISSN->isEnabled(), issn);
+}
+
+void TestEditor::sameTypeKeepsEditors() {
+    addRecords({{"a", "book"}, {"b", "book"}, {"c", "article"}});
+    QWidget* first = w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"));
+    QVERIFY(first);
+    w_->Main.next();
+    QCOMPARE(w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0")), first);
+    QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("b"));
+    w_->Main.next();
+    QCOMPARE(w_->DokuTypWahl->itemIndex(), 0);
+    QCOMPARE(editorFields(*w_).size(), 6);
+}
+
+void TestEditor::unknownTypeKeepsPanel() {
+    addRecords({{"a", "book"}, {"b", "patent"}});
+    QCOMPARE(w_->DokuTypWahl->itemIndex(), 1);
+    w_->Main.next();
+    QCOMPARE(w_->DokuTypWahl->itemIndex(), 1);
+    QCOMPARE(editorFields(*w_).size(), 9);
+    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("patent")); // nothing was stored
+}
+
+void TestEditor::choosingTypeOnEmptyTableCreatesRecord() {
+    w_->Main.cancel();
+    QVERIFY(w_->Main.isEmpty());
+    w_->DokuTypWahl->setItemIndex(1);
+    QCOMPARE(w_->Main.recordCount(), 1);
+    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("book"));
+    QVERIFY(w_->Main.isNull(Fld::Datum)); // posted detached: no key, no time stamp
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString());
+}
+
+void TestEditor::displayStoresNothing() {
+    {
+        Detached detached(w_.get());
+        w_->Main.cancel();
+        w_->Main.append();
+        w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("a"));
+        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->Main.setAsInteger(Fld::Status, 2);
+        w_->Main.setAsInteger(Fld::Bewertung, 70);
+        w_->Main.setAsInteger(Fld::Kategorie, 3);
+        w_->Main.setAsString(Fld::Geschlecht, QStringLiteral("PF"));
+        w_->Main.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(QDate(2020, 5, 17), QTime())));
+        w_->Main.post();
+        w_->Main.append();
+        w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("b"));
+        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->Main.setAsInteger(Fld::Status, 5);
+        w_->Main.setAsInteger(Fld::Bewertung, 150);
+        w_->Main.setAsInteger(Fld::Kategorie, 7);
+        w_->Main.post();
+        w_->Main.append();
+        w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("c"));
+        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->Main.setAsInteger(Fld::Kategorie, 0);
+        w_->Main.post();
+    }
+    w_->showPage(1);
+    w_->Main.first();
+    QCOMPARE(w_->StatusGroup->itemIndex(), 1);
+    QCOMPARE(w_->TITrackBar1->value(), 70);
+    QCOMPARE(w_->AuswahlKat->currentIndex(), 2);
+    QCOMPARE(w_->CBGender->currentText(), QStringLiteral("pf")); // found without regard to case
+    QCOMPARE(w_->Auswahl_Datum->shownDate(), QDate(2020, 5, 17));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    w_->Main.next();
+    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
+    QCOMPARE(w_->TITrackBar1->value(), 100);
+    QCOMPARE(w_->AuswahlKat->currentIndex(), 2); // 7 leaves the category as it was
+    QVERIFY(!w_->Auswahl_Datum->shownDate().isValid());
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 150);
+    w_->Main.next();
+    QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+
+    w_->showPage(0); // with page "Basis" shown the choices are not touched
+    w_->Main.first();
+    QCOMPARE(w_->TITrackBar1->value(), 0);
+}
+
+void TestEditor::userChoicesStore() {
+    addRecords({{"a", "book"}});
+    w_->showPage(1);
+    w_->StatusGroup->findChildren<QAbstractButton*>().at(2)->click();
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse); // stored and posted
+    QCOMPARE(w_->Main.asInteger(Fld::Status), 3);
+    QVERIFY(!w_->Main.isNull(Fld::Datum)); // posted through the rule
+    w_->StatusReset->click();
+    QVERIFY(w_->Main.isNull(Fld::Status));
+    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Edit); // not posted
+    w_->TITrackBar1->setValue(40);
+    QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 40);
+    w_->AuswahlKat->activated(1);
+    QCOMPARE(w_->Main.asInteger(Fld::Kategorie), 2);
+    w_->Auswahl_Datum->setDate(QDate(2024, 1, 31)); // a date changed in the date edit is stored
+    QCOMPARE(RecordTable::fromDays(w_->Main.asDateTime(Fld::Erwerbsdatum)).date(), QDate(2024, 1, 31));
+    w_->CBGender->activated(1);
+    QCOMPARE(w_->Main.asString(Fld::Geschlecht), QStringLiteral("sm"));
+    w_->Main.post();
+    QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 40);
+}
+
+void TestEditor::newRecordShowsEmptyChoices() {
+    addRecords({{"a", "book"}});
+    {
+        Detached detached(w_.get());
+        w_->Main.edit();
+        w_->Main.setAsInteger(Fld::Status, 1);
+        w_->Main.setAsInteger(Fld::Bewertung, 80);
+        w_->Main.setAsInteger(Fld::Kategorie, 2);
+        w_->Main.post();
+    }
+    w_->showPage(1);
+    QCOMPARE(w_->TITrackBar1->value(), 80);
+    w_->NeuerDatenSatzClick();
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
+    QCOMPARE(w_->TITrackBar1->value(), 0);
+    QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
+    QVERIFY(!w_->Auswahl_Datum->shownDate().isValid());
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QVERIFY(!w_->Main.modified()); // showing the empty record changed nothing
+}
+
+void TestEditor::beforePostRule() {
+    w_->Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
+    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
+    w_->Main.post();
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001"));
+    QVERIFY(!w_->Main.isNull(Fld::Datum));
+    const double stamp = w_->Main.asDateTime(Fld::Datum);
+    QVERIFY(qAbs(stamp - RecordTable::toDays(QDateTime::currentDateTime())) < 0.001);
+    w_->Main.edit();
+    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2002"));
+    w_->Main.post();
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001")); // a shown key stays
+}
+
+void TestEditor::keyEditorDuplicateWarning() {
+    addRecords({{"goethe", "book"}, {"schiller", "book"}});
+    // Leaving the key unchanged: the record's own key is no duplicate.
+    w_->BtEditKuerzel->click();
+    QVERIFY(w_->EditKuerzel->isEnabled());
+    focusOut(w_->EditKuerzel);
+    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(!w_->EditKuerzel->isEnabled());
+    // Typing another record's key: the message, and the typing is undone.
+    w_->BtEditKuerzel->click();
+    w_->EditKuerzel->selectAll();
+    QTest::keyClicks(w_->EditKuerzel, QStringLiteral("schiller"));
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("schiller"));
+    focusOut(w_->EditKuerzel);
+    QCOMPARE(dialogs_->messages, QStringList{QString::fromUtf8("Kürzel existiert bereits!")});
+    QVERIFY(w_->EditKuerzel->text() != QStringLiteral("schiller"));
+    QVERIFY(w_->Main.asString(Fld::Kuerzel) != QStringLiteral("schiller"));
+    // A new key is taken without a word.
+    w_->BtEditKuerzel->click();
+    w_->EditKuerzel->selectAll();
+    QTest::keyClicks(w_->EditKuerzel, QStringLiteral("faust"));
+    focusOut(w_->EditKuerzel);
+    QCOMPARE(dialogs_->messages.size(), 1);
+    w_->Main.post();
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("faust"));
+}
+
+void TestEditor::urlEditor() {
+    addRecords({{"a", "book"}});
+    auto* link = w_->LinkLabel;
+    w_->EditURL->setText(QStringLiteral("www.example.org"));
+    QVERIFY(link->isEnabled());
+    QCOMPARE(link->toolTip(), QStringLiteral("http://www.example.org"));
+    w_->EditURL->setText(QStringLiteral("WWW.example.org"));
+    QCOMPARE(link->toolTip(), QStringLiteral("WWW.example.org"));
+    w_->EditURL->setText(QStringLiteral("/home/anna/paper.pdf"));
+    QCOMPARE(link->toolTip(), QStringLiteral("/home/anna/paper.pdf"));
+    w_->EditURL->setText(QString());
+    QVERIFY(!link->isEnabled());
+
+    // Resting the mouse on the editor changes nothing.
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(w_->EditURL, &enter);
+    QApplication::sendEvent(w_->EditURL, &leave);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QVERIFY(w_->Main.isNull(Fld::Datum));
+    // A typed address is stored and posted when the editor is left.
+    QTest::keyClicks(w_->EditURL, QStringLiteral("https://example.org"));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+    focusOut(w_->EditURL);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->Main.asString(Fld::URL), QStringLiteral("https://example.org"));
+    // The file button empties the address and links the chosen file.
+    dialogs_->fileNames = {QStringLiteral("/tmp/some file.pdf")};
+    w_->BtEditURL->click();
+    QCOMPARE(w_->Main.asString(Fld::URL), QStringLiteral("/tmp/some file.pdf"));
+    w_->BtEditURL->click(); // cancelled: the address stays empty
+    QCOMPARE(w_->Main.asString(Fld::URL), QString());
+}
+
+void TestEditor::droppedFiles() {
+    addRecords({{"a", "book"}});
+    w_->FormDropFiles({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY(w_->Main.isNull(Fld::URL));
+    w_->FormDropFiles({QStringLiteral("/a.pdf")});
+    QCOMPARE(w_->Main.asString(Fld::URL), QStringLiteral("/a.pdf"));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+}
+
+void TestEditor::crossReferenceListDoesNotMove() {
+    addRecords({{"a", "book"}, {"b", "book"}});
+    w_->Main.last();
+    w_->Main.append();
+    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
+    w_->showPage(1);
+    focusIn(w_->CBKreuzref);
+    QCOMPARE(w_->CBKreuzref->count(), 2);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert); // the new record is still being written
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("new"));
+    w_->CBKreuzref->activated(0);
+    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), QStringLiteral("a"));
+}
+
+void TestEditor::keywordsUseComma() {
+    addRecords({{"a", "book"}});
+    w_->showPage(2);
+    w_->EditSchlagworte->setText(QStringLiteral("a;b; c"));
+    focusOut(w_->EditSchlagworte);
+    QCOMPARE(w_->Main.asString(Fld::Schlagworte), QStringLiteral("a,b, c"));
+}
+
+void TestEditor::shortcuts() {
+    addRecords({{"a", "book"}, {"b", "book"}});
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    w_->EditJahr->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->EditJahr));
+    QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("b"));
+    QTest::keyClick(w_->EditJahr, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("a"));
+    QTest::keyClick(w_->EditJahr, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(w_->currentPage(), 0);
+    w_->showPage(3);
+    w_->EditJahr->setFocus(); // the focus stays in an editor whose name holds "Ed"
+    QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w_->currentPage(), 4);
+    QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w_->currentPage(), 4);
+    w_->showPage(0);
+    w_->Tabelle->setFocus();
+    QTest::keyClick(w_->Tabelle, Qt::Key_Escape);
+    QApplication::processEvents();
+    QVERIFY(dialogs_->questions.isEmpty()); // Esc in the grid does nothing
+    w_->EditJahr->setFocus();
+    dialogs_->answers = {false};
+    QTest::keyClick(w_->EditJahr, Qt::Key_Escape, Qt::ShiftModifier);
+    QTRY_COMPARE(dialogs_->questions, QStringList{QStringLiteral("Quorix beenden?")});
+    QVERIFY(w_->isVisible());
+    QTest::keyClick(w_->EditJahr, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+}
+
+void TestEditor::deleteQuestion() {
+    addRecords({{"a", "book"}, {"b", "book"}});
+    dialogs_->answers = {false};
+    w_->DatensatzLoeschenClick();
+    QCOMPARE(w_->Main.recordCount(), 2);
+    QCOMPARE(dialogs_->questions, QStringList{QString::fromUtf8("Datensatz löschen")});
+    dialogs_->answers = {true};
+    w_->DatensatzLoeschenClick();
+    QCOMPARE(w_->Main.recordCount(), 1);
+    // A new record that was never stored goes without the question.
+    w_->Main.append();
+    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("x"));
+    w_->DatensatzLoeschenClick();
+    QCOMPARE(dialogs_->questions.size(), 2);
+    QCOMPARE(w_->Main.recordCount(), 1);
+}
+
+void TestEditor::deleteSelectedRows() {
+    addRecords({{"a", "book"}, {"b", "book"}, {"c", "book"}, {"d", "book"}});
+    w_->Main.first(); // the current record "a" is not among the selected ones
+    SelectedRows& rows = w_->Tabelle->selectedRows();
+    rows.add(w_->Main.visibleBookmark(1));
+    rows.add(w_->Main.visibleBookmark(3));
+    dialogs_->answers = {true};
+    w_->DatensatzLoeschenClick();
+    QCOMPARE(dialogs_->questions.size(), 1);
+    QStringList left;
+    for (int r = 0; r < w_->Main.visibleCount(); ++r)
+        left << w_->Main.textAt(w_->Main.visibleBookmark(r), Fld::Kuerzel);
+    QCOMPARE(left, (QStringList{"a", "c"}));
+    QCOMPARE(rows.count(), 0);
+    QVERIFY(w_->Main.beforeDelete()); // the question is back for single deletions
+}
+
+void TestEditor::deleteAllFollowsFilter() {
+    addRecords({{"a", "book"}, {"b", "book"}, {"c", "book"}});
+    {
+        Detached detached(w_.get());
+        w_->Main.setRecNo(2);
+        w_->Main.edit();
+        w_->Main.setAsInteger(Fld::Status, 1);
+        w_->Main.post();
+    }
+    w_->Main.setFilterExpression(QStringLiteral("Status = 1"));
+    w_->Main.setFiltered(true);
+    dialogs_->answers = {true};
+    w_->Alles_loeschenClick();
+    QCOMPARE(dialogs_->questions, QStringList{QString::fromUtf8("Wirklich alle Datensätze löschen?")});
+    w_->Main.setFiltered(false);
+    QCOMPARE(w_->Main.recordCount(), 2);
+}
+
+void TestEditor::removeDuplicates() {
+    addRecords({{"x", "book"}, {"y", "book"}, {"X", "article"}, {"x", "misc"}});
+    w_->Main.first();
+    dialogs_->answers = {true};
+    w_->Duplikate_EntfernenClick();
+    QCOMPARE(dialogs_->questions, QStringList{QStringLiteral("Duplikate entfernen?")});
+    QCOMPARE(w_->Main.recordCount(), 2);
+    w_->Main.first();
+    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("book")); // the first occurrence stays
+    QVERIFY(w_->Main.beforeDelete());
+}
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"
