@@ -32,7 +32,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     resize(834, 778);
     buildWindow();
     connectEditorCommands();
+    connectGrid();
     FormCreate();
+    // Once the window exists with its columns, the stored column layout applies.
+    restoreColumnLayout();
 }
 
 Detached::Detached(Form1* window) : window_(window) { window_->Abkoppeln(); }
@@ -166,6 +169,7 @@ bool Form1::FormClose() {
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
     try {
         Settings->save();
+        saveColumnLayout();
         Main.saveToFile(DataFileName);
     } catch (const UserError& e) {
         DialogService::instance().showError(this, e.message());

@@ -126,6 +126,18 @@ public:
     // Shows the current record again in place (fills the editors without moving the cursor).
     void showCurrentRecord();
 
+    // ---- grid commands and the column layout
+    void Alles_AuswaehlenClick();
+    void BtRankingClick();
+    void ResetClick();
+    void SpaltenauswahlClick();
+    // Applies the column layout stored in the settings file to the grid.
+    void restoreColumnLayout();
+    // Writes the grid's column layout into the settings file on disk; throws UserError.
+    void saveColumnLayout();
+    // The record number of the row last clicked without Shift (0 at start).
+    int SelectionAnchor = 0;
+
     // ---- commands
     void NeuerDatenSatzClick();
     void VorigerDatensatzClick();
@@ -193,6 +205,15 @@ private:
     void JuraBibClick();
     void setRibbonStyleFromMenu(int style);
     QStringList categoryNames() const;
+
+    // grid
+    void connectGrid();
+    void setGridMenuTexts();
+    void TabelleCellClick();
+    void TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void TabelleMouseEnter();
+    void TabelleTitleClick(int field);
+    int fieldOfStoredCaption(const QString& caption) const;
 
     // editor pages
     void inhaltPageShown();
@@ -298,6 +319,7 @@ public:
     SplitterBar* Splitter1 = nullptr;
     QWidget* Panel_Tabelle = nullptr;
     RecordGrid* Tabelle = nullptr;
+    QMenu* PopupTabelle = nullptr;
     QWidget* Panel_Progress = nullptr;
     StatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

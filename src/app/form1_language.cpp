@@ -216,6 +216,8 @@ void Form1::SetSprache() {
         if (field < Main.fieldCount())
             Tabelle->setColumnHidden(field, true);
 
+    setGridMenuTexts();
+
     // 12. and 13. Categories, rating.
     AuswahlKat->blockSignals(true);
     AuswahlKat->clear();

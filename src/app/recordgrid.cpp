@@ -42,6 +42,11 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setDefaultSectionSize(100);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) { emit titleClicked(logical); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0)
+            widths_.insert(logical, size);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { widths_.clear(); });
     connect(table_, &RecordTable::currentChanged, this, &RecordGrid::followCurrent);
     connect(table_, &RecordTable::recordsReset, this, [this] {
         selection_.prune(*table_);
@@ -126,6 +131,18 @@ QString RecordGrid::columnTitle(int field) const {
 }
 
 void RecordGrid::fitColumns() { resizeColumnsToContents(); }
+
+int RecordGrid::knownColumnWidth(int field) const {
+    const int shown = horizontalHeader()->sectionSize(field);
+    if (!isColumnHidden(field) && shown > 0)
+        return shown;
+    return widths_.value(field, horizontalHeader()->defaultSectionSize());
+}
+
+void RecordGrid::setKnownColumnWidth(int field, int width) {
+    widths_.insert(field, width);
+    horizontalHeader()->resizeSection(field, width);
+}
 
 void RecordGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex idx = indexAt(event->position().toPoint());

@@ -3,6 +3,7 @@
 #include "recordtable.h"
 #include "selectedrows.h"
 
+#include <QHash>
 #include <QTableView>
 
 class RecordTableModel;
@@ -40,6 +41,10 @@ public:
     QString columnTitle(int field) const;
     // Fits every column's width to its contents.
     void fitColumns();
+    // The width of a field's column, hidden columns included (their width for when they are shown again).
+    int knownColumnWidth(int field) const;
+    // Sets the width of a field's column, hidden or not.
+    void setKnownColumnWidth(int field, int width);
 
 signals:
     // A column title was clicked (the column's field).
@@ -68,5 +73,6 @@ private:
     RecordTable* table_;
     RecordTableModel* model_;
     SelectedRows selection_;
+    QHash<int, int> widths_; // last width of each column that was not hidden
     bool pressedOnCell_ = false;
 };

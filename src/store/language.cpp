@@ -51,3 +51,24 @@ QStringList Language::defaultFolders() {
     return {app + QStringLiteral("/translations"), app + QStringLiteral("/../share/quorix/translations"),
             QStringLiteral(QUORIX_SOURCE_TRANSLATIONS)};
 }
+
+QStringList Language::inAllLanguages(RsId id, const QStringList& folders) {
+    static QHash<QString, GettextCatalog> catalogues; // read once per folder list and language
+    QStringList texts{ResourceStrings::germanDefault(id)};
+    for (const char* code : {"en", "fr", "es"}) {
+        const QString file = GettextCatalog::findFile(folders, QStringLiteral("quorix"), QString::fromLatin1(code));
+        if (file.isEmpty())
+            continue;
+        if (!catalogues.contains(file)) {
+            try {
+                catalogues.insert(file, GettextCatalog::load(file));
+            } catch (const IoError&) {
+                catalogues.insert(file, GettextCatalog());
+            }
+        }
+        const QString t = catalogues.value(file).translateContext(QString::fromLatin1(ResourceStrings::name(id)));
+        if (!t.isEmpty() && !texts.contains(t))
+            texts << t;
+    }
+    return texts;
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "resourcestrings.h"
+
 // The interface language: finds the translation file of a language code and puts its texts into the catalogue of
 // interface texts; German needs no file.
 class Language {
@@ -12,6 +14,8 @@ public:
     static bool apply(const QString& code, const QStringList& folders);
     // The translation of a text designed with a window (by the control's name), or the German text itself.
     static QString formText(const QString& objectName, const QString& germanText);
+    // An interface text in German and in every language whose translation file is found.
+    static QStringList inAllLanguages(RsId id, const QStringList& folders);
     // The folders searched for translation files, in order: beside the program, the installed data folder, and
     // the source tree the program was built from.
     static QStringList defaultFolders();

@@ -119,13 +119,18 @@ bool FieldExists(const RecordTable& table, const QString& name) {
     return false;
 }
 
-QString FieldCaption(const QString& name) {
+RsId FieldCaptionId(const QString& name) {
     for (const StandardField& f : Standard)
         if (f.caption >= 0 && name == QLatin1String(f.name))
-            return rs(RsId(f.caption));
+            return RsId(f.caption);
     if (name == QLatin1String(ErworbenName))
-        return rs(rs_erworben);
-    return name;
+        return rs_erworben;
+    return RsCount;
+}
+
+QString FieldCaption(const QString& name) {
+    const RsId id = FieldCaptionId(name);
+    return id == RsCount ? name : rs(id);
 }
 
 QString CaptionToFieldName(const QString& caption) {

@@ -47,6 +47,9 @@ bool FieldExists(const RecordTable& table, const QString& name);
 // The caption of a field in the current language, or the name itself.
 QString FieldCaption(const QString& name);
 
+// The interface text that captions a field, or RsCount for a name without one.
+RsId FieldCaptionId(const QString& name);
+
 // The field whose caption in the current language is the text, or the text itself.
 QString CaptionToFieldName(const QString& caption);
 

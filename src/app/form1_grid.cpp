@@ -1,0 +1,226 @@
+// The record grid: selection, sorting, the ranking and reset buttons, the column chooser and the column layout
+// kept in the settings file.
+#include "columnlayoutstore.h"
+#include "columnsort.h"
+#include "dialogservice.h"
+#include "form1.h"
+#include "guard.h"
+#include "inifile.h"
+#include "language.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+#include "rxdbgridcolumsform.h"
+#include "statusbar.h"
+#include "usererror.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+bool sameIgnoringAsciiCase(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const ushort x = a[i].unicode(), y = b[i].unicode();
+        const ushort lx = x < 128 ? ushort(tolower(x)) : x, ly = y < 128 ? ushort(tolower(y)) : y;
+        if (lx != ly)
+            return false;
+    }
+    return true;
+}
+const QString LayoutPrefix = QStringLiteral("Form1.Tabelle");
+} // namespace
+
+void Form1::connectGrid() {
+    connect(Tabelle, &RecordGrid::titleClicked, this, &Form1::TabelleTitleClick);
+    connect(Tabelle, &RecordGrid::cellClicked, this, &Form1::TabelleCellClick);
+    connect(Tabelle, &RecordGrid::mouseUp, this, &Form1::TabelleMouseUp);
+    connect(Tabelle, &RecordGrid::mouseEntered, this, &Form1::TabelleMouseEnter);
+    connect(Tabelle, &RecordGrid::columnChooserRequested, this, &Form1::SpaltenauswahlClick);
+
+    PopupTabelle = new QMenu(this);
+    PopupTabelle->setObjectName(QStringLiteral("PopupTabelle"));
+    auto item = [this](QMenu* menu, const char* name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    // The list filters and the category commands come with their own commands.
+    for (const char* name : {"Inventarliste", "Bestellliste", "Leihliste", "Merkliste"})
+        item(PopupTabelle, name, QString())->setEnabled(false);
+    QMenu* onlyCategory = PopupTabelle->addMenu(QString());
+    onlyCategory->setObjectName(QStringLiteral("NurKatAnzeigen"));
+    onlyCategory->setEnabled(false);
+    PopupTabelle->addSeparator();
+    item(PopupTabelle, "Alles", QString())->setEnabled(false);
+    QMenu* setCategory = PopupTabelle->addMenu(QString());
+    setCategory->setObjectName(QStringLiteral("Men_KategorieSetzen"));
+    setCategory->setEnabled(false);
+    PopupTabelle->addSeparator();
+    connect(item(PopupTabelle, "Spaltenauswahl", QString()), &QAction::triggered, this, &Form1::SpaltenauswahlClick);
+    connect(item(PopupTabelle, "Reset", QString()), &QAction::triggered, this, &Form1::ResetClick);
+    connect(item(PopupTabelle, "Alles_Auswaehlen", QString()), &QAction::triggered, this,
+            &Form1::Alles_AuswaehlenClick);
+    connect(Tabelle, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupTabelle->popup(Tabelle->viewport()->mapToGlobal(pos)); });
+
+    auto button = [this](const char* name) { return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    for (const char* name : {"BtSpaltenauswahl", "BtRanking", "BtZuruecksetzen"})
+        button(name)->setEnabled(true);
+    connect(button("BtSpaltenauswahl"), &QToolButton::clicked, this, &Form1::SpaltenauswahlClick);
+    connect(button("BtRanking"), &QToolButton::clicked, this, &Form1::BtRankingClick);
+    connect(button("BtZuruecksetzen"), &QToolButton::clicked, this, &Form1::ResetClick);
+}
+
+void Form1::setGridMenuTexts() {
+    auto text = [this](const char* name, const QString& t) {
+        if (auto* a = PopupTabelle->findChild<QAction*>(QString::fromLatin1(name)))
+            a->setText(t);
+    };
+    text("Inventarliste", Language::formText(QStringLiteral("Inventarliste"), QStringLiteral("Inventarliste anzeigen")));
+    text("Bestellliste", Language::formText(QStringLiteral("Bestellliste"), QStringLiteral("Bestellliste anzeigen")));
+    text("Leihliste", Language::formText(QStringLiteral("Leihliste"), QStringLiteral("Leihliste anzeigen")));
+    text("Merkliste", Language::formText(QStringLiteral("Merkliste"), QStringLiteral("Merkliste anzeigen")));
+    text("Alles", Language::formText(QStringLiteral("Alles"), QStringLiteral("Alles anzeigen")));
+    text("Spaltenauswahl",
+         Language::formText(QStringLiteral("Spaltenauswahl"), QStringLiteral("Spaltenauswahl-Dialog")));
+    text("Reset", Language::formText(QStringLiteral("Reset"), QStringLiteral("Spaltenauswahl zurücksetzen")));
+    text("Alles_Auswaehlen",
+         Language::formText(QStringLiteral("Alles_Auswaehlen"), QStringLiteral("Alles auswählen")));
+    if (auto* m = PopupTabelle->findChild<QMenu*>(QStringLiteral("NurKatAnzeigen")))
+        m->setTitle(rs(rs_nurkategorie));
+    if (auto* m = PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen")))
+        m->setTitle(rs(rs_auswahlkategorisieren));
+}
+
+// ---------------------------------------------------------------- grid events
+
+void Form1::TabelleCellClick() {
+    const int n = Tabelle->selectedRows().count();
+    if (n <= 0) {
+        StatusBar1->setPanelText(2, QString());
+        return;
+    }
+    StatusBar1->setPanelText(2, QString::number(n) + QLatin1Char(' ') +
+                                    (n < 2 ? rs(rs_datensatz) : rs(rs_datensaetze)) + QLatin1Char(' ') +
+                                    rs(rs_ausgewaehlt));
+}
+
+void Form1::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (!(button == Qt::LeftButton && mods == Qt::ShiftModifier && SelectionAnchor > 0)) {
+        SelectionAnchor = Main.recNo();
+        return;
+    }
+    const int e = Main.recNo();
+    Main.disableControls();
+    guarded(this, [&] {
+        // The range is walked from the anchor to the clicked row, marking each row on the way.
+        if (Main.setRecNo(SelectionAnchor)) {
+            Tabelle->selectCurrentRow();
+            const bool forward = SelectionAnchor < e;
+            while (Main.recNo() != e) {
+                const int before = Main.recNo();
+                forward ? Main.next() : Main.prior();
+                if (Main.recNo() == before)
+                    break;
+                Tabelle->selectCurrentRow();
+            }
+        }
+    });
+    Main.enableControls();
+}
+
+void Form1::TabelleMouseEnter() {
+    Tabelle->setFocus();
+    update();
+}
+
+void Form1::TabelleTitleClick(int field) {
+    klang(QStringLiteral("click.wav"));
+    guarded(this, [&] {
+        if (!ToggleColumnSort(Main, Main.field(field).name))
+            DialogService::instance().showMessage(this, rs(rs_nachdiesemfeldkannnichtsortiertwerden));
+    });
+}
+
+void Form1::Alles_AuswaehlenClick() { Tabelle->selectAll(); }
+
+void Form1::BtRankingClick() {
+    Tabelle->moveColumnTo(Fld::Bewertung, 0);
+    guarded(this, [this] { ToggleColumnSort(Main, QStringLiteral("Bewertung")); });
+}
+
+void Form1::ResetClick() {
+    guarded(this, [this] { ColumnLayoutStore(Settings->fileName(), LayoutPrefix).erase(); });
+    Tabelle->moveColumnTo(Fld::Bewertung, 45);
+    // The default hidden columns are found by their fields, wherever they stand.
+    for (int field : {int(Fld::Typ), int(Fld::Abstrakt), int(Fld::Anmerkungen), int(Fld::Kreuzreferenz),
+                      int(Fld::Status)})
+        if (field < Main.fieldCount())
+            Tabelle->setColumnHidden(field, true);
+    Tabelle->fitColumns();
+}
+
+void Form1::SpaltenauswahlClick() { RxDBGridColumsForm::ShowColumnsChooserForm(Tabelle, this); }
+
+// ---------------------------------------------------------------- column layout in the settings file
+
+int Form1::fieldOfStoredCaption(const QString& caption) const {
+    // A stored caption names its column by the title it had: in any language, or the field's name.
+    for (int pos = 0; pos < Main.fieldCount(); ++pos) {
+        const int field = Tabelle->fieldAtPosition(pos);
+        const QString name = Main.field(field).name;
+        if (sameIgnoringAsciiCase(caption, Tabelle->columnTitle(field)) || sameIgnoringAsciiCase(caption, name))
+            return field;
+    }
+    for (int pos = 0; pos < Main.fieldCount(); ++pos) {
+        const int field = Tabelle->fieldAtPosition(pos);
+        const RsId id = FieldCaptionId(Main.field(field).name);
+        if (id == RsCount)
+            continue;
+        for (const QString& t : Language::inAllLanguages(id, Language::defaultFolders()))
+            if (sameIgnoringAsciiCase(caption, t))
+                return field;
+    }
+    return -1;
+}
+
+void Form1::restoreColumnLayout() {
+    QList<ColumnLayoutItem> items;
+    try {
+        items = ColumnLayoutStore(Settings->fileName(), LayoutPrefix).read();
+    } catch (const UserError&) {
+        return; // an unreadable layout leaves the columns as they are
+    }
+    const int count = Main.fieldCount();
+    for (const ColumnLayoutItem& item : items) {
+        const int field = fieldOfStoredCaption(item.caption);
+        if (field < 0)
+            continue;
+        if (item.width)
+            Tabelle->setKnownColumnWidth(field, *item.width);
+        if (item.visible)
+            Tabelle->setColumnHidden(field, !*item.visible);
+        if (item.index)
+            Tabelle->moveColumnTo(field, qMin(*item.index, count - 1));
+    }
+}
+
+void Form1::saveColumnLayout() {
+    QList<ColumnLayoutItem> items;
+    for (int pos = 0; pos < Main.fieldCount(); ++pos) {
+        const int field = Tabelle->fieldAtPosition(pos);
+        ColumnLayoutItem item;
+        item.caption = Tabelle->columnTitle(field);
+        item.width = Tabelle->knownColumnWidth(field);
+        item.index = pos;
+        item.visible = !Tabelle->isColumnHidden(field);
+        items << item;
+    }
+    ColumnLayoutStore(Settings->fileName(), LayoutPrefix).save(items);
+}
