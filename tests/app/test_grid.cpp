@@ -1,0 +1,292 @@
+#include "columnlayoutstore.h"
+#include "form1.h"
+#include "inifile.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "rxdbgridcolumsform.h"
+#include "scripteddialogs.h"
+#include "statusbar.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class TestGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void plainCtrlAndRightClick();
+    void shiftClickRange();
+    void selectionKeys();
+    void selectionCountInStatusLine();
+    void sortByTitle();
+    void rankingAndReset();
+    void layoutSurvivesRestartAndLanguage();
+    void columnChooser();
+    void chooserWidthValidation();
+    void navigationAndNewRecord();
+    void columnsSurviveNewRecords();
+
+private:
+    void start();
+    void fill(int n);
+    void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton);
+    QStringList selectedKeys();
+    std::unique_ptr<QTemporaryDir> base_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<Form1> w_;
+};
+
+void TestGrid::init() {
+    base_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    start();
+}
+
+void TestGrid::start() {
+    w_ = std::make_unique<Form1>();
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+}
+
+void TestGrid::cleanup() {
+    w_.reset();
+    dialogs_.reset();
+    base_.reset();
+}
+
+void TestGrid::fill(int n) {
+    {
+        Detached detached(w_.get());
+        w_->Main.cancel();
+        for (int i = 1; i <= n; ++i) {
+            w_->Main.append();
+            w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')));
+            w_->Main.setAsString(Fld::Titel, QStringLiteral("Titel %1").arg(QChar(QLatin1Char(char('Z' - i)))));
+            w_->Main.setAsInteger(Fld::Bewertung, (i * 37) % 101);
+            w_->Main.post();
+        }
+    }
+    w_->Main.first();
+}
+
+void TestGrid::click(int row, Qt::KeyboardModifiers mods, Qt::MouseButton button) {
+    RecordGrid* g = w_->Tabelle;
+    const QRect r = g->visualRect(g->model()->index(row, 0));
+    QTest::mouseClick(g->viewport(), button, mods, r.center());
+}
+
+QStringList TestGrid::selectedKeys() {
+    QStringList keys;
+    SelectedRows& s = w_->Tabelle->selectedRows();
+    for (int i = 0; i < s.count(); ++i)
+        keys << w_->Main.textAt(s.at(i), Fld::Kuerzel);
+    keys.sort();
+    return keys;
+}
+
+void TestGrid::plainCtrlAndRightClick() {
+    fill(6);
+    click(2);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
+    QCOMPARE(selectedKeys(), QStringList{"k03"});
+    click(4, Qt::ControlModifier);
+    QCOMPARE(selectedKeys(), (QStringList{"k03", "k05"}));
+    click(2, Qt::ControlModifier);
+    QCOMPARE(selectedKeys(), QStringList{"k05"});
+    click(0, Qt::NoModifier, Qt::RightButton);
+    QCOMPARE(selectedKeys(), (QStringList{"k01", "k05"}));
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k01"));
+    w_->PopupTabelle->hide();
+    // The selection lives apart from the current record.
+    w_->NaechsterDatensatzClick();
+    QCOMPARE(selectedKeys(), (QStringList{"k01", "k05"}));
+}
+
+void TestGrid::shiftClickRange() {
+    fill(10);
+    click(5, Qt::ShiftModifier); // no plain click since the start: only the clicked row
+    QCOMPARE(selectedKeys(), QStringList{"k06"});
+    click(2);
+    click(6, Qt::ShiftModifier);
+    QCOMPARE(selectedKeys(), (QStringList{"k03", "k04", "k05", "k06", "k07"}));
+    click(0, Qt::ShiftModifier); // above the anchor: the range is measured from the same row
+    QCOMPARE(selectedKeys(), (QStringList{"k01", "k02", "k03"}));
+    click(2, Qt::ShiftModifier);
+    QCOMPARE(selectedKeys(), QStringList{"k03"});
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
+}
+
+void TestGrid::selectionKeys() {
+    fill(5);
+    w_->Tabelle->setFocus();
+    QTest::keyClick(w_->Tabelle, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(selectedKeys().size(), 5);
+    QTest::keyClick(w_->Tabelle, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(selectedKeys().size(), 0);
+    click(1);
+    QTest::keyClick(w_->Tabelle, Qt::Key_Asterisk, Qt::ControlModifier);
+    QCOMPARE(selectedKeys(), (QStringList{"k01", "k03", "k04", "k05"}));
+    QTest::keyClick(w_->Tabelle, Qt::Key_Down);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
+    w_->Main.setFilterExpression(QStringLiteral("Bewertung > 50"));
+    w_->Main.setFiltered(true);
+    w_->Tabelle->clearSelectedRows();
+    w_->Alles_AuswaehlenClick(); // only the records the filter shows
+    QCOMPARE(selectedKeys().size(), w_->Main.visibleCount());
+    QVERIFY(w_->Main.visibleCount() < 5);
+}
+
+void TestGrid::selectionCountInStatusLine() {
+    fill(5);
+    click(1);
+    QCOMPARE(w_->statusLine()->panelText(2), QString::fromUtf8("1 Datensatz ausgewählt"));
+    click(2, Qt::ControlModifier);
+    click(3, Qt::ControlModifier);
+    QCOMPARE(w_->statusLine()->panelText(2), QString::fromUtf8("3 Datensätze ausgewählt"));
+    click(3, Qt::ControlModifier);
+    click(2, Qt::ControlModifier);
+    click(1, Qt::ControlModifier);
+    QCOMPARE(w_->statusLine()->panelText(2), QString());
+}
+
+void TestGrid::sortByTitle() {
+    fill(4);
+    const int title = w_->Tabelle->columnPosition(Fld::Titel);
+    auto header = w_->Tabelle->horizontalHeader();
+    auto titles = [&] {
+        QStringList t;
+        for (int r = 0; r < w_->Main.visibleCount(); ++r)
+            t << w_->Main.textAt(w_->Main.visibleBookmark(r), Fld::Titel);
+        return t;
+    };
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
+    QCOMPARE(titles(), (QStringList{"Titel V", "Titel W", "Titel X", "Titel Y"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
+    QCOMPARE(titles(), (QStringList{"Titel Y", "Titel X", "Titel W", "Titel V"}));
+    QCOMPARE(w_->Tabelle->columnPosition(Fld::Titel), title);
+    QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("click.wav")));
+}
+
+void TestGrid::rankingAndReset() {
+    fill(4);
+    auto ratings = [&] {
+        QList<int> r;
+        for (int i = 0; i < w_->Main.visibleCount(); ++i)
+            r << w_->Main.valueAt(w_->Main.visibleBookmark(i), Fld::Bewertung).toInt();
+        return r;
+    };
+    w_->BtRankingClick();
+    QCOMPARE(w_->Tabelle->fieldAtPosition(0), int(Fld::Bewertung));
+    QList<int> up = ratings();
+    QVERIFY(std::is_sorted(up.begin(), up.end()));
+    w_->BtRankingClick();
+    QList<int> down = ratings();
+    QVERIFY(std::is_sorted(down.rbegin(), down.rend()));
+    w_->Tabelle->setColumnHidden(Fld::Typ, false);
+    w_->ResetClick();
+    QCOMPARE(w_->Tabelle->columnPosition(Fld::Bewertung), 45);
+    for (int pos : {5, 10, 11, 13, 41})
+        QVERIFY(w_->Tabelle->isColumnHidden(w_->Tabelle->fieldAtPosition(pos)));
+}
+
+void TestGrid::layoutSurvivesRestartAndLanguage() {
+    RecordGrid* g = w_->Tabelle;
+    g->moveColumnTo(Fld::Jahr, 0);
+    g->setKnownColumnWidth(Fld::Titel, 321);
+    g->setColumnHidden(Fld::Verlag, true);
+    g->setColumnHidden(Fld::Typ, false);
+    w_->switchLanguage(QStringLiteral("en")); // titles stored in English
+    g->setColumnHidden(Fld::Typ, false);
+    dialogs_->answers = {true};
+    QVERIFY(w_->close());
+    IniFile ini(base_->path() + QStringLiteral("/Quorix.cfg/quorix.ini"));
+    QCOMPARE(ini.readString(QStringLiteral("Tabelle"), QStringLiteral("Form1.Tabelle.Item0.Caption"), QString()),
+             ColumnLayoutStore::encodeCaption(FieldCaption(QStringLiteral("Jahr"))));
+    QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Language"), QString()), QStringLiteral("en"));
+    ini.writeString(QStringLiteral("Default"), QStringLiteral("Language"), QStringLiteral("de"));
+    ini.save(); // the next start speaks German: the English titles still find their columns
+
+    w_.reset();
+    start();
+    g = w_->Tabelle;
+    QCOMPARE(w_->LanguageCode, QStringLiteral("de"));
+    QCOMPARE(g->fieldAtPosition(0), int(Fld::Jahr));
+    QCOMPARE(g->knownColumnWidth(Fld::Titel), 321);
+    QVERIFY(g->isColumnHidden(Fld::Verlag));
+    QVERIFY(g->isColumnHidden(Fld::Typ)); // the language puts the default hidden columns back
+
+    dialogs_->answers = {};
+    w_->ResetClick(); // erases the stored layout at once
+    IniFile after(base_->path() + QStringLiteral("/Quorix.cfg/quorix.ini"));
+    QVERIFY(!after.sectionExists(QStringLiteral("Tabelle")));
+    QVERIFY(after.sectionExists(QStringLiteral("Default")));
+}
+
+void TestGrid::columnChooser() {
+    RecordGrid* g = w_->Tabelle;
+    RxDBGridColumsForm form(g, w_.get());
+    form.FillColumnsGrid();
+    QTableWidget* list = form.list();
+    QCOMPARE(list->rowCount(), 47);
+    QCOMPARE(list->item(5, 0)->checkState(), Qt::Unchecked); // Typ is hidden
+    QCOMPARE(list->item(1, 1)->text(), QStringLiteral("Autor(en)"));
+    form.findChild<QCheckBox*>(QStringLiteral("Alle"))->setChecked(true);
+    list->setCurrentCell(2, 1);
+    form.sbUpClick();
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->item(1, 1)->text(), QStringLiteral("Titel"));
+    form.btnOKClick();
+    for (int f = 0; f < 47; ++f)
+        QVERIFY(!g->isColumnHidden(f));
+    QCOMPARE(g->fieldAtPosition(1), int(Fld::Titel));
+    QCOMPARE(g->fieldAtPosition(2), int(Fld::Autor));
+}
+
+void TestGrid::chooserWidthValidation() {
+    RxDBGridColumsForm form(w_->Tabelle, w_.get());
+    form.FillColumnsGrid();
+    QTableWidgetItem* width = form.list()->item(0, 2);
+    const QString before = width->text();
+    width->setText(QStringLiteral("abc"));
+    QCOMPARE(width->text(), before);
+    width->setText(QStringLiteral("-5"));
+    QCOMPARE(width->text(), QStringLiteral("0"));
+}
+
+void TestGrid::navigationAndNewRecord() {
+    fill(3);
+    w_->Main.last();
+    w_->NaechsterDatensatzClick();
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03")); // at the end nothing moves
+    w_->VorigerDatensatzClick();
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
+    w_->NeuerDatenSatzClick();
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    w_->Main.setAsString(Fld::Autor, QStringLiteral("Anna Berg"));
+    w_->Main.setAsString(Fld::Jahr, QStringLiteral("1999"));
+    w_->VorigerDatensatzClick(); // posting runs the key rule
+    QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("berg_1999")));
+}
+
+void TestGrid::columnsSurviveNewRecords() {
+    RecordGrid* g = w_->Tabelle;
+    g->moveColumnTo(Fld::Jahr, 0);
+    g->setColumnHidden(Fld::Titel, true);
+    fill(3);
+    w_->NeuerDatenSatzClick();
+    w_->Main.cancel();
+    QCOMPARE(g->fieldAtPosition(0), int(Fld::Jahr));
+    QVERIFY(g->isColumnHidden(Fld::Titel));
+    QCOMPARE(g->model()->rowCount(), 3);
+}
+
+QTEST_MAIN(TestGrid)
+#include "test_grid.moc"
