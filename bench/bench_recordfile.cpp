@@ -1,5 +1,6 @@
 // Generates a record file of 100,000 records with realistic values, then loads and saves it, printing the time and
 // peak memory of each step. Goal: load and save each under 0.5 s, peak memory under three times the file size.
+#include "benchdata.h"
 #include "benchutil.h"
 #include "entrytypes.h"
 #include "recordfields.h"
@@ -13,76 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const FirstNames[] = {"Anna", "Hans", "Eva", "Peter", "Maria", "Jürgen", "Sophie", "Ludwig", "Clara",
-                                  "Thomas", "Ingrid", "Paul", "Élodie", "José", "Zoë", "Kenji"};
-const char* const LastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker",
-                                 "Schulz", "Hoffmann", "van Beethoven", "von Goethe", "Dupont", "García", "Tanaka",
-                                 "Smith", "Johnson", "Nowak", "Øster", "Kowalski"};
-const char* const Words[] = {"Grundlagen", "der", "Theorie", "und", "Praxis", "Einführung", "in", "die", "Geschichte",
-                             "modernen", "Physik", "Analyse", "Methoden", "Studien", "zur", "Literatur", "Sprache",
-                             "Systeme", "Handbuch", "Quantum", "Data", "Structures", "Learning", "über", "Ökologie"};
-const char* const Journals[] = {"Zeitschrift für Physik", "Journal of Applied Logic", "Nature", "Der Spiegel",
-                                "Communications of the ACM", "Historische Zeitschrift"};
-const char* const Publishers[] = {"Springer", "Suhrkamp", "Oxford University Press", "dtv", "Rowohlt", "Wiley"};
-const char* const Places[] = {"Berlin", "München", "Oxford", "New York", "Zürich", "Wien", "Paris"};
-
-QString pick(QRandomGenerator& rng, const char* const* list, int n) {
-    return QString::fromUtf8(list[rng.bounded(n)]);
-}
-#define PICK(list) pick(rng, list, int(sizeof(list) / sizeof(list[0])))
-
-QString words(QRandomGenerator& rng, int from, int to) {
-    QStringList w;
-    const int n = from + rng.bounded(to - from + 1);
-    for (int i = 0; i < n; ++i)
-        w << PICK(Words);
-    return w.join(QLatin1Char(' '));
-}
-
-void fill(RecordTable& t, int count) {
-    QRandomGenerator rng(4711);
-    const double now = RecordTable::toDays(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
-    for (int i = 0; i < count; ++i) {
-        t.append();
-        QStringList authors;
-        for (int a = 0, n = 1 + rng.bounded(3); a < n; ++a)
-            authors << PICK(FirstNames) + QLatin1Char(' ') + PICK(LastNames);
-        const QString year = QString::number(1900 + rng.bounded(126));
-        t.setAsString(Fld::Kuerzel, QStringLiteral("key%1_%2").arg(i).arg(year));
-        t.setAsString(Fld::Autor, authors.join(QStringLiteral(" and ")));
-        t.setAsString(Fld::Titel, words(rng, 3, 10));
-        t.setAsString(Fld::Jahr, year);
-        const int type = rng.bounded(EntryTypeCount);
-        t.setAsString(Fld::Typ, QString::fromLatin1(EntryTypeNames[type]));
-        if (type == 0) {
-            t.setAsString(Fld::Zeitschrift, PICK(Journals));
-            t.setAsString(Fld::Volumen, QString::number(1 + rng.bounded(80)));
-            t.setAsString(Fld::Seiten, QStringLiteral("%1--%2").arg(rng.bounded(200)).arg(200 + rng.bounded(50)));
-        } else {
-            t.setAsString(Fld::Verlag, PICK(Publishers));
-            t.setAsString(Fld::Ort, PICK(Places));
-            t.setAsString(Fld::ISBN, QStringLiteral("978-3-%1-%2-%3")
-                                         .arg(rng.bounded(1000), 3, 10, QLatin1Char('0'))
-                                         .arg(rng.bounded(100000), 5, 10, QLatin1Char('0'))
-                                         .arg(rng.bounded(10)));
-        }
-        t.setAsString(Fld::Schlagworte, words(rng, 1, 4).replace(QLatin1Char(' '), QStringLiteral(", ")));
-        if (rng.bounded(10) == 0)
-            t.setAsString(Fld::Abstrakt, words(rng, 40, 90));
-        if (rng.bounded(4) == 0)
-            t.setAsString(Fld::Anmerkungen, words(rng, 5, 20));
-        if (rng.bounded(3) == 0) {
-            t.setAsInteger(Fld::Status, 1 + rng.bounded(4));
-            t.setAsString(Fld::Preis, QStringLiteral("%1,%2").arg(rng.bounded(80)).arg(rng.bounded(100)));
-            t.setAsDateTime(Fld::Erwerbsdatum, now - rng.bounded(5000));
-        }
-        if (rng.bounded(5) == 0)
-            t.setAsInteger(Fld::Bewertung, rng.bounded(101));
-        t.setAsDateTime(Fld::Datum, now - rng.bounded(100000) / 10.0);
-        t.post();
-    }
-}
 
 void report(const char* what, const bench::Measure& m, qint64 fileBytes) {
     std::printf("%-5s %7.3f s   peak memory %7.1f MiB (%.2f x file size)\n", what, m.seconds, m.peakKb / 1024.0,
@@ -114,7 +45,7 @@ int main(int argc, char** argv) {
     {
         RecordTable t;
         CreateNewRecordTable(t);
-        fill(t, count);
+        benchdata::fill(t, count);
         t.saveToFile(file);
     }
     const qint64 bytes = QFileInfo(file).size();

@@ -126,7 +126,11 @@ public:
     // Shows the current record again in place (fills the editors without moving the cursor).
     void showCurrentRecord();
 
-    // ---- grid commands and the column layout
+    // ---- grid events, grid commands and the column layout
+    void TabelleCellClick();
+    void TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A click on a column title: sorts by the column's field.
+    void TabelleTitleClick(int field);
     void Alles_AuswaehlenClick();
     void BtRankingClick();
     void ResetClick();
@@ -209,10 +213,7 @@ private:
     // grid
     void connectGrid();
     void setGridMenuTexts();
-    void TabelleCellClick();
-    void TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void TabelleMouseEnter();
-    void TabelleTitleClick(int field);
     int fieldOfStoredCaption(const QString& caption) const;
 
     // editor pages

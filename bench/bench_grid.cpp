@@ -1,0 +1,79 @@
+// The main window with 100,000 records: opening it (loading the record file and showing the grid), scrolling to
+// the last record, sorting by a column title, and moving from record to record with the editor following.
+// Goal: each of the first three in well under a second; a move without a visible delay.
+#include "benchdata.h"
+#include "benchutil.h"
+#include "form1.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+void settle(Form1& w) {
+    QApplication::processEvents();
+    w.Tabelle->viewport()->repaint();
+    w.repaint();
+}
+double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir base;
+    qputenv("XDG_CONFIG_HOME", base.path().toUtf8());
+    const QString cfg = base.path() + QStringLiteral("/Quorix.cfg/");
+    QDir().mkpath(cfg);
+    {
+        RecordTable t;
+        CreateNewRecordTable(t);
+        t.setIndexName(QString());
+        benchdata::fill(t, count);
+        t.saveToFile(cfg + QStringLiteral("quorix.qfl"));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    Form1 w;
+    const double loaded = seconds(timer);
+    w.show();
+    settle(w);
+    const double opened = seconds(timer);
+    std::printf("%d records\n", w.Main.recordCount());
+    std::printf("open window      %6.3f s (of which loading the record file %.3f s)\n", opened, loaded);
+
+    timer.restart();
+    w.Main.last();
+    settle(w);
+    std::printf("scroll to end    %6.3f s\n", seconds(timer));
+
+    timer.restart();
+    w.TabelleTitleClick(Fld::Titel);
+    settle(w);
+    std::printf("sort by Titel    %6.3f s\n", seconds(timer));
+    timer.restart();
+    w.TabelleTitleClick(Fld::Titel);
+    settle(w);
+    std::printf("sort descending  %6.3f s\n", seconds(timer));
+
+    w.Main.first();
+    const int moves = 200;
+    timer.restart();
+    double worst = 0;
+    for (int i = 0; i < moves; ++i) {
+        QElapsedTimer one;
+        one.start();
+        w.NaechsterDatensatzClick();
+        settle(w);
+        worst = qMax(worst, seconds(one));
+    }
+    std::printf("next record      %6.2f ms on average, %.2f ms at most\n", seconds(timer) * 1000 / moves,
+                worst * 1000);
+    w.IsClosing = true;
+    return 0;
+}
