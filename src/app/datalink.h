@@ -7,6 +7,16 @@
 
 class RecordTable;
 
+// A control that shows and stores one field of the record table.
+class DataAware {
+public:
+    virtual ~DataAware() = default;
+    // Binds the control to a field of the table (by name).
+    virtual void setDataField(RecordTable* table, const QString& field) = 0;
+    // The bound field's name.
+    virtual QString dataField() const = 0;
+};
+
 // Binds a control to one field of the record table: tells the control when to show the field anew, and stores
 // the user's changes into the current record (putting it into edit state, as the table's rules require).
 class DataLink {

@@ -32,21 +32,19 @@ struct Caption {
     RsId text;
 };
 
-const Caption TabCaptions[] = {{"SpkTab_DB", rs_datenbank},
+// Tabs, panes and items of the ribbon captioned by interface texts.
+const Caption RibbonCaptions[] = {{"SpkTab_DB", rs_datenbank},
                                {"SpkTab_Datenausgabe", rs_datenausgabe},
                                {"SpkTab_Formatvorlage", rs_formatvorlage},
                                {"SpkTab_Opt", rs_optionen},
-                               {"SpkTab_Hlp", rs_hilfe}};
-
-const Caption PaneCaptions[] = {
+                               {"SpkTab_Hlp", rs_hilfe},
     {"SpkPane_Nav", rs_navigation},          {"SpkPane_Op", rs_operationen},
     {"SpkPane_Importieren", rs_importieren}, {"SpkPane_Exp", rs_exportierennach},
     {"SpkPane_Tab", rs_tabelle},             {"SpkPane_KonfigLaden", rs_konfigladen},
     {"SpkPane_KonfigSichern", rs_konfigsichern}, {"SpkPane_Formatvorlage", rs_formatvorlageerstellen},
     {"SpkPane_Sprach", rs_sprache},          {"SpkPane_Config", rs_einstellungen},
-    {"SpkPane_Sicherung", rs_sicherung},     {"SpkPane_Hlp", rs_hilfe}};
-
-const Caption ItemCaptions[] = {{"NeuerDatensatz", rs_neuerdatensatz},
+    {"SpkPane_Sicherung", rs_sicherung},     {"SpkPane_Hlp", rs_hilfe},
+                                {"NeuerDatensatz", rs_neuerdatensatz},
                                 {"DatensatzLoeschen", rs_datensatzloeschen},
                                 {"VorigerDatensatz", rs_vorigerdatensatz},
                                 {"NaechsterDatensatz", rs_naechsterdatensatz},
@@ -118,6 +116,20 @@ const Bound BoundEditors[] = {
 // The grid columns hidden by default, by field (whatever position they stand at).
 const int HiddenColumnFields[] = {Fld::Typ, Fld::Abstrakt, Fld::Anmerkungen, Fld::Kreuzreferenz, Fld::Status};
 
+// Puts a caption on a ribbon tab or pane, a button, a label or a menu item.
+void setCaption(QObject* o, const QString& text) {
+    if (auto* t = qobject_cast<RibbonTab*>(o))
+        t->setCaption(text);
+    else if (auto* p = qobject_cast<RibbonPane*>(o))
+        p->setCaption(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(text);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(text);
+}
+
 // Ribbon styles: appearance and background colour.
 QColor styleBackground(int style) { return Ribbon::backgroundColorOf(RibbonStyle(style)); }
 
@@ -132,29 +144,18 @@ QStringList Form1::categoryNames() const {
 
 void Form1::SetSprache() {
     // 1. The ribbon.
-    for (const Caption& c : TabCaptions)
-        if (auto* t = SpkToolbar1->findChild<RibbonTab*>(QString::fromLatin1(c.objectName)))
-            t->setCaption(rs(c.text));
-    for (const Caption& c : PaneCaptions)
-        if (auto* p = SpkToolbar1->findChild<RibbonPane*>(QString::fromLatin1(c.objectName)))
-            p->setCaption(rs(c.text));
-    if (auto* p = SpkToolbar1->findChild<RibbonPane*>(QStringLiteral("SpkPane_BibTeX")))
-        p->setCaption(QStringLiteral("BibTeX"));
-    for (const Caption& c : ItemCaptions)
-        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(c.objectName)))
-            b->setText(rs(c.text));
+    auto ribbonItem = [this](const char* name) { return SpkToolbar1->findChild<QObject*>(QString::fromLatin1(name)); };
+    for (const Caption& c : RibbonCaptions)
+        setCaption(ribbonItem(c.objectName), rs(c.text));
     for (const auto& c : FixedCaptions)
-        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(c[0])))
-            b->setText(QString::fromLatin1(c[1]));
+        setCaption(ribbonItem(c[0]), QString::fromLatin1(c[1]));
     for (const auto& c : FormCaptions)
-        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(c[0])))
-            b->setText(Language::formText(QString::fromLatin1(c[0]), QString::fromUtf8(c[1])));
-    if (auto* b = SpkToolbar1->findChild<QToolButton*>(QStringLiteral("ExportNachBibTeX")))
-        b->setText(rs(rs_exportierennach) + QStringLiteral(" BibTeX"));
+        setCaption(ribbonItem(c[0]), Language::formText(QString::fromLatin1(c[0]), QString::fromUtf8(c[1])));
+    setCaption(ribbonItem("SpkPane_BibTeX"), QStringLiteral("BibTeX"));
+    setCaption(ribbonItem("ExportNachBibTeX"), rs(rs_exportierennach) + QStringLiteral(" BibTeX"));
     for (const char* r : {"SpkRadioButton_LadenA", "SpkRadioButton_LadenB", "SpkRadioButton_LadenC",
                           "SpkRadioButton_SichernA", "SpkRadioButton_SichernB", "SpkRadioButton_SichernC"})
-        if (auto* b = SpkToolbar1->findChild<QAbstractButton*>(QString::fromLatin1(r)))
-            b->setText(QString(QLatin1Char(r[qstrlen(r) - 1])));
+        setCaption(ribbonItem(r), QString(QLatin1Char(r[qstrlen(r) - 1])));
     Sounds->setText(rs(rs_klaenge));
     JuraBib->setText(Language::formText(QStringLiteral("JuraBib"), QStringLiteral("JuraBib")));
     for (QAction* a : Menu_Stilauswahl->actions())
@@ -173,18 +174,9 @@ void Form1::SetSprache() {
 
     // 3. Labels of the record form and the fields of their editors.
     for (const Bound& b : BoundEditors) {
-        if (auto* l = findChild<QLabel*>(QString::fromLatin1(b.label)))
-            l->setText(rs(b.text));
-        if (!b.editor)
-            continue;
-        const QString field = QString::fromLatin1(b.field);
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(b.editor));
-        if (auto* e = qobject_cast<DbEdit*>(w))
-            e->setDataField(&Main, field);
-        else if (auto* c = qobject_cast<DbComboBox*>(w))
-            c->setDataField(&Main, field);
-        else if (auto* m = qobject_cast<DbMemo*>(w))
-            m->setDataField(&Main, field);
+        setCaption(findChild<QLabel*>(QString::fromLatin1(b.label)), rs(b.text));
+        if (auto* editor = dynamic_cast<DataAware*>(findChild<QWidget*>(QString::fromLatin1(b.editor ? b.editor : ""))))
+            editor->setDataField(&Main, QString::fromLatin1(b.field));
     }
     EditKuerzel->setEnabled(false);
     DokuTypWahl->setTitle(rs(rs_dokumententyp));
