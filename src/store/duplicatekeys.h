@@ -1,0 +1,9 @@
+#pragma once
+
+class RecordTable;
+
+// The record number (recNo(): from 1, in the table's current order) of the first record among those the filter shows
+// whose key repeats the key of an earlier record, keys compared without regard to case by the locale's comparison;
+// -1 when no key repeats. The cursor is left on that record, or behind the last record when there is none. A record
+// being edited is posted first.
+int FindDuplicateKey(RecordTable& table);
