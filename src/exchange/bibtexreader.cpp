@@ -205,6 +205,7 @@ BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
     macros_.clear();
     mode_ = Mode::Outside;
     recordOpen_ = false;
+    pendingWord_.clear();
 
     if (BibTeXNameTable().size() != table_.fieldCount())
         BuildBibTeXNameTable(table_);
@@ -262,6 +263,15 @@ void BibTeXReader::processLine(const QString& line) {
         ++first;
     if (first == line.size())
         return; // an empty line changes nothing, also inside a value
+    if (!pendingWord_.isEmpty()) {
+        const QString word = pendingWord_;
+        pendingWord_.clear();
+        if (line.at(first) == u'{' || line.at(first) == u'(') {
+            openEntry(word, line.at(first));
+            scan(line, first + 1);
+            return;
+        }
+    }
     if (line.at(first) == u'@') {
         qsizetype next = 0;
         if (startEntry(line, first, next)) {
@@ -280,23 +290,34 @@ void BibTeXReader::processLine(const QString& line) {
 }
 
 bool BibTeXReader::startEntry(const QString& line, qsizetype at, qsizetype& next) {
-    // An entry line is "@", a type word and "{" or "(" (blanks allowed between); anything else is text.
+    // An entry line is "@", a type word and "{" or "(" (blanks allowed between); a line of "@" and the word alone
+    // waits for the bracket on the next line. Anything else is text.
     qsizetype open = at + 1;
     while (open < line.size() && line.at(open) != u'{' && line.at(open) != u'(')
         ++open;
-    if (open == line.size())
-        return false;
     const QString word = line.mid(at + 1, open - at - 1).trimmed().toLower();
     for (const QChar c : word)
-        if (isBlank(c) || c == u'=' || c == u',' || c == u'"' || c == u'}')
+        if (isBlank(c) || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%')
             return false;
+    if (open == line.size()) {
+        if (word.isEmpty())
+            return false;
+        endEntry();
+        pendingWord_ = word;
+        next = open;
+        return true;
+    }
+    openEntry(word, line.at(open));
+    next = open + 1;
+    return true;
+}
 
+void BibTeXReader::openEntry(const QString& word, QChar opener) {
     endEntry();
-    closer_ = line.at(open) == u'{' ? u'}' : u')';
+    closer_ = opener == u'{' ? u'}' : u')';
     raw_.clear();
     depth_ = 0;
     inQuotes_ = false;
-    next = open + 1;
     if (word == QLatin1String("string")) {
         kind_ = Kind::String;
         mode_ = Mode::Block;
@@ -316,7 +337,6 @@ bool BibTeXReader::startEntry(const QString& line, qsizetype at, qsizetype& next
         if (!word.isEmpty())
             table_.setAsString(Fld::Typ, word);
     }
-    return true;
 }
 
 void BibTeXReader::scan(const QString& line, qsizetype from) {
@@ -407,8 +427,11 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
 void BibTeXReader::endOfLine() {
     switch (mode_) {
     case Mode::Key:
-        finishKey();
-        mode_ = Mode::Body;
+        // The key may stand on the line after the bracket.
+        if (!raw_.trimmed().isEmpty()) {
+            finishKey();
+            mode_ = Mode::Body;
+        }
         break;
     case Mode::FieldName:
         mode_ = Mode::Body; // a line without "=" is ignored

@@ -45,6 +45,7 @@ private:
     Result readLines(const QStringList& lines);
     void processLine(const QString& line);
     bool startEntry(const QString& line, qsizetype at, qsizetype& next);
+    void openEntry(const QString& word, QChar opener);
     void scan(const QString& line, qsizetype from);
     void endOfLine();
     void endEntry();
@@ -67,6 +68,7 @@ private:
 
     // The entry being read.
     Mode mode_ = Mode::Outside;
+    QString pendingWord_; // "@word" seen on a line of its own, waiting for its bracket
     Kind kind_ = Kind::Record;
     QChar closer_;
     bool recordOpen_ = false;

@@ -112,6 +112,10 @@ private slots:
             << QStringList{"0 Kuerzel=k",     "0 Titel=T",        "0 Jahr=1999",          "0 Typ=misc",
                            "1 Kuerzel=p",     "1 Autor=A. Author", "1 Titel=T2",          "1 Typ=misc",
                            "2 Kuerzel=paren", "2 Titel=Round brackets", "2 Typ=article", "2 Zeitschrift=J"};
+        QTest::newRow("type word, bracket and key on lines of their own")
+            << "head-over-lines.bib"
+            << QStringList{"0 Kuerzel=rouxsmart:95", "0 Autor=M. Roux", "0 Jahr=1995", "0 Typ=incollection",
+                           "1 Kuerzel=fake-key", "1 Typ=fake-entry"};
         QTest::newRow("concatenation with @string names and months")
             << "concatenation.bib"
             << QStringList{"0 Kuerzel=cat", "0 Buchtitel=Proc. Fifteenth Annual ACM Symposium",
