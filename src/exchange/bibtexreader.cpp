@@ -211,9 +211,13 @@ BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
         BuildBibTeXNameTable(table_);
     fieldByName_.clear();
     const QStringList& names = BibTeXNameTable();
-    for (int i = names.size() - 1; i >= 1; --i)
-        if (!names.at(i).isEmpty())
-            fieldByName_.insert(names.at(i), i);
+    // Names are looked up as written first; lower case, the common spelling, saves the upper-casing.
+    for (int i = names.size() - 1; i >= 1; --i) {
+        if (names.at(i).isEmpty())
+            continue;
+        fieldByName_[names.at(i)] = i;
+        fieldByName_[names.at(i).toLower()] = i;
+    }
     // Definitions kept from earlier imports can be referred to as well.
     for (const QString& line : StringListFile(configDir_).lines())
         if (line.contains(u'='))
@@ -339,26 +343,33 @@ void BibTeXReader::openEntry(const QString& word, QChar opener) {
     }
 }
 
+void BibTeXReader::flush(qsizetype end) {
+    // The characters of the text being collected are taken from the line in runs, not one by one.
+    if (end > seg_)
+        raw_.append(QStringView(*line_).mid(seg_, end - seg_));
+    seg_ = end;
+}
+
 void BibTeXReader::scan(const QString& line, qsizetype from) {
     const qsizetype n = line.size();
+    line_ = &line;
+    seg_ = from;
     for (qsizetype i = from; i < n; ++i) {
         const QChar c = line.at(i);
         switch (mode_) {
         case Mode::Outside:
             return; // the rest of a line after its entry closed
         case Mode::Key:
-            if (c == u',') {
+            if (c == u',' || c == closer_ || (c == u'%' && !escaped(line, i))) {
+                flush(i);
                 finishKey();
-                mode_ = Mode::Body;
-            } else if (c == closer_) {
-                finishKey();
-                endEntry();
-            } else if (c == u'%' && !escaped(line, i)) {
-                finishKey();
-                mode_ = Mode::Body;
-                return;
-            } else {
-                raw_.append(c);
+                if (c == closer_) {
+                    endEntry();
+                } else {
+                    mode_ = Mode::Body;
+                    if (c == u'%')
+                        return;
+                }
             }
             break;
         case Mode::Body:
@@ -367,14 +378,21 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
             } else if (c == u'%' && !escaped(line, i)) {
                 return;
             } else if (!isBlank(c) && c != u',') {
-                raw_ = c;
+                raw_.truncate(0);
+                seg_ = i;
                 mode_ = Mode::FieldName;
             }
             break;
         case Mode::FieldName:
             if (c == u'=') {
-                field_ = fieldByName_.value(raw_.trimmed().toUpper(), -1);
-                raw_.clear();
+                flush(i);
+                const QString name = raw_.trimmed();
+                auto it = fieldByName_.find(name);
+                if (it == fieldByName_.end())
+                    it = fieldByName_.find(name.toUpper());
+                field_ = it == fieldByName_.end() ? -1 : it->second;
+                raw_.truncate(0);
+                seg_ = i + 1;
                 depth_ = 0;
                 inQuotes_ = false;
                 mode_ = Mode::Value;
@@ -385,8 +403,6 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
             } else if (c == u'%' && !escaped(line, i)) {
                 mode_ = Mode::Body;
                 return;
-            } else {
-                raw_.append(c);
             }
             break;
         case Mode::Value:
@@ -396,31 +412,32 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                     ++depth_;
                 else if (c == u'}')
                     --depth_;
-                raw_.append(c);
             } else if (inQuotes_) {
                 if (c == u'"')
                     inQuotes_ = false;
                 else if (c == u'{')
                     ++depth_;
-                raw_.append(c);
             } else if (c == closer_) {
+                flush(i);
                 endEntry();
             } else if (c == u',' && mode_ == Mode::Value) {
+                flush(i);
                 finishValue();
                 mode_ = Mode::Body;
             } else if (c == u'%' && !escaped(line, i)) {
+                flush(i);
                 endOfLine();
                 return;
-            } else {
-                if (c == u'{')
-                    ++depth_;
-                else if (c == u'"')
-                    inQuotes_ = true;
-                raw_.append(c);
+            } else if (c == u'{') {
+                ++depth_;
+            } else if (c == u'"') {
+                inQuotes_ = true;
             }
             break;
         }
     }
+    if (mode_ == Mode::Key || mode_ == Mode::FieldName || mode_ == Mode::Value || mode_ == Mode::Block)
+        flush(n);
     endOfLine();
 }
 
@@ -454,7 +471,7 @@ void BibTeXReader::endOfLine() {
 
 void BibTeXReader::finishKey() {
     const QString key = raw_.trimmed().toLower();
-    raw_.clear();
+    raw_.truncate(0);
     if (!key.isEmpty()) {
         table_.setAsString(Fld::Kuerzel, key);
         received_ = true;
@@ -465,12 +482,12 @@ void BibTeXReader::finishValue() {
     if (field_ >= 0)
         storeField(field_, fieldText(raw_));
     field_ = -1;
-    raw_.clear();
+    raw_.truncate(0);
 }
 
 void BibTeXReader::finishBlock() {
     const QString body = raw_.trimmed();
-    raw_.clear();
+    raw_.truncate(0);
     if (kind_ == Kind::String) {
         readString(body);
     } else if (kind_ == Kind::Preamble && !body.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <unordered_map>
 
 class RecordTable;
 
@@ -47,6 +48,7 @@ private:
     bool startEntry(const QString& line, qsizetype at, qsizetype& next);
     void openEntry(const QString& word, QChar opener);
     void scan(const QString& line, qsizetype from);
+    void flush(qsizetype end);
     void endOfLine();
     void endEntry();
     void finishKey();
@@ -60,7 +62,16 @@ private:
     RecordTable& table_;
     QString configDir_;
     Progress progress_;
-    QHash<QString, int> fieldByName_;  // upper-cased BibTeX name -> first field index
+    // A plain FNV hash: field names are short and looked up once per field line, where Qt's seeded hash costs more.
+    struct NameHash {
+        size_t operator()(const QString& s) const noexcept {
+            size_t h = 14695981039346656037ull;
+            for (const QChar c : s)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return h;
+        }
+    };
+    std::unordered_map<QString, int, NameHash> fieldByName_; // BibTeX name (upper and lower case) -> first field
     QHash<QString, QString> macros_;   // lower-cased @string name -> its text
     QStringList stringLines_;          // @string definitions for the list file, in file order
     QStringList preambleBodies_;
@@ -73,7 +84,9 @@ private:
     QChar closer_;
     bool recordOpen_ = false;
     bool received_ = false;
-    QString raw_;
+    QString raw_;                 // the key, field name, value or body collected so far
+    const QString* line_ = nullptr; // the line being scanned
+    qsizetype seg_ = 0;           // start of the run of that line not yet added to raw_
     int field_ = -1;
     int depth_ = 0;
     bool inQuotes_ = false;

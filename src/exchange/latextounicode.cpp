@@ -56,18 +56,36 @@ QString LatexToUnicode(const QString& text) {
     static const std::vector<Replacement> table = buildTable();
     if (!text.contains(u'\\'))
         return text;
-    QString result = text;
-    for (const Replacement& r : table) {
-        qsizetype from = 0;
-        while ((from = result.indexOf(r.pattern, from)) >= 0) {
-            const qsizetype end = from + r.pattern.size();
-            const bool partOfLongerName = r.wholeWord && end < result.size() && isAsciiLetter(result.at(end));
-            if (partOfLongerName || escaped(result, from)) {
-                from = end;
-                continue;
+    // One pass from left to right, trying the patterns at each position in the table's order. The letters put in
+    // hold no backslash, so no replacement can make or break a later one's match, and the result is that of
+    // applying the table entry by entry.
+    QString result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        const bool candidate = (c == u'\\' || (c == u'{' && i + 1 < n && text.at(i + 1) == u'\\')) && !escaped(text, i);
+        const Replacement* hit = nullptr;
+        if (candidate) {
+            for (const Replacement& r : table) {
+                const qsizetype len = r.pattern.size();
+                if (r.pattern.at(0) != c || i + len > n || r.pattern.at(1) != text.at(i + 1))
+                    continue;
+                if (QStringView(text).mid(i, len) != r.pattern)
+                    continue;
+                if (r.wholeWord && i + len < n && isAsciiLetter(text.at(i + len)))
+                    continue;
+                hit = &r;
+                break;
             }
-            result.replace(from, r.pattern.size(), r.letter);
-            from += r.letter.size();
+        }
+        if (hit) {
+            result += hit->letter;
+            i += hit->pattern.size();
+        } else {
+            result += c;
+            ++i;
         }
     }
     return result;
