@@ -16,20 +16,22 @@
 
 namespace {
 
-const char* const FirstNames[] = {"Anna", "Hans", "Eva", "Peter", "Maria", "J{\\\"u}rgen", "Sophie", "Ludwig",
-                                  "Clara", "Thomas", "Ingrid", "Paul", "\\'Elodie", "Jos\\'e", "Zo\\\"e", "Kenji"};
-const char* const LastNames[] = {"M\\\"uller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
-                                 "Becker", "Schulz", "Hoffmann", "van Beethoven", "von Goethe", "Dupont",
-                                 "Garc\\'ia", "Tanaka", "Smith", "Johnson", "Nowak", "Kowalski", "Stra\\ss{}er"};
-const char* const Words[] = {"Grundlagen", "der", "Theorie", "und", "Praxis", "Einf{\\\"u}hrung", "in", "die",
-                             "Geschichte", "modernen", "Physik", "Analyse", "Methoden", "Studien", "zur", "{NASA}",
-                             "Sprache", "Systeme", "Handbuch", "Quantum", "Data", "Structures", "Learning", "\\\"uber"};
+const char* const FirstNames[] = {"Anna",      "Hans",    "Eva",     "Peter",  "Maria",  "J{\\\"u}rgen",
+                                  "Sophie",    "Ludwig",  "Clara",   "Thomas", "Ingrid", "Paul",
+                                  "\\'Elodie", "Jos\\'e", "Zo\\\"e", "Kenji"};
+const char* const LastNames[] = {"M\\\"uller",    "Schmidt",    "Schneider", "Fischer",   "Weber",
+                                 "Meyer",         "Wagner",     "Becker",    "Schulz",    "Hoffmann",
+                                 "van Beethoven", "von Goethe", "Dupont",    "Garc\\'ia", "Tanaka",
+                                 "Smith",         "Johnson",    "Nowak",     "Kowalski",  "Stra\\ss{}er"};
+const char* const Words[] = {"Grundlagen", "der",     "Theorie",    "und",        "Praxis",   "Einf{\\\"u}hrung",
+                             "in",         "die",     "Geschichte", "modernen",   "Physik",   "Analyse",
+                             "Methoden",   "Studien", "zur",        "{NASA}",     "Sprache",  "Systeme",
+                             "Handbuch",   "Quantum", "Data",       "Structures", "Learning", "\\\"uber"};
 const char* const Journals[] = {"Zeitschrift f{\\\"u}r Physik", "Journal of Applied Logic", "Nature",
                                 "Communications of the ACM", "Historische Zeitschrift"};
 const char* const Publishers[] = {"Springer", "Suhrkamp", "Oxford University Press", "dtv", "Rowohlt", "Wiley"};
 
-template <size_t N>
-QByteArray pick(QRandomGenerator& rng, const char* const (&list)[N]) {
+template <size_t N> QByteArray pick(QRandomGenerator& rng, const char* const (&list)[N]) {
     return QByteArray(list[rng.bounded(int(N))]);
 }
 
@@ -37,8 +39,7 @@ QByteArray words(QRandomGenerator& rng, int from, int to) {
     QByteArray w;
     const int n = from + rng.bounded(to - from + 1);
     for (int i = 0; i < n; ++i) {
-        if (i)
-            w += ' ';
+        if (i) w += ' ';
         w += pick(rng, Words);
     }
     return w;
@@ -47,7 +48,8 @@ QByteArray words(QRandomGenerator& rng, int from, int to) {
 void generate(const QString& file, int count) {
     QRandomGenerator rng(4711);
     QByteArray out;
-    out += "% Generated test data\n@string{jal = \"Journal of Applied Logic\"}\n@preamble{\"\\newcommand{\\noop}[1]{}\"}\n\n";
+    out += "% Generated test data\n@string{jal = \"Journal of Applied "
+           "Logic\"}\n@preamble{\"\\newcommand{\\noop}[1]{}\"}\n\n";
     for (int i = 0; i < count; ++i) {
         const int type = rng.bounded(EntryTypeCount);
         out += '@';
@@ -64,15 +66,12 @@ void generate(const QString& file, int count) {
             out += ",\n  publisher = {" + pick(rng, Publishers) + "},\n  address = {Berlin},\n  isbn = {978-3-" +
                    QByteArray::number(rng.bounded(1000)) + "-" + QByteArray::number(rng.bounded(100000)) + "}";
         out += ",\n  keywords = {" + words(rng, 1, 4) + "}";
-        if (rng.bounded(10) == 0)
-            out += ",\n  abstract = {" + words(rng, 20, 40) + "\n    " + words(rng, 20, 40) + "}";
-        if (rng.bounded(4) == 0)
-            out += ",\n  note = \"" + words(rng, 5, 20) + "\"";
+        if (rng.bounded(10) == 0) out += ",\n  abstract = {" + words(rng, 20, 40) + "\n    " + words(rng, 20, 40) + "}";
+        if (rng.bounded(4) == 0) out += ",\n  note = \"" + words(rng, 5, 20) + "\"";
         out += "\n}\n\n";
     }
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size())
-        qFatal("cannot write %s", qPrintable(file));
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) qFatal("cannot write %s", qPrintable(file));
 }
 
 void report(const char* what, const bench::Measure& m, int count) {

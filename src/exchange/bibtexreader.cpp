@@ -17,12 +17,14 @@
 namespace {
 
 const char* const MonthNames[12][2] = {
-    {"jan", "January"}, {"feb", "February"}, {"mar", "March"},     {"apr", "April"},   {"may", "May"},
-    {"jun", "June"},    {"jul", "July"},     {"aug", "August"},    {"sep", "September"}, {"oct", "October"},
-    {"nov", "November"}, {"dec", "December"},
+    {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
+    {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
+    {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
 };
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\f' || c == u'\v'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\f' || c == u'\v';
+}
 
 bool isAsciiLetter(QChar c) {
     const char16_t u = c.unicode();
@@ -45,8 +47,7 @@ qsizetype matchingBrace(const QString& text, qsizetype open, qsizetype end) {
         if (c == u'{') {
             ++depth;
         } else if (c == u'}') {
-            if (--depth == 0)
-                return i;
+            if (--depth == 0) return i;
         }
     }
     return -1;
@@ -56,11 +57,9 @@ qsizetype matchingBrace(const QString& text, qsizetype open, qsizetype end) {
 // (\'{), or a sub- or superscript mark.
 bool followsCommand(const QString& text, qsizetype pos) {
     qsizetype j = pos - 1;
-    if (j < 0)
-        return false;
+    if (j < 0) return false;
     const QChar c = text.at(j);
-    if (c == u'^' || c == u'_')
-        return true;
+    if (c == u'^' || c == u'_') return true;
     if (isAsciiLetter(c)) {
         while (j >= 0 && isAsciiLetter(text.at(j)))
             --j;
@@ -87,8 +86,8 @@ void dropGroupingBraces(const QString& text, qsizetype from, qsizetype to, QStri
             out.append(QStringView(text).mid(i, to - i));
             return;
         }
-        const bool keep = afterKeptGroup || followsCommand(text, i) ||
-                          QStringView(text).mid(i + 1, close - i - 1).contains(u'\\');
+        const bool keep =
+            afterKeptGroup || followsCommand(text, i) || QStringView(text).mid(i + 1, close - i - 1).contains(u'\\');
         if (keep)
             out.append(QStringView(text).mid(i, close - i + 1));
         else
@@ -99,8 +98,7 @@ void dropGroupingBraces(const QString& text, qsizetype from, qsizetype to, QStri
 }
 
 QString dropGroupingBraces(const QString& text) {
-    if (!text.contains(u'{'))
-        return text;
+    if (!text.contains(u'{')) return text;
     QString out;
     out.reserve(text.size());
     dropGroupingBraces(text, 0, text.size(), out);
@@ -109,8 +107,7 @@ QString dropGroupingBraces(const QString& text) {
 
 // Removes braces that have no partner, so that a value cut to its field's size can still be written in braces.
 QByteArray balanceBraces(const QByteArray& utf8) {
-    if (!utf8.contains('{') && !utf8.contains('}'))
-        return utf8;
+    if (!utf8.contains('{') && !utf8.contains('}')) return utf8;
     QByteArray out;
     out.reserve(utf8.size());
     std::vector<qsizetype> open;
@@ -118,8 +115,7 @@ QByteArray balanceBraces(const QByteArray& utf8) {
         if (c == '{') {
             open.push_back(out.size());
         } else if (c == '}') {
-            if (open.empty())
-                continue;
+            if (open.empty()) continue;
             open.pop_back();
         }
         out.append(c);
@@ -143,8 +139,7 @@ std::vector<Piece> splitValue(const QString& raw) {
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
         const QString p = raw.mid(start, end - start).trimmed();
-        if (p.isEmpty())
-            return;
+        if (p.isEmpty()) return;
         Piece piece;
         if (p.startsWith(u'{') || p.startsWith(u'"')) {
             // The closing delimiter is the last character of a well-formed operand; a missing one takes the rest.
@@ -161,8 +156,7 @@ std::vector<Piece> splitValue(const QString& raw) {
         if (c == u'{') {
             ++depth;
         } else if (c == u'}') {
-            if (depth > 0)
-                --depth;
+            if (depth > 0) --depth;
         } else if (c == u'"' && depth == 0) {
             inQuotes = !inQuotes;
         } else if (c == u'#' && depth == 0 && !inQuotes) {
@@ -207,21 +201,18 @@ BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
     recordOpen_ = false;
     pendingWord_.clear();
 
-    if (BibTeXNameTable().size() != table_.fieldCount())
-        BuildBibTeXNameTable(table_);
+    if (BibTeXNameTable().size() != table_.fieldCount()) BuildBibTeXNameTable(table_);
     fieldByName_.clear();
     const QStringList& names = BibTeXNameTable();
     // Names are looked up as written first; lower case, the common spelling, saves the upper-casing.
     for (int i = names.size() - 1; i >= 1; --i) {
-        if (names.at(i).isEmpty())
-            continue;
+        if (names.at(i).isEmpty()) continue;
         fieldByName_[names.at(i)] = i;
         fieldByName_[names.at(i).toLower()] = i;
     }
     // Definitions kept from earlier imports can be referred to as well.
     for (const QString& line : StringListFile(configDir_).lines())
-        if (line.contains(u'='))
-            macros_.insert(StringListFile::nameOf(line).toLower(), StringListFile::textOf(line));
+        if (line.contains(u'=')) macros_.insert(StringListFile::nameOf(line).toLower(), StringListFile::textOf(line));
 
     // A record the window left open is settled first; every entry then gets a record of its own.
     table_.checkBrowseMode();
@@ -229,15 +220,13 @@ BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
     const int total = int(lines.size());
     try {
         for (int n = 0; n < total; ++n) {
-            if (progress_)
-                progress_(n, total);
+            if (progress_) progress_(n, total);
             processLine(LatexToUnicode(lines.at(n)));
         }
         endEntry();
     } catch (...) {
         table_.enableControls();
-        if (recordOpen_)
-            table_.cancel();
+        if (recordOpen_) table_.cancel();
         recordOpen_ = false;
         try {
             writeCollected();
@@ -247,26 +236,22 @@ BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
         throw;
     }
     table_.enableControls();
-    if (progress_)
-        progress_(total, total);
+    if (progress_) progress_(total, total);
     writeCollected();
     result_.duplicateRecNo = FindDuplicateKey(table_);
     return result_;
 }
 
 void BibTeXReader::writeCollected() {
-    if (!stringLines_.isEmpty())
-        StringListFile(configDir_).addDefinitions(stringLines_);
-    if (!preambleBodies_.isEmpty())
-        PreambleFile(configDir_).replace(preambleBodies_);
+    if (!stringLines_.isEmpty()) StringListFile(configDir_).addDefinitions(stringLines_);
+    if (!preambleBodies_.isEmpty()) PreambleFile(configDir_).replace(preambleBodies_);
 }
 
 void BibTeXReader::processLine(const QString& line) {
     qsizetype first = 0;
     while (first < line.size() && isBlank(line.at(first)))
         ++first;
-    if (first == line.size())
-        return; // an empty line changes nothing, also inside a value
+    if (first == line.size()) return; // an empty line changes nothing, also inside a value
     if (!pendingWord_.isEmpty()) {
         const QString word = pendingWord_;
         pendingWord_.clear();
@@ -283,12 +268,10 @@ void BibTeXReader::processLine(const QString& line) {
             return;
         }
     }
-    if (mode_ == Mode::Outside)
-        return; // text between entries, and field lines before the first entry
+    if (mode_ == Mode::Outside) return; // text between entries, and field lines before the first entry
     if (mode_ == Mode::Value || mode_ == Mode::Block) {
         // A value that goes on: its lines are joined by one blank.
-        if (!raw_.isEmpty())
-            raw_.append(u' ');
+        if (!raw_.isEmpty()) raw_.append(u' ');
     }
     scan(line, first);
 }
@@ -301,11 +284,9 @@ bool BibTeXReader::startEntry(const QString& line, qsizetype at, qsizetype& next
         ++open;
     const QString word = line.mid(at + 1, open - at - 1).trimmed().toLower();
     for (const QChar c : word)
-        if (isBlank(c) || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%')
-            return false;
+        if (isBlank(c) || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%') return false;
     if (open == line.size()) {
-        if (word.isEmpty())
-            return false;
+        if (word.isEmpty()) return false;
         endEntry();
         pendingWord_ = word;
         next = open;
@@ -338,15 +319,13 @@ void BibTeXReader::openEntry(const QString& word, QChar opener) {
         recordOpen_ = true;
         received_ = false;
         // A type that is none of the known ones is kept as written, so that the record can be written back.
-        if (!word.isEmpty())
-            table_.setAsString(Fld::Typ, word);
+        if (!word.isEmpty()) table_.setAsString(Fld::Typ, word);
     }
 }
 
 void BibTeXReader::flush(qsizetype end) {
     // The characters of the text being collected are taken from the line in runs, not one by one.
-    if (end > seg_)
-        raw_.append(QStringView(*line_).mid(seg_, end - seg_));
+    if (end > seg_) raw_.append(QStringView(*line_).mid(seg_, end - seg_));
     seg_ = end;
 }
 
@@ -367,8 +346,7 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                     endEntry();
                 } else {
                     mode_ = Mode::Body;
-                    if (c == u'%')
-                        return;
+                    if (c == u'%') return;
                 }
             }
             break;
@@ -388,8 +366,7 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 flush(i);
                 const QString name = raw_.trimmed();
                 auto it = fieldByName_.find(name);
-                if (it == fieldByName_.end())
-                    it = fieldByName_.find(name.toUpper());
+                if (it == fieldByName_.end()) it = fieldByName_.find(name.toUpper());
                 field_ = it == fieldByName_.end() ? -1 : it->second;
                 raw_.truncate(0);
                 seg_ = i + 1;
@@ -436,8 +413,7 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
             break;
         }
     }
-    if (mode_ == Mode::Key || mode_ == Mode::FieldName || mode_ == Mode::Value || mode_ == Mode::Block)
-        flush(n);
+    if (mode_ == Mode::Key || mode_ == Mode::FieldName || mode_ == Mode::Value || mode_ == Mode::Block) flush(n);
     endOfLine();
 }
 
@@ -455,8 +431,7 @@ void BibTeXReader::endOfLine() {
         break;
     case Mode::Value: {
         // A value ends with its line once its braces and quotes are closed, unless nothing or a "#" awaits more.
-        if (depth_ > 0 || inQuotes_)
-            break;
+        if (depth_ > 0 || inQuotes_) break;
         const QString t = raw_.trimmed();
         if (!t.isEmpty() && !t.endsWith(u'#')) {
             finishValue();
@@ -479,8 +454,7 @@ void BibTeXReader::finishKey() {
 }
 
 void BibTeXReader::finishValue() {
-    if (field_ >= 0)
-        storeField(field_, fieldText(raw_));
+    if (field_ >= 0) storeField(field_, fieldText(raw_));
     field_ = -1;
     raw_.truncate(0);
 }
@@ -505,8 +479,7 @@ void BibTeXReader::endEntry() {
         finishBlock();
     mode_ = Mode::Outside;
     raw_.clear();
-    if (!recordOpen_)
-        return;
+    if (!recordOpen_) return;
     recordOpen_ = false;
     if (received_) {
         table_.post();
@@ -531,8 +504,7 @@ QString BibTeXReader::fieldText(const QString& raw) const {
             const auto it = macros_.constFind(name);
             QString value = it != macros_.constEnd() ? *it : p.text;
             for (const auto& month : MonthNames)
-                if (it == macros_.constEnd() && name == QLatin1String(month[0]))
-                    value = QString::fromLatin1(month[1]);
+                if (it == macros_.constEnd() && name == QLatin1String(month[0])) value = QString::fromLatin1(month[1]);
             text += value;
         }
     }
@@ -543,8 +515,7 @@ void BibTeXReader::storeField(int field, const QString& text) {
     const FieldDef& def = table_.field(field);
     if (def.kind == FieldKind::Text) {
         QByteArray utf8 = text.toUtf8();
-        if (def.size > 0)
-            utf8 = Utf8Text::cut(utf8, def.size);
+        if (def.size > 0) utf8 = Utf8Text::cut(utf8, def.size);
         table_.setAsUtf8(field, balanceBraces(utf8));
     } else {
         try {
@@ -559,8 +530,7 @@ void BibTeXReader::storeField(int field, const QString& text) {
 
 void BibTeXReader::readString(const QString& body) {
     const qsizetype eq = body.indexOf(u'=');
-    if (eq < 0)
-        return;
+    if (eq < 0) return;
     const QString name = body.left(eq).trimmed();
     const QString rawValue = body.mid(eq + 1);
     const std::vector<Piece> pieces = splitValue(rawValue);
@@ -574,8 +544,7 @@ void BibTeXReader::readString(const QString& body) {
                 ++depth;
             else if (c == u'}' && depth > 0)
                 --depth;
-            if (c != u'"' || depth > 0)
-                line.append(c);
+            if (c != u'"' || depth > 0) line.append(c);
         }
         text = StringListFile::textOf(line);
     } else {

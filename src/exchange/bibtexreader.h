@@ -72,8 +72,8 @@ private:
         }
     };
     std::unordered_map<QString, int, NameHash> fieldByName_; // BibTeX name (upper and lower case) -> first field
-    QHash<QString, QString> macros_;   // lower-cased @string name -> its text
-    QStringList stringLines_;          // @string definitions for the list file, in file order
+    QHash<QString, QString> macros_;                         // lower-cased @string name -> its text
+    QStringList stringLines_;                                // @string definitions for the list file, in file order
     QStringList preambleBodies_;
     Result result_;
 
@@ -84,9 +84,9 @@ private:
     QChar closer_;
     bool recordOpen_ = false;
     bool received_ = false;
-    QString raw_;                 // the key, field name, value or body collected so far
+    QString raw_;                   // the key, field name, value or body collected so far
     const QString* line_ = nullptr; // the line being scanned
-    qsizetype seg_ = 0;           // start of the run of that line not yet added to raw_
+    qsizetype seg_ = 0;             // start of the run of that line not yet added to raw_
     int field_ = -1;
     int depth_ = 0;
     bool inQuotes_ = false;

@@ -33,8 +33,7 @@ QByteArray BibTeXWriter::render() {
 }
 
 QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
-    if (table_.active())
-        table_.checkBrowseMode();
+    if (table_.active()) table_.checkBrowseMode();
     QString out;
     const auto addLine = [&out](const QString& line) {
         out += line;
@@ -54,8 +53,7 @@ QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
     // A value is written bare, as a reference, only when it is the name of a @string written above.
     QSet<QString> stringNames;
     for (const QString& line : StringListFile(configDir_).lines()) {
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         const QString name = StringListFile::nameOf(line);
         stringNames.insert(name);
         addLine(QStringLiteral("@string{") + name + QStringLiteral(" = \"") + StringListFile::textOf(line) +
@@ -63,28 +61,22 @@ QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
         addLine(QStringLiteral(" "));
     }
 
-    if (BibTeXNameTable().size() != table_.fieldCount())
-        BuildBibTeXNameTable(table_);
+    if (BibTeXNameTable().size() != table_.fieldCount()) BuildBibTeXNameTable(table_);
     const QStringList names = BibTeXNameTable();
     const int fields = table_.fieldCount();
     const int total = int(records.size());
     for (int p = 0; p < total; ++p) {
-        if (progress_)
-            progress_(p, total);
+        if (progress_) progress_(p, total);
         const RecordTable::Bookmark bm = records.at(p);
         QString type = table_.textAt(bm, Fld::Typ);
         // BibTeX refuses an entry without a type; "misc" takes any fields.
-        if (type.isEmpty())
-            type = QStringLiteral("misc");
+        if (type.isEmpty()) type = QStringLiteral("misc");
         QString pending = u'@' + type + u'{' + table_.textAt(bm, Fld::Kuerzel);
         for (int f = 1; f < fields; ++f) {
-            if (f == Fld::Typ)
-                continue;
+            if (f == Fld::Typ) continue;
             QString value = table_.textAt(bm, f);
-            if (f == Fld::Abstrakt && abstractToText_ && !value.isEmpty())
-                value = abstractToText_(value);
-            if (value.isEmpty())
-                continue;
+            if (f == Fld::Abstrakt && abstractToText_ && !value.isEmpty()) value = abstractToText_(value);
+            if (value.isEmpty()) continue;
             pending += u',';
             addLine(pending);
             if (stringNames.contains(value))
@@ -96,8 +88,7 @@ QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
         addLine(QStringLiteral("}"));
         addLine(QStringLiteral(" "));
     }
-    if (progress_)
-        progress_(total, total);
+    if (progress_) progress_(total, total);
     return out.toUtf8();
 }
 

@@ -27,7 +27,7 @@ std::vector<Replacement> buildTable() {
         {"\\`I", "Ì"},    {"\\^a", "â"},    {"\\^e", "ê"},    {"\\^o", "ô"},    {"\\^u", "û"},    {"\\^i", "î"},
         {"\\^A", "Â"},    {"\\^E", "Ê"},    {"\\^O", "Ô"},    {"\\^U", "Û"},    {"\\^I", "Î"},    {"\\~a", "ã"},
         {"\\~n", "ñ"},    {"\\~o", "õ"},    {"\\~A", "Ã"},    {"\\~N", "Ñ"},    {"\\~O", "Õ"},    {"\\c{c}", "ç"},
-        {"\\c{C}", "Ç"},  {"\\c{t}", "ț"},  {"\\c{T}", "Ţ"},  {"\\k{a}", "ą"},  {"\\l", "ł"},    {"\\={o}", "ō"},
+        {"\\c{C}", "Ç"},  {"\\c{t}", "ț"},  {"\\c{T}", "Ţ"},  {"\\k{a}", "ą"},  {"\\l", "ł"},     {"\\={o}", "ō"},
         {"\\r{a}", "å"},  {"\\u{o}", "ŏ"},
     };
     std::vector<Replacement> table;
@@ -54,8 +54,7 @@ bool escaped(const QString& text, qsizetype pos) {
 
 QString LatexToUnicode(const QString& text) {
     static const std::vector<Replacement> table = buildTable();
-    if (!text.contains(u'\\'))
-        return text;
+    if (!text.contains(u'\\')) return text;
     // One pass from left to right, trying the patterns at each position in the table's order. The letters put in
     // hold no backslash, so no replacement can make or break a later one's match, and the result is that of
     // applying the table entry by entry.
@@ -70,12 +69,9 @@ QString LatexToUnicode(const QString& text) {
         if (candidate) {
             for (const Replacement& r : table) {
                 const qsizetype len = r.pattern.size();
-                if (r.pattern.at(0) != c || i + len > n || r.pattern.at(1) != text.at(i + 1))
-                    continue;
-                if (QStringView(text).mid(i, len) != r.pattern)
-                    continue;
-                if (r.wholeWord && i + len < n && isAsciiLetter(text.at(i + len)))
-                    continue;
+                if (r.pattern.at(0) != c || i + len > n || r.pattern.at(1) != text.at(i + 1)) continue;
+                if (QStringView(text).mid(i, len) != r.pattern) continue;
+                if (r.wholeWord && i + len < n && isAsciiLetter(text.at(i + len))) continue;
                 hit = &r;
                 break;
             }

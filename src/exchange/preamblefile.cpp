@@ -9,13 +9,21 @@
 PreambleFile::PreambleFile(const QString& configDir)
     : fileName_(configDir + QStringLiteral("quorix.pre")), backupName_(configDir + QStringLiteral("preambel.bak")) {}
 
-bool PreambleFile::exists() const { return QFileInfo::exists(fileName_); }
+bool PreambleFile::exists() const {
+    return QFileInfo::exists(fileName_);
+}
 
-bool PreambleFile::backupExists() const { return QFileInfo::exists(backupName_); }
+bool PreambleFile::backupExists() const {
+    return QFileInfo::exists(backupName_);
+}
 
-QStringList PreambleFile::lines() const { return TextFileStore::readLines(fileName_); }
+QStringList PreambleFile::lines() const {
+    return TextFileStore::readLines(fileName_);
+}
 
-QStringList PreambleFile::backupLines() const { return TextFileStore::readLines(backupName_); }
+QStringList PreambleFile::backupLines() const {
+    return TextFileStore::readLines(backupName_);
+}
 
 void PreambleFile::replace(const QStringList& lines) {
     if (exists()) {
@@ -35,8 +43,7 @@ QStringList PreambleFile::bibTeXCommand(const QStringList& lines) {
     bool inQuotes = false;
     for (const QString& line : lines) {
         const QString body = line.trimmed();
-        if (body.isEmpty())
-            continue;
+        if (body.isEmpty()) continue;
         // A line that goes on with a string left open above it belongs to that string; a new string begins otherwise.
         const bool continues = depth > 0 || inQuotes;
         // Inside the braces put around plain text a quotation mark is an ordinary character.
@@ -55,7 +62,6 @@ QStringList PreambleFile::bibTeXCommand(const QStringList& lines) {
         else
             out.append(continues ? text : QStringLiteral("# ") + text);
     }
-    if (!out.isEmpty())
-        out.append(QStringLiteral("}"));
+    if (!out.isEmpty()) out.append(QStringLiteral("}"));
     return out;
 }

@@ -9,9 +9,13 @@
 
 StringListFile::StringListFile(const QString& configDir) : fileName_(configDir + QStringLiteral("strings.qrx")) {}
 
-bool StringListFile::exists() const { return QFileInfo::exists(fileName_); }
+bool StringListFile::exists() const {
+    return QFileInfo::exists(fileName_);
+}
 
-QStringList StringListFile::lines() const { return TextFileStore::readLines(fileName_); }
+QStringList StringListFile::lines() const {
+    return TextFileStore::readLines(fileName_);
+}
 
 QStringList StringListFile::sortedLines() const {
     QStringList list = lines();
@@ -25,11 +29,12 @@ QStringList StringListFile::sortedLines() const {
 void StringListFile::addDefinitions(const QStringList& definitions) {
     const QStringList before = lines();
     const QStringList after = sortedUnique(before + definitions);
-    if (after != before)
-        save(after);
+    if (after != before) save(after);
 }
 
-void StringListFile::save(const QStringList& lines) { TextFileStore::writeLines(fileName_, lines); }
+void StringListFile::save(const QStringList& lines) {
+    TextFileStore::writeLines(fileName_, lines);
+}
 
 QString StringListFile::nameOf(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
@@ -46,8 +51,7 @@ QStringList StringListFile::sortedUnique(const QStringList& lines) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QStringList list;
     for (const QString& line : lines)
-        if (!line.isEmpty())
-            list.append(line);
+        if (!line.isEmpty()) list.append(line);
     // Stable, so that of lines equal for the collator the one already in the file stays.
     std::stable_sort(list.begin(), list.end(),
                      [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });

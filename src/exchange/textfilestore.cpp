@@ -7,8 +7,7 @@
 
 QStringList TextFileStore::readLines(const QString& fileName) {
     QFile file(fileName);
-    if (!file.exists())
-        return {};
+    if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly))
         throw ExchangeError(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
@@ -38,14 +37,11 @@ QStringList TextFileStore::splitLines(const QByteArray& utf8) {
     const qsizetype n = utf8.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = utf8.at(i);
-        if (c != '\n' && c != '\r')
-            continue;
+        if (c != '\n' && c != '\r') continue;
         lines.append(QString::fromUtf8(utf8.constData() + start, i - start));
-        if (c == '\r' && i + 1 < n && utf8.at(i + 1) == '\n')
-            ++i;
+        if (c == '\r' && i + 1 < n && utf8.at(i + 1) == '\n') ++i;
         start = i + 1;
     }
-    if (start < n)
-        lines.append(QString::fromUtf8(utf8.constData() + start, n - start));
+    if (start < n) lines.append(QString::fromUtf8(utf8.constData() + start, n - start));
     return lines;
 }

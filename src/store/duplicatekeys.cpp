@@ -9,8 +9,7 @@
 #include <set>
 
 int FindDuplicateKey(RecordTable& table) {
-    if (!table.active())
-        return -1;
+    if (!table.active()) return -1;
     table.checkBrowseMode();
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -24,10 +23,8 @@ int FindDuplicateKey(RecordTable& table) {
     for (int row = 0; row < rows; ++row) {
         const RecordTable::Bookmark bm = table.visibleBookmark(row);
         const QString key = table.textAt(bm, Fld::Kuerzel);
-        const bool added =
-            plain ? !seenFolded.contains(key.toCaseFolded()) : seen.insert(collator.sortKey(key)).second;
-        if (plain && added)
-            seenFolded.insert(key.toCaseFolded());
+        const bool added = plain ? !seenFolded.contains(key.toCaseFolded()) : seen.insert(collator.sortKey(key)).second;
+        if (plain && added) seenFolded.insert(key.toCaseFolded());
         if (!added) {
             table.gotoBookmark(bm);
             return table.recNo();

@@ -19,8 +19,7 @@ QByteArray readFile(const QString& path) {
 }
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
 }
 QStringList headers(QTableWidget* t) {
     return {t->horizontalHeaderItem(0)->text(), t->horizontalHeaderItem(1)->text()};
@@ -105,8 +104,7 @@ private slots:
         table->item(1, 1)->setText(QStringLiteral(" Zeitschriften"));
         QTimer::singleShot(0, &dlg, [&] { dlg.findChild<QPushButton*>("BitBtn4")->click(); });
         QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        QCOMPARE(dlg.CategoryList,
-                 (QStringList{"A = Bücher", "B = Zeitschriften", "C = C", "D = D", "E = E"}));
+        QCOMPARE(dlg.CategoryList, (QStringList{"A = Bücher", "B = Zeitschriften", "C = C", "D = D", "E = E"}));
         QVERIFY(!QFile::exists(cfg_ + "strings.qrx"));
     }
 

@@ -12,15 +12,15 @@
 
 namespace {
 
-QString fixture(const QString& name) { return QStringLiteral(QUORIX_TEST_DATA "/reader/") + name; }
+QString fixture(const QString& name) {
+    return QStringLiteral(QUORIX_TEST_DATA "/reader/") + name;
+}
 
 QStringList fileLines(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing>")};
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
     QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -57,13 +57,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("entry line: type and lower-cased key")
-            << "entry-line.bib"
-            << QStringList{"0 Kuerzel=smith2000", "0 Autor=Smith, J. and Doe, A.", "0 Titel=The Title", "0 Jahr=2000",
-                           "0 Typ=article", "0 Monat=jan"};
+            << "entry-line.bib" << QStringList{"0 Kuerzel=smith2000", "0 Autor=Smith, J. and Doe, A.",
+                                               "0 Titel=The Title",   "0 Jahr=2000",
+                                               "0 Typ=article",       "0 Monat=jan"};
         QTest::newRow("type word and key trimmed")
-            << "entry-trimmed.bib"
-            << QStringList{"0 Kuerzel=key", "0 Titel=A", "0 Typ=article", "1 Kuerzel=spaced key", "1 Titel=B",
-                           "1 Typ=book"};
+            << "entry-trimmed.bib" << QStringList{"0 Kuerzel=key",        "0 Titel=A", "0 Typ=article",
+                                                  "1 Kuerzel=spaced key", "1 Titel=B", "1 Typ=book"};
         QTest::newRow("entry without comma is an entry of its own")
             << "key-without-comma.bib"
             << QStringList{"0 Kuerzel=lonely", "0 Typ=misc", "1 Kuerzel=second", "1 Titel=Second", "1 Typ=book"};
@@ -78,7 +77,8 @@ private slots:
             << "accents.bib"
             << QStringList{"0 Kuerzel=müller2001",
                            "0 Autor=Müller, Jörg and Straße, \\v{C}ech and Małgorzata \\L{}ukasz",
-                           "0 Titel=Café \\ldots\\ \\label{x} $\\left( a \\right)$ ł and łód\\'z", "0 Typ=misc",
+                           "0 Titel=Café \\ldots\\ \\label{x} $\\left( a \\right)$ ł and łód\\'z",
+                           "0 Typ=misc",
                            "0 Ort=São Paulo, França, À la, Île, å",
                            "0 Notiz=escaped \\\\\"u stays, ō, ą, ŏ, ț, Ţ"};
         QTest::newRow("values over several lines")
@@ -102,24 +102,25 @@ private slots:
             << "no-record.bib" << QStringList{"0 Kuerzel=real", "0 Titel=Real", "0 Typ=book"};
         QTest::newRow("numbers and dates that are none stay empty")
             << "numbers-dates.bib"
-            << QStringList{"0 Kuerzel=n",    "0 Typ=misc",       "0 Status=2",         "0 Erwerbsdatum=01.02.2020",
-                           "0 Kategorie=3",  "1 Kuerzel=m",      "1 Typ=misc",         "1 Datum=04.03.2021",
+            << QStringList{"0 Kuerzel=n",   "0 Typ=misc",  "0 Status=2", "0 Erwerbsdatum=01.02.2020",
+                           "0 Kategorie=3", "1 Kuerzel=m", "1 Typ=misc", "1 Datum=04.03.2021",
                            "1 Bewertung=70"};
         QTest::newRow("byte-order mark is no part of the first line")
             << "bom.bib" << QStringList{"0 Kuerzel=bom", "0 Titel=With mark", "0 Typ=article"};
         QTest::newRow("fields on the entry line, round brackets")
             << "one-line.bib"
-            << QStringList{"0 Kuerzel=k",     "0 Titel=T",        "0 Jahr=1999",          "0 Typ=misc",
-                           "1 Kuerzel=p",     "1 Autor=A. Author", "1 Titel=T2",          "1 Typ=misc",
-                           "2 Kuerzel=paren", "2 Titel=Round brackets", "2 Typ=article", "2 Zeitschrift=J"};
+            << QStringList{
+                   "0 Kuerzel=k",       "0 Titel=T",      "0 Jahr=1999", "0 Typ=misc",      "1 Kuerzel=p",
+                   "1 Autor=A. Author", "1 Titel=T2",     "1 Typ=misc",  "2 Kuerzel=paren", "2 Titel=Round brackets",
+                   "2 Typ=article",     "2 Zeitschrift=J"};
         QTest::newRow("type word, bracket and key on lines of their own")
-            << "head-over-lines.bib"
-            << QStringList{"0 Kuerzel=rouxsmart:95", "0 Autor=M. Roux", "0 Jahr=1995", "0 Typ=incollection",
-                           "1 Kuerzel=fake-key", "1 Typ=fake-entry"};
+            << "head-over-lines.bib" << QStringList{"0 Kuerzel=rouxsmart:95", "0 Autor=M. Roux",    "0 Jahr=1995",
+                                                    "0 Typ=incollection",     "1 Kuerzel=fake-key", "1 Typ=fake-entry"};
         QTest::newRow("concatenation with @string names and months")
             << "concatenation.bib"
-            << QStringList{"0 Kuerzel=cat", "0 Buchtitel=Proc. Fifteenth Annual ACM Symposium",
-                           "0 Typ=inproceedings", "0 Monat=10~January", "0 Verlag=acm", "0 Notiz=unknown nomacro"};
+            << QStringList{"0 Kuerzel=cat",       "0 Buchtitel=Proc. Fifteenth Annual ACM Symposium",
+                           "0 Typ=inproceedings", "0 Monat=10~January",
+                           "0 Verlag=acm",        "0 Notiz=unknown nomacro"};
         QTest::newRow("unknown entry type kept")
             << "unknown-type.bib"
             << QStringList{"0 Kuerzel=web", "0 Titel=A web page", "0 Typ=online", "0 URL=http://example.org"};
@@ -152,8 +153,8 @@ private slots:
         BibTeXReader reader(table_, cfg_);
         const BibTeXReader::Result r = reader.readFile(fixture(QStringLiteral("no-record.bib")));
         QCOMPARE(r.records, 1);
-        QCOMPARE(dump(), (QStringList{"0 Kuerzel=stored", "0 Titel=Kept", "1 Kuerzel=real", "1 Titel=Real",
-                                      "1 Typ=book"}));
+        QCOMPARE(dump(),
+                 (QStringList{"0 Kuerzel=stored", "0 Titel=Kept", "1 Kuerzel=real", "1 Titel=Real", "1 Typ=book"}));
     }
 
     void stringsAndPreambleGoToTheirFiles() {
@@ -181,9 +182,8 @@ private slots:
                         "@Preamble{\"\\hyphenation{\n    Jac-kow-ski\n}\"}\n"
                         "@preamble{ \"\\newcommand{\\a}{} \"\n        # \"\\newcommand{\\b}{} \" }\n");
         QCOMPARE(fileLines(cfg_ + "strings.qrx"), QStringList{"ack = Barbara Beeton, e-mail: \\path|bnb@ams.org|"});
-        QCOMPARE(fileLines(cfg_ + "quorix.pre"),
-                 (QStringList{"\"\\hyphenation{ Jac-kow-ski }\"",
-                              "\"\\newcommand{\\a}{} \" # \"\\newcommand{\\b}{} \""}));
+        QCOMPARE(fileLines(cfg_ + "quorix.pre"), (QStringList{"\"\\hyphenation{ Jac-kow-ski }\"",
+                                                              "\"\\newcommand{\\a}{} \" # \"\\newcommand{\\b}{} \""}));
     }
 
     void duplicateKeysAreReported() {
@@ -228,15 +228,24 @@ private slots:
     void latexToUnicode_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("umlauts") << "\\\"{u}{\\\"a}\\\"o\\\"U" << "üäöÜ";
-        QTest::newRow("sharp s") << "Stra\\ss{}e" << "Straße";
-        QTest::newRow("l alone") << "\\l" << "ł";
-        QTest::newRow("l before brace") << "{\\l}" << "{ł}";
-        QTest::newRow("ldots, label, left stay") << "\\ldots \\label{a} \\left(" << "\\ldots \\label{a} \\left(";
-        QTest::newRow("escaped backslash") << "\\\\\"u" << "\\\\\"u";
-        QTest::newRow("grave and circumflex") << "\\`e\\^o\\~n" << "èôñ";
-        QTest::newRow("cedilla and comma below") << "\\c{c}\\c{T}\\c{t}" << "çŢț";
-        QTest::newRow("no backslash") << "plain" << "plain";
+        QTest::newRow("umlauts") << "\\\"{u}{\\\"a}\\\"o\\\"U"
+                                 << "üäöÜ";
+        QTest::newRow("sharp s") << "Stra\\ss{}e"
+                                 << "Straße";
+        QTest::newRow("l alone") << "\\l"
+                                 << "ł";
+        QTest::newRow("l before brace") << "{\\l}"
+                                        << "{ł}";
+        QTest::newRow("ldots, label, left stay") << "\\ldots \\label{a} \\left("
+                                                 << "\\ldots \\label{a} \\left(";
+        QTest::newRow("escaped backslash") << "\\\\\"u"
+                                           << "\\\\\"u";
+        QTest::newRow("grave and circumflex") << "\\`e\\^o\\~n"
+                                              << "èôñ";
+        QTest::newRow("cedilla and comma below") << "\\c{c}\\c{T}\\c{t}"
+                                                 << "çŢț";
+        QTest::newRow("no backslash") << "plain"
+                                      << "plain";
     }
     void latexToUnicode() {
         QFETCH(QString, in);

@@ -14,8 +14,7 @@ namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
 }
 
 QByteArray readFile(const QString& path) {
@@ -56,25 +55,32 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         using V = FieldValues;
         QTest::newRow("several fields in field order")
-            << V{{Fld::Typ, "article"}, {Fld::Kuerzel, "smith2000"}, {Fld::Jahr, "2000"}, {Fld::Titel, "On Lines"},
+            << V{{Fld::Typ, "article"},
+                 {Fld::Kuerzel, "smith2000"},
+                 {Fld::Jahr, "2000"},
+                 {Fld::Titel, "On Lines"},
                  {Fld::Autor, "Smith, J."}}
             << QByteArray("@article{smith2000,\n        AUTHOR = {Smith, J.},\n        TITLE = {On Lines},\n"
                           "        YEAR = {2000}\n}\n \n");
-        QTest::newRow("only a title")
-            << V{{Fld::Typ, "book"}, {Fld::Kuerzel, "k"}, {Fld::Titel, "T"}}
-            << QByteArray("@book{k,\n        TITLE = {T}\n}\n \n");
+        QTest::newRow("only a title") << V{{Fld::Typ, "book"}, {Fld::Kuerzel, "k"}, {Fld::Titel, "T"}}
+                                      << QByteArray("@book{k,\n        TITLE = {T}\n}\n \n");
         QTest::newRow("no field") << V{{Fld::Typ, "book"}, {Fld::Kuerzel, "k"}} << QByteArray("@book{k\n}\n \n");
-        QTest::newRow("no type: misc")
-            << V{{Fld::Titel, "T"}} << QByteArray("@misc{,\n        TITLE = {T}\n}\n \n");
-        QTest::newRow("user field")
-            << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "u"}, {Fld::StandardCount, "A 12"}}
-            << QByteArray("@misc{u,\n        SIGNATUR = {A 12}\n}\n \n");
+        QTest::newRow("no type: misc") << V{{Fld::Titel, "T"}} << QByteArray("@misc{,\n        TITLE = {T}\n}\n \n");
+        QTest::newRow("user field") << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "u"}, {Fld::StandardCount, "A 12"}}
+                                    << QByteArray("@misc{u,\n        SIGNATUR = {A 12}\n}\n \n");
         QTest::newRow("every value is written")
-            << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "f"}, {Fld::Titel, "Falsch"}, {Fld::Jahr, "False"},
+            << V{{Fld::Typ, "misc"},
+                 {Fld::Kuerzel, "f"},
+                 {Fld::Titel, "Falsch"},
+                 {Fld::Jahr, "False"},
                  {Fld::Notiz, "false"}}
-            << QByteArray("@misc{f,\n        TITLE = {Falsch},\n        YEAR = {False},\n        NOTE = {false}\n}\n \n");
+            << QByteArray(
+                   "@misc{f,\n        TITLE = {Falsch},\n        YEAR = {False},\n        NOTE = {false}\n}\n \n");
         QTest::newRow("numbers and dates as text")
-            << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "d"}, {Fld::Status, "2"}, {Fld::Erwerbsdatum, "01.02.2020"},
+            << V{{Fld::Typ, "misc"},
+                 {Fld::Kuerzel, "d"},
+                 {Fld::Status, "2"},
+                 {Fld::Erwerbsdatum, "01.02.2020"},
                  {Fld::Bewertung, "70"}}
             << QByteArray("@misc{d,\n        STATUS = {2},\n        PURCHASEDATE = {01.02.2020},\n"
                           "        RANKING = {70}\n}\n \n");
@@ -161,10 +167,14 @@ private slots:
     void extension_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("none") << "/tmp/out" << "/tmp/out.bib";
-        QTest::newRow("bib") << "/tmp/out.bib" << "/tmp/out.bib";
-        QTest::newRow("other") << "/tmp/out.txt" << "/tmp/out.txt";
-        QTest::newRow("dot in folder") << "/tmp/a.b/out" << "/tmp/a.b/out.bib";
+        QTest::newRow("none") << "/tmp/out"
+                              << "/tmp/out.bib";
+        QTest::newRow("bib") << "/tmp/out.bib"
+                             << "/tmp/out.bib";
+        QTest::newRow("other") << "/tmp/out.txt"
+                               << "/tmp/out.txt";
+        QTest::newRow("dot in folder") << "/tmp/a.b/out"
+                                       << "/tmp/a.b/out.bib";
     }
     void extension() {
         QFETCH(QString, in);

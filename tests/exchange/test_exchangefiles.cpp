@@ -14,8 +14,7 @@ QByteArray readFile(const QString& path) {
 }
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
 }
 } // namespace
 
@@ -52,9 +51,15 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("blanks around") << " ieee  =  IEEE Press " << "ieee" << "IEEE Press";
-        QTest::newRow("first equals sign") << "a=b=c" << "a" << "b=c";
-        QTest::newRow("no equals sign") << " lonely " << "lonely" << "";
+        QTest::newRow("blanks around") << " ieee  =  IEEE Press "
+                                       << "ieee"
+                                       << "IEEE Press";
+        QTest::newRow("first equals sign") << "a=b=c"
+                                           << "a"
+                                           << "b=c";
+        QTest::newRow("no equals sign") << " lonely "
+                                        << "lonely"
+                                        << "";
     }
     void nameAndText() {
         QFETCH(QString, line);
@@ -77,7 +82,8 @@ private slots:
     }
 
     void readingAcceptsOtherLineEnds() {
-        writeFile(cfg_ + "quorix.pre", "\xEF\xBB\xBF" "a\r\nb\rc");
+        writeFile(cfg_ + "quorix.pre", "\xEF\xBB\xBF"
+                                       "a\r\nb\rc");
         QCOMPARE(PreambleFile(cfg_).lines(), (QStringList{"a", "b", "c"}));
     }
 

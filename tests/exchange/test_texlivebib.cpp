@@ -23,7 +23,9 @@ struct ScannedEntry {
     QList<QPair<QString, QString>> fields; // upper-cased name, raw value as written (delimiters included)
 };
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+}
 
 QList<ScannedEntry> scanEntries(const QString& text) {
     QList<ScannedEntry> entries;
@@ -78,8 +80,7 @@ QList<ScannedEntry> scanEntries(const QString& text) {
         qsizetype p = comma < 0 ? body.size() : comma + 1;
         while (p < body.size()) {
             const qsizetype eq = body.indexOf(u'=', p);
-            if (eq < 0)
-                break;
+            if (eq < 0) break;
             const QString name = body.mid(p, eq - p).trimmed().toUpper();
             depth = 0;
             inQuotes = false;
@@ -107,8 +108,7 @@ QList<ScannedEntry> scanEntries(const QString& text) {
 QString lettersOf(const QString& text) {
     QString out;
     for (const QChar c : text)
-        if (c.isLetterOrNumber())
-            out.append(c);
+        if (c.isLetterOrNumber()) out.append(c);
     return out;
 }
 
@@ -116,8 +116,7 @@ QString lettersOf(const QString& text) {
 QString withoutCommentLines(const QString& text) {
     QStringList lines = text.split(u'\n');
     for (QString& line : lines)
-        if (line.trimmed().startsWith(u'%'))
-            line.clear();
+        if (line.trimmed().startsWith(u'%')) line.clear();
     return lines.join(u'\n');
 }
 
@@ -139,15 +138,13 @@ private slots:
                 ++count;
             }
         }
-        if (count == 0)
-            QSKIP("No .bib files of TeX Live are installed (texlive-base, texlive-bibtex-extra).");
+        if (count == 0) QSKIP("No .bib files of TeX Live are installed (texlive-base, texlive-bibtex-extra).");
     }
 
     void importAndExport() {
         QFETCH(QString, file);
         const QString bibtex = QStandardPaths::findExecutable(QStringLiteral("bibtex"));
-        if (bibtex.isEmpty())
-            QSKIP("The bibtex program is not installed (texlive-binaries).");
+        if (bibtex.isEmpty()) QSKIP("The bibtex program is not installed (texlive-binaries).");
 
         QTemporaryDir dir;
         const QString cfg = dir.path() + QLatin1Char('/');
@@ -169,25 +166,22 @@ private slots:
         }
         QHash<QString, int> fieldOf;
         for (int f = 1; f < table.fieldCount(); ++f)
-            if (f != Fld::Typ)
-                fieldOf.insert(BibTeXNameTable().at(f), f);
+            if (f != Fld::Typ) fieldOf.insert(BibTeXNameTable().at(f), f);
 
         int checkedFields = 0;
         for (const ScannedEntry& e : entries) {
-            const QString key = QString::fromUtf8(table.field(Fld::Kuerzel).size > 0
-                                                      ? LatexToUnicode(e.key).toUtf8().left(50)
-                                                      : LatexToUnicode(e.key).toUtf8());
+            const QString key =
+                QString::fromUtf8(table.field(Fld::Kuerzel).size > 0 ? LatexToUnicode(e.key).toUtf8().left(50)
+                                                                     : LatexToUnicode(e.key).toUtf8());
             QList<RecordTable::Bookmark>& candidates = byKey[key];
             QVERIFY2(!candidates.isEmpty(), qPrintable(QStringLiteral("no record for the key %1").arg(e.key)));
             const RecordTable::Bookmark bm = candidates.takeFirst();
             QHash<int, QString> lastValue;
             for (const auto& f : e.fields)
-                if (fieldOf.contains(f.first))
-                    lastValue.insert(fieldOf.value(f.first), f.second);
+                if (fieldOf.contains(f.first)) lastValue.insert(fieldOf.value(f.first), f.second);
             for (auto it = lastValue.cbegin(); it != lastValue.cend(); ++it) {
                 const FieldDef& def = table.field(it.key());
-                if (def.kind != FieldKind::Text)
-                    continue; // numbers and dates that are none stay empty by design
+                if (def.kind != FieldKind::Text) continue; // numbers and dates that are none stay empty by design
                 const QString expected = lettersOf(LatexToUnicode(it.value()));
                 const QString stored = table.textAt(bm, it.key());
                 const QString actual = lettersOf(stored);

@@ -46,9 +46,13 @@ void Form_preambel::openFile(const QString& fileName) {
     setText(TextFileStore::readLines(fileName).join(u'\n'));
 }
 
-QString Form_preambel::text() const { return Memo1->toPlainText(); }
+QString Form_preambel::text() const {
+    return Memo1->toPlainText();
+}
 
-void Form_preambel::setText(const QString& text) { Memo1->setPlainText(text); }
+void Form_preambel::setText(const QString& text) {
+    Memo1->setPlainText(text);
+}
 
 void Form_preambel::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -56,17 +60,14 @@ void Form_preambel::showEvent(QShowEvent* event) {
 }
 
 void Form_preambel::FormShow() {
-    if (filled_)
-        return;
+    if (filled_) return;
     filled_ = true;
     BtnAbort->setVisible(!viewer_);
     BtnRestore->setVisible(!viewer_);
-    if (!editor_)
-        return;
+    if (!editor_) return;
     try {
         const PreambleFile preamble(configDir_);
-        if (preamble.exists())
-            setText(preamble.lines().join(u'\n'));
+        if (preamble.exists()) setText(preamble.lines().join(u'\n'));
     } catch (const UserError& e) {
         DialogService::instance().showError(this, e.message());
     }
@@ -75,8 +76,7 @@ void Form_preambel::FormShow() {
 void Form_preambel::BtnRestoreClick() {
     try {
         const PreambleFile preamble(configDir_);
-        if (preamble.backupExists())
-            setText(preamble.backupLines().join(u'\n'));
+        if (preamble.backupExists()) setText(preamble.backupLines().join(u'\n'));
     } catch (const UserError& e) {
         DialogService::instance().showError(this, e.message());
     }
@@ -84,8 +84,7 @@ void Form_preambel::BtnRestoreClick() {
 
 void Form_preambel::BtnOKClick() {
     QStringList lines = text().split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     try {
         if (editor_)
             PreambleFile(configDir_).replace(lines);

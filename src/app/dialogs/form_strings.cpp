@@ -45,8 +45,7 @@ Form_Strings::Form_Strings(const QString& configDir, QWidget* parent) : QDialog(
     connect(BtnMinus, &QPushButton::clicked, this, &Form_Strings::removeRow);
     connect(BitBtn4, &QPushButton::clicked, this, &Form_Strings::BitBtn4Click);
     connect(ValueListEditor1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (mode_ == Mode::Pick)
-            pickRow(row);
+        if (mode_ == Mode::Pick) pickRow(row);
     });
 }
 
@@ -71,8 +70,7 @@ void Form_Strings::showEvent(QShowEvent* event) {
 }
 
 void Form_Strings::FormShow() {
-    if (filled_)
-        return;
+    if (filled_) return;
     filled_ = true;
     try {
         switch (mode_) {
@@ -100,20 +98,17 @@ void Form_Strings::fill(const QStringList& lines, const QString& nameTitle, cons
     ValueListEditor1->setHorizontalHeaderLabels({nameTitle, textTitle});
     ValueListEditor1->setRowCount(0);
     for (const QString& line : lines) {
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         // Split at the first "=" as written, so that an unchanged row is written back unchanged.
         const qsizetype eq = line.indexOf(u'=');
         const int row = ValueListEditor1->rowCount();
         ValueListEditor1->insertRow(row);
         auto* name = new QTableWidgetItem(eq < 0 ? line : line.left(eq));
-        if (mode_ == Mode::Categories)
-            name->setFlags(name->flags() & ~Qt::ItemIsEditable); // the letters A to E stay
+        if (mode_ == Mode::Categories) name->setFlags(name->flags() & ~Qt::ItemIsEditable); // the letters A to E stay
         ValueListEditor1->setItem(row, 0, name);
         ValueListEditor1->setItem(row, 1, new QTableWidgetItem(eq < 0 ? QString() : line.mid(eq + 1)));
     }
-    if (ValueListEditor1->rowCount() > 0)
-        ValueListEditor1->setCurrentCell(0, 1);
+    if (ValueListEditor1->rowCount() > 0) ValueListEditor1->setCurrentCell(0, 1);
 }
 
 QStringList Form_Strings::rows() const {
@@ -123,8 +118,7 @@ QStringList Form_Strings::rows() const {
         const QTableWidgetItem* text = ValueListEditor1->item(row, 1);
         const QString n = name ? name->text() : QString();
         const QString t = text ? text->text() : QString();
-        if (n.trimmed().isEmpty() && t.trimmed().isEmpty())
-            continue; // a row added and left empty
+        if (n.trimmed().isEmpty() && t.trimmed().isEmpty()) continue; // a row added and left empty
         lines.append(n + QLatin1Char('=') + t);
     }
     return lines;
@@ -172,6 +166,5 @@ void Form_Strings::addRow() {
 
 void Form_Strings::removeRow() {
     const int row = ValueListEditor1->currentRow();
-    if (row >= 0)
-        ValueListEditor1->removeRow(row);
+    if (row >= 0) ValueListEditor1->removeRow(row);
 }
