@@ -135,6 +135,12 @@ QByteArray declaredEncoding(const QByteArray& bytes) {
 
 // Ends every line with LF, the last one included; CR LF and a lone CR count as one line end.
 QByteArray withLfLineEnds(const QByteArray& text) {
+    if (!text.contains('\r')) {
+        // Already LF only: a copy that shares the bytes, with a last line end added when missing.
+        QByteArray out = text;
+        if (!out.isEmpty() && !out.endsWith('\n')) out.append('\n');
+        return out;
+    }
     QByteArray out;
     out.reserve(text.size() + 1);
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -2,7 +2,8 @@
 
 class RecordTable;
 
-// The record number (from 1) of the first record, in the table's order and filter, whose key repeats the key of
-// an earlier record (keys compared without regard to case); -1 when no key repeats. The cursor is left on that
-// record, or at the end when there is none.
+// The record number (recNo(): from 1, in the table's current order) of the first record among those the filter shows
+// whose key repeats the key of an earlier record, keys compared without regard to case by the locale's comparison;
+// -1 when no key repeats. The cursor is left on that record, or behind the last record when there is none. A record
+// being edited is posted first.
 int FindDuplicateKey(RecordTable& table);

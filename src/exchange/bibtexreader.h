@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <unordered_map>
+
+class RecordTable;
+
+// Reads a BibTeX file line by line into the record table: each entry becomes a new record (appended and posted),
+// its @string definitions go to the @string list and its @preamble bodies to the preamble of the configuration
+// folder. The table's before-post rule is not the reader's business: the caller removes its handlers first, so that
+// records keep the keys of the file.
+class BibTeXReader {
+public:
+    // Called before each line with the number of lines done and the number of lines, and once at the end.
+    using Progress = std::function<void(int done, int total)>;
+
+    struct Result {
+        int records = 0;         // records appended and posted
+        int strings = 0;         // @string definitions read
+        int preambles = 0;       // @preamble bodies read
+        int duplicateRecNo = -1; // FindDuplicateKey after the import: above 0 when a key occurs twice
+    };
+
+    // A reader for the table and the configuration folder (its path ends with "/") of the @string list and preamble.
+    BibTeXReader(RecordTable& table, const QString& configDir);
+
+    // Sets the progress callback.
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
+    // Imports the file: UTF-8 as it is (a byte-order mark dropped) when it starts with the mark, otherwise converted
+    // to UTF-8 by the encoding guess. Writes the @string list when definitions were read and the preamble when
+    // bodies were read, also when the import fails part way. Throws TextFileError when the file cannot be read,
+    // ExchangeError when the list or preamble cannot be written, TableError when the table refuses a record.
+    Result readFile(const QString& fileName);
+    // Imports UTF-8 text as readFile does with a file's text.
+    Result readText(const QByteArray& utf8);
+
+private:
+    enum class Mode { Outside, Key, Body, FieldName, Value, Block };
+    enum class Kind { Record, String, Preamble, Comment };
+
+    Result readLines(const QStringList& lines);
+    void processLine(const QString& line);
+    bool startEntry(const QString& line, qsizetype at, qsizetype& next);
+    void openEntry(const QString& word, QChar opener);
+    void scan(const QString& line, qsizetype from);
+    void flush(qsizetype end);
+    void endOfLine();
+    void endEntry();
+    void finishKey();
+    void finishValue();
+    void finishBlock();
+    void storeField(int field, const QString& text);
+    QString fieldText(const QString& raw) const;
+    void readString(const QString& body);
+    void writeCollected();
+
+    RecordTable& table_;
+    QString configDir_;
+    Progress progress_;
+    // A plain FNV hash: field names are short and looked up once per field line, where Qt's seeded hash costs more.
+    struct NameHash {
+        size_t operator()(const QString& s) const noexcept {
+            size_t h = 14695981039346656037ull;
+            for (const QChar c : s)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return h;
+        }
+    };
+    std::unordered_map<QString, int, NameHash> fieldByName_; // BibTeX name (upper and lower case) -> first field
+    QHash<QString, QString> macros_;                         // lower-cased @string name -> its text
+    QStringList stringLines_;                                // @string definitions for the list file, in file order
+    QStringList preambleBodies_;
+    Result result_;
+
+    // The entry being read.
+    Mode mode_ = Mode::Outside;
+    QString pendingWord_; // "@word" seen on a line of its own, waiting for its bracket
+    Kind kind_ = Kind::Record;
+    QChar closer_;
+    bool recordOpen_ = false;
+    bool received_ = false;
+    QString raw_;                   // the key, field name, value or body collected so far
+    const QString* line_ = nullptr; // the line being scanned
+    qsizetype seg_ = 0;             // start of the run of that line not yet added to raw_
+    int field_ = -1;
+    int depth_ = 0;
+    bool inQuotes_ = false;
+};

@@ -1,0 +1,67 @@
+#include "preamblefile.h"
+
+#include "exchangeerror.h"
+#include "textfilestore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+PreambleFile::PreambleFile(const QString& configDir)
+    : fileName_(configDir + QStringLiteral("quorix.pre")), backupName_(configDir + QStringLiteral("preambel.bak")) {}
+
+bool PreambleFile::exists() const {
+    return QFileInfo::exists(fileName_);
+}
+
+bool PreambleFile::backupExists() const {
+    return QFileInfo::exists(backupName_);
+}
+
+QStringList PreambleFile::lines() const {
+    return TextFileStore::readLines(fileName_);
+}
+
+QStringList PreambleFile::backupLines() const {
+    return TextFileStore::readLines(backupName_);
+}
+
+void PreambleFile::replace(const QStringList& lines) {
+    if (exists()) {
+        // Copied rather than moved, so that a failure in between never leaves the folder without a preamble.
+        QFile current(fileName_);
+        if (!current.open(QIODevice::ReadOnly))
+            throw ExchangeError(
+                QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName_, current.errorString()));
+        TextFileStore::writeBytes(backupName_, current.readAll());
+    }
+    TextFileStore::writeLines(fileName_, lines);
+}
+
+QStringList PreambleFile::bibTeXCommand(const QStringList& lines) {
+    QStringList out;
+    int depth = 0;
+    bool inQuotes = false;
+    for (const QString& line : lines) {
+        const QString body = line.trimmed();
+        if (body.isEmpty()) continue;
+        // A line that goes on with a string left open above it belongs to that string; a new string begins otherwise.
+        const bool continues = depth > 0 || inQuotes;
+        // Inside the braces put around plain text a quotation mark is an ordinary character.
+        const bool wrap = !continues && !body.startsWith(u'"') && !body.startsWith(u'{');
+        for (const QChar c : body) {
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}' && depth > 0)
+                --depth;
+            else if (c == u'"' && depth == 0 && !wrap)
+                inQuotes = !inQuotes;
+        }
+        const QString text = wrap ? QLatin1Char('{') + line + QLatin1Char('}') : line;
+        if (out.isEmpty())
+            out.append(QStringLiteral("@preamble{") + text);
+        else
+            out.append(continues ? text : QStringLiteral("# ") + text);
+    }
+    if (!out.isEmpty()) out.append(QStringLiteral("}"));
+    return out;
+}

@@ -1,0 +1,62 @@
+#include "stringlistfile.h"
+
+#include "textfilestore.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+StringListFile::StringListFile(const QString& configDir) : fileName_(configDir + QStringLiteral("strings.qrx")) {}
+
+bool StringListFile::exists() const {
+    return QFileInfo::exists(fileName_);
+}
+
+QStringList StringListFile::lines() const {
+    return TextFileStore::readLines(fileName_);
+}
+
+QStringList StringListFile::sortedLines() const {
+    QStringList list = lines();
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return list;
+}
+
+void StringListFile::addDefinitions(const QStringList& definitions) {
+    const QStringList before = lines();
+    const QStringList after = sortedUnique(before + definitions);
+    if (after != before) save(after);
+}
+
+void StringListFile::save(const QStringList& lines) {
+    TextFileStore::writeLines(fileName_, lines);
+}
+
+QString StringListFile::nameOf(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return (eq < 0 ? line : line.left(eq)).trimmed();
+}
+
+QString StringListFile::textOf(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+}
+
+QStringList StringListFile::sortedUnique(const QStringList& lines) {
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList list;
+    for (const QString& line : lines)
+        if (!line.isEmpty()) list.append(line);
+    // Stable, so that of lines equal for the collator the one already in the file stays.
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    const auto last = std::unique(list.begin(), list.end(),
+                                  [&](const QString& a, const QString& b) { return collator.compare(a, b) == 0; });
+    list.erase(last, list.end());
+    return list;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The @string list "strings.qrx" of the configuration folder: one definition per line in the form name, "=", text.
+class StringListFile {
+public:
+    // The list in the configuration folder (its path ends with "/").
+    explicit StringListFile(const QString& configDir);
+
+    // The file's path.
+    QString fileName() const { return fileName_; }
+    // Whether the file exists.
+    bool exists() const;
+    // The lines as the file holds them; empty when it does not exist. Throws ExchangeError when it cannot be read.
+    QStringList lines() const;
+    // The lines sorted ascending without regard to case (what the list editor shows).
+    QStringList sortedLines() const;
+    // Adds definitions to the file, which stays sorted without regard to case and takes no line equal to one it holds
+    // (case ignored); empty lines are dropped. Writes only when the list changed. Throws ExchangeError.
+    void addDefinitions(const QStringList& definitions);
+    // Replaces the file by the lines, in their order. Throws ExchangeError and keeps the old file on failure.
+    void save(const QStringList& lines);
+
+    // The name of a definition: the text before its first "=", blanks removed from both ends (the whole line, trimmed,
+    // when it holds no "=").
+    static QString nameOf(const QString& line);
+    // The text of a definition: the text after its first "=", blanks removed from both ends (empty without "=").
+    static QString textOf(const QString& line);
+    // The lines sorted ascending without regard to case, each line once (case ignored), empty lines dropped.
+    static QStringList sortedUnique(const QStringList& lines);
+
+private:
+    QString fileName_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reading and replacing the small text files of the exchange: UTF-8 without byte-order mark, lines ended by LF.
+class TextFileStore {
+public:
+    // The lines of the file (a last line end adds no empty line; CR LF and CR count as line ends); empty when the
+    // file does not exist. Throws ExchangeError when it exists but cannot be read.
+    static QStringList readLines(const QString& fileName);
+    // Replaces the file by the lines, each ended by LF, through a temporary file renamed over the old one; throws
+    // ExchangeError and leaves the old file when that fails.
+    static void writeLines(const QString& fileName, const QStringList& lines);
+    // Replaces the file by the bytes in the same safe way.
+    static void writeBytes(const QString& fileName, const QByteArray& bytes);
+    // Splits UTF-8 text at LF, CR LF and CR; a last line end adds no empty line.
+    static QStringList splitLines(const QByteArray& utf8);
+};

@@ -1,0 +1,258 @@
+#include "bibtexreader.h"
+#include "exchangeerror.h"
+#include "latextounicode.h"
+#include "recordfields.h"
+#include "recordtable.h"
+#include "textencoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString& name) {
+    return QStringLiteral(QUORIX_TEST_DATA "/reader/") + name;
+}
+
+QStringList fileLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestBibTeXReader : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString cfg_;
+    RecordTable table_;
+
+    // Every non-empty field of every record, in the order the records were added: "n Field=value".
+    QStringList dump() {
+        table_.setIndexName(QString());
+        QStringList out;
+        for (int row = 0; row < table_.visibleCount(); ++row) {
+            const RecordTable::Bookmark bm = table_.visibleBookmark(row);
+            for (int f = 0; f < table_.fieldCount(); ++f)
+                if (!table_.isNullAt(bm, f) && !table_.textAt(bm, f).isEmpty())
+                    out << QStringLiteral("%1 %2=%3").arg(row).arg(table_.field(f).name, table_.textAt(bm, f));
+        }
+        return out;
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        cfg_ = dir_->path() + QLatin1Char('/');
+        CreateNewRecordTable(table_, {QStringLiteral("Signatur")});
+    }
+
+    void readsFixture_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("entry line: type and lower-cased key")
+            << "entry-line.bib" << QStringList{"0 Kuerzel=smith2000", "0 Autor=Smith, J. and Doe, A.",
+                                               "0 Titel=The Title",   "0 Jahr=2000",
+                                               "0 Typ=article",       "0 Monat=jan"};
+        QTest::newRow("type word and key trimmed")
+            << "entry-trimmed.bib" << QStringList{"0 Kuerzel=key",        "0 Titel=A", "0 Typ=article",
+                                                  "1 Kuerzel=spaced key", "1 Titel=B", "1 Typ=book"};
+        QTest::newRow("entry without comma is an entry of its own")
+            << "key-without-comma.bib"
+            << QStringList{"0 Kuerzel=lonely", "0 Typ=misc", "1 Kuerzel=second", "1 Titel=Second", "1 Typ=book"};
+        QTest::newRow("fields by BibTeX name, user fields too")
+            << "names.bib"
+            << QStringList{"0 Kuerzel=b", "0 Buchtitel=X", "0 Typ=book", "0 Kurzautor=Y", "0 Signatur=A 12"};
+        QTest::newRow("comments only outside braces and not after a backslash")
+            << "comments.bib"
+            << QStringList{"0 Kuerzel=c", "0 Titel=50% off", "0 Typ=misc",
+                           "0 ArtVeroeff=\\url{http://example.org/a\\%20b}", "0 Notiz=abc"};
+        QTest::newRow("accents, whole commands only")
+            << "accents.bib"
+            << QStringList{"0 Kuerzel=müller2001",
+                           "0 Autor=Müller, Jörg and Straße, \\v{C}ech and Małgorzata \\L{}ukasz",
+                           "0 Titel=Café \\ldots\\ \\label{x} $\\left( a \\right)$ ł and łód\\'z",
+                           "0 Typ=misc",
+                           "0 Ort=São Paulo, França, À la, Île, å",
+                           "0 Notiz=escaped \\\\\"u stays, ō, ą, ŏ, ț, Ţ"};
+        QTest::newRow("values over several lines")
+            << "multiline.bib"
+            << QStringList{"0 Kuerzel=multi",
+                           "0 Titel=A title that goes over three lines, with commas, and a group",
+                           "0 Typ=article",
+                           "0 Abstrakt=A quoted value that continues, too",
+                           "0 Ort=Ends with a lone brace",
+                           "0 Notiz=level two, comma",
+                           "1 Kuerzel=after",
+                           "1 Titel=After",
+                           "1 Typ=book"};
+        QTest::newRow("an @ inside a value is text")
+            << "email-at.bib"
+            << QStringList{"0 Kuerzel=mail", "0 Titel=Mail", "0 Typ=misc",
+                           "0 Anmerkungen=first line @ not an entry, and an address a@b.c on a line of its own "
+                           "@article is not a head either",
+                           "0 Notiz=Write to someone@example.org"};
+        QTest::newRow("@string, @preamble, @comment, empty entries and stray lines make no record")
+            << "no-record.bib" << QStringList{"0 Kuerzel=real", "0 Titel=Real", "0 Typ=book"};
+        QTest::newRow("numbers and dates that are none stay empty")
+            << "numbers-dates.bib"
+            << QStringList{"0 Kuerzel=n",   "0 Typ=misc",  "0 Status=2", "0 Erwerbsdatum=01.02.2020",
+                           "0 Kategorie=3", "1 Kuerzel=m", "1 Typ=misc", "1 Datum=04.03.2021",
+                           "1 Bewertung=70"};
+        QTest::newRow("byte-order mark is no part of the first line")
+            << "bom.bib" << QStringList{"0 Kuerzel=bom", "0 Titel=With mark", "0 Typ=article"};
+        QTest::newRow("fields on the entry line, round brackets")
+            << "one-line.bib"
+            << QStringList{
+                   "0 Kuerzel=k",       "0 Titel=T",      "0 Jahr=1999", "0 Typ=misc",      "1 Kuerzel=p",
+                   "1 Autor=A. Author", "1 Titel=T2",     "1 Typ=misc",  "2 Kuerzel=paren", "2 Titel=Round brackets",
+                   "2 Typ=article",     "2 Zeitschrift=J"};
+        QTest::newRow("type word, bracket and key on lines of their own")
+            << "head-over-lines.bib" << QStringList{"0 Kuerzel=rouxsmart:95", "0 Autor=M. Roux",    "0 Jahr=1995",
+                                                    "0 Typ=incollection",     "1 Kuerzel=fake-key", "1 Typ=fake-entry"};
+        QTest::newRow("concatenation with @string names and months")
+            << "concatenation.bib"
+            << QStringList{"0 Kuerzel=cat",       "0 Buchtitel=Proc. Fifteenth Annual ACM Symposium",
+                           "0 Typ=inproceedings", "0 Monat=10~January",
+                           "0 Verlag=acm",        "0 Notiz=unknown nomacro"};
+        QTest::newRow("unknown entry type kept")
+            << "unknown-type.bib"
+            << QStringList{"0 Kuerzel=web", "0 Titel=A web page", "0 Typ=online", "0 URL=http://example.org"};
+        QTest::newRow("cut to the field size, braces kept in pairs")
+            << "cut-to-size.bib"
+            << QStringList{"0 Kuerzel=cut", "0 Jahr=\\noopsort", "0 Typ=book", "0 Seiten=100--200 a",
+                           "0 Nummer=ü12345678"};
+        QTest::newRow("quotation marks inside braces are text")
+            << "quotes.bib"
+            << QStringList{"0 Kuerzel=q", "0 Titel=He said \"hi\" {\\\"e}", "0 Typ=misc", "0 Notiz=A \"quoted\" mark"};
+        const QStringList encoded{"0 Kuerzel=enc", "0 Autor=Jörg Müller", "0 Titel=Straße in Zürich", "0 Typ=book"};
+        QTest::newRow("Latin-1") << "latin1.bib" << encoded;
+        QTest::newRow("UTF-16") << "utf16le.bib" << encoded;
+        QTest::newRow("CR line ends") << "mac-cr.bib" << encoded;
+    }
+    void readsFixture() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        BibTeXReader reader(table_, cfg_);
+        reader.readFile(fixture(file));
+        QCOMPARE(dump(), expected);
+    }
+
+    void neverWritesIntoAnExistingRecord() {
+        table_.append();
+        table_.setAsString(Fld::Kuerzel, QStringLiteral("stored"));
+        table_.setAsString(Fld::Titel, QStringLiteral("Kept"));
+        table_.post();
+        table_.edit(); // the window keeps its current record in edit state
+        BibTeXReader reader(table_, cfg_);
+        const BibTeXReader::Result r = reader.readFile(fixture(QStringLiteral("no-record.bib")));
+        QCOMPARE(r.records, 1);
+        QCOMPARE(dump(),
+                 (QStringList{"0 Kuerzel=stored", "0 Titel=Kept", "1 Kuerzel=real", "1 Titel=Real", "1 Typ=book"}));
+    }
+
+    void stringsAndPreambleGoToTheirFiles() {
+        BibTeXReader reader(table_, cfg_);
+        const BibTeXReader::Result r = reader.readFile(fixture(QStringLiteral("no-record.bib")));
+        QCOMPARE(r.strings, 2);
+        QCOMPARE(r.preambles, 1);
+        QCOMPARE(fileLines(cfg_ + "strings.qrx"),
+                 (QStringList{"ieee = {IEEE Press}", "jgr = Journal of Geophysical Research"}));
+        QCOMPARE(fileLines(cfg_ + "quorix.pre"), QStringList{"\\newcommand{\\x}{y}"});
+        QVERIFY(!QFile::exists(cfg_ + "preambel.bak"));
+
+        // A second import adds nothing twice and keeps the list sorted; its preamble replaces the first, which
+        // becomes the previous version.
+        reader.readText("@STRING{Ieee = {IEEE PRESS}}\n@string{aaa = \"First\"}\n@preamble{\"\\def\\y{z}\"}\n");
+        QCOMPARE(fileLines(cfg_ + "strings.qrx"),
+                 (QStringList{"aaa = First", "ieee = {IEEE Press}", "jgr = Journal of Geophysical Research"}));
+        QCOMPARE(fileLines(cfg_ + "quorix.pre"), QStringList{"\"\\def\\y{z}\""});
+        QCOMPARE(fileLines(cfg_ + "preambel.bak"), QStringList{"\\newcommand{\\x}{y}"});
+    }
+
+    void multiLineStringAndPreamble() {
+        BibTeXReader reader(table_, cfg_);
+        reader.readText("@String{ack = \"Barbara Beeton,\n          e-mail: \\path|bnb@ams.org|\"}\n"
+                        "@Preamble{\"\\hyphenation{\n    Jac-kow-ski\n}\"}\n"
+                        "@preamble{ \"\\newcommand{\\a}{} \"\n        # \"\\newcommand{\\b}{} \" }\n");
+        QCOMPARE(fileLines(cfg_ + "strings.qrx"), QStringList{"ack = Barbara Beeton, e-mail: \\path|bnb@ams.org|"});
+        QCOMPARE(fileLines(cfg_ + "quorix.pre"), (QStringList{"\"\\hyphenation{ Jac-kow-ski }\"",
+                                                              "\"\\newcommand{\\a}{} \" # \"\\newcommand{\\b}{} \""}));
+    }
+
+    void duplicateKeysAreReported() {
+        BibTeXReader reader(table_, cfg_);
+        const BibTeXReader::Result r = reader.readFile(fixture(QStringLiteral("duplicates.bib")));
+        QCOMPARE(r.records, 2);
+        QVERIFY(r.duplicateRecNo > 0);
+        QCOMPARE(table_.recordCount(), 2);
+        const BibTeXReader::Result other = BibTeXReader(table_, cfg_).readText("@misc{other,\n title = {x}\n}\n");
+        QVERIFY(other.duplicateRecNo > 0); // the table still holds abc twice
+    }
+
+    void emptyFileAddsNothing() {
+        BibTeXReader reader(table_, cfg_);
+        const BibTeXReader::Result r = reader.readText(QByteArray());
+        QCOMPARE(r.records, 0);
+        QCOMPARE(r.duplicateRecNo, -1);
+        QCOMPARE(table_.recordCount(), 0);
+        QVERIFY(!QFile::exists(cfg_ + "strings.qrx"));
+        QVERIFY(!QFile::exists(cfg_ + "quorix.pre"));
+    }
+
+    void progressCountsLines() {
+        QList<QPair<int, int>> calls;
+        BibTeXReader reader(table_, cfg_);
+        reader.setProgress([&](int done, int total) { calls.append({done, total}); });
+        reader.readText("@misc{a,\n title = {x}\n}\n");
+        QCOMPARE(calls, (QList<QPair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    }
+
+    void missingFileThrows() {
+        BibTeXReader reader(table_, cfg_);
+        QVERIFY_THROWS_EXCEPTION(TextFileError, reader.readFile(cfg_ + "nothere.bib"));
+    }
+
+    void unwritableListIsReportedAndRecordsStay() {
+        BibTeXReader reader(table_, cfg_ + "missing-folder/");
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, reader.readText("@misc{a, title = {x}}\n@string{s = \"t\"}\n"));
+        QCOMPARE(table_.recordCount(), 1);
+    }
+
+    void latexToUnicode_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("umlauts") << "\\\"{u}{\\\"a}\\\"o\\\"U"
+                                 << "üäöÜ";
+        QTest::newRow("sharp s") << "Stra\\ss{}e"
+                                 << "Straße";
+        QTest::newRow("l alone") << "\\l"
+                                 << "ł";
+        QTest::newRow("l before brace") << "{\\l}"
+                                        << "{ł}";
+        QTest::newRow("ldots, label, left stay") << "\\ldots \\label{a} \\left("
+                                                 << "\\ldots \\label{a} \\left(";
+        QTest::newRow("escaped backslash") << "\\\\\"u"
+                                           << "\\\\\"u";
+        QTest::newRow("grave and circumflex") << "\\`e\\^o\\~n"
+                                              << "èôñ";
+        QTest::newRow("cedilla and comma below") << "\\c{c}\\c{T}\\c{t}"
+                                                 << "çŢț";
+        QTest::newRow("no backslash") << "plain"
+                                      << "plain";
+    }
+    void latexToUnicode() {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(LatexToUnicode(in), out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBibTeXReader)
+#include "test_bibtexreader.moc"

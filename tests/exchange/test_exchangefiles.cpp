@@ -1,0 +1,105 @@
+#include "exchangeerror.h"
+#include "preamblefile.h"
+#include "stringlistfile.h"
+#include "textfilestore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
+}
+} // namespace
+
+class TestExchangeFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString cfg_;
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        cfg_ = dir_->path() + QLatin1Char('/');
+    }
+
+    void stringListSortedWithoutRepeats() {
+        StringListFile list(cfg_);
+        QVERIFY(!list.exists());
+        QCOMPARE(list.lines(), QStringList());
+        list.addDefinitions({"zeta = Z", "Alpha = A", "alpha = a", "", "beta = B"});
+        QCOMPARE(readFile(list.fileName()), QByteArray("Alpha = A\nbeta = B\nzeta = Z\n"));
+        list.addDefinitions({"BETA = b", "gamma = G"});
+        QCOMPARE(list.lines(), (QStringList{"Alpha = A", "beta = B", "gamma = G", "zeta = Z"}));
+    }
+
+    void stringListSavesRowsInTheirOrder() {
+        StringListFile list(cfg_);
+        list.save({"b=2", "a=1"});
+        QCOMPARE(readFile(list.fileName()), QByteArray("b=2\na=1\n"));
+        QCOMPARE(list.sortedLines(), (QStringList{"a=1", "b=2"}));
+    }
+
+    void nameAndText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blanks around") << " ieee  =  IEEE Press "
+                                       << "ieee"
+                                       << "IEEE Press";
+        QTest::newRow("first equals sign") << "a=b=c"
+                                           << "a"
+                                           << "b=c";
+        QTest::newRow("no equals sign") << " lonely "
+                                        << "lonely"
+                                        << "";
+    }
+    void nameAndText() {
+        QFETCH(QString, line);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(StringListFile::nameOf(line), name);
+        QCOMPARE(StringListFile::textOf(line), text);
+    }
+
+    void preambleKeepsThePreviousVersion() {
+        PreambleFile pre(cfg_);
+        pre.replace({"first"});
+        QVERIFY(!pre.backupExists());
+        QCOMPARE(readFile(pre.fileName()), QByteArray("first\n"));
+        pre.replace({"second", "third"});
+        QCOMPARE(pre.lines(), (QStringList{"second", "third"}));
+        QCOMPARE(pre.backupLines(), QStringList{"first"});
+        pre.replace({"fourth"});
+        QCOMPARE(pre.backupLines(), (QStringList{"second", "third"}));
+    }
+
+    void readingAcceptsOtherLineEnds() {
+        writeFile(cfg_ + "quorix.pre", "\xEF\xBB\xBF"
+                                       "a\r\nb\rc");
+        QCOMPARE(PreambleFile(cfg_).lines(), (QStringList{"a", "b", "c"}));
+    }
+
+    void writeFailuresAreReported() {
+        const QString missing = cfg_ + "missing/";
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, StringListFile(missing).save({"a=b"}));
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, PreambleFile(missing).replace({"x"}));
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, TextFileStore::writeBytes(missing + "f", "x"));
+    }
+
+    void unreadableFileIsReported() {
+        // A folder in place of the file cannot be read as one.
+        QVERIFY(QDir().mkpath(cfg_ + "strings.qrx"));
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, StringListFile(cfg_).lines());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExchangeFiles)
+#include "test_exchangefiles.moc"

@@ -1,0 +1,221 @@
+// Imports the BibTeX files that the installed TeX Live ships, checks every entry and every field the table knows
+// arrived, exports each file again and lets bibtex itself read the export.
+#include "bibtexreader.h"
+#include "bibtexwriter.h"
+#include "latextounicode.h"
+#include "recordfields.h"
+#include "recordtable.h"
+#include "textencoding.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// One entry as a plain brace-aware scan of the whole text sees it, independent of the reader's line rules.
+struct ScannedEntry {
+    QString key;
+    QList<QPair<QString, QString>> fields; // upper-cased name, raw value as written (delimiters included)
+};
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+}
+
+QList<ScannedEntry> scanEntries(const QString& text) {
+    QList<ScannedEntry> entries;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while ((i = text.indexOf(u'@', i)) >= 0) {
+        // Entries begin on a line of their own: an "@" after other text on its line is text.
+        qsizetype b = i - 1;
+        while (b >= 0 && (text.at(b) == u' ' || text.at(b) == u'\t'))
+            --b;
+        if (b >= 0 && text.at(b) != u'\n') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && text.at(j).isSpace())
+            ++j;
+        const qsizetype wordStart = j;
+        while (j < n && isNameChar(text.at(j)))
+            ++j;
+        const QString word = text.mid(wordStart, j - wordStart).toLower();
+        while (j < n && text.at(j).isSpace())
+            ++j;
+        if (word.isEmpty() || j >= n || (text.at(j) != u'{' && text.at(j) != u'(')) {
+            i = j;
+            continue;
+        }
+        const QChar closer = text.at(j) == u'{' ? u'}' : u')';
+        // Find the end of the entry, counting braces; quotes count only outside braces.
+        int depth = 0;
+        bool inQuotes = false;
+        qsizetype k = j + 1;
+        for (; k < n; ++k) {
+            const QChar c = text.at(k);
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}' && depth > 0)
+                --depth;
+            else if (c == u'"' && depth == 0)
+                inQuotes = !inQuotes;
+            else if (c == closer && depth == 0 && !inQuotes)
+                break;
+        }
+        const QString body = text.mid(j + 1, k - j - 1);
+        i = k + 1;
+        if (word == QLatin1String("string") || word == QLatin1String("preamble") || word == QLatin1String("comment"))
+            continue;
+        ScannedEntry e;
+        const qsizetype comma = body.indexOf(u',');
+        e.key = (comma < 0 ? body : body.left(comma)).trimmed().toLower();
+        // Fields: name "=" value, split at commas outside braces and quotes.
+        qsizetype p = comma < 0 ? body.size() : comma + 1;
+        while (p < body.size()) {
+            const qsizetype eq = body.indexOf(u'=', p);
+            if (eq < 0) break;
+            const QString name = body.mid(p, eq - p).trimmed().toUpper();
+            depth = 0;
+            inQuotes = false;
+            qsizetype q = eq + 1;
+            for (; q < body.size(); ++q) {
+                const QChar c = body.at(q);
+                if (c == u'{')
+                    ++depth;
+                else if (c == u'}' && depth > 0)
+                    --depth;
+                else if (c == u'"' && depth == 0)
+                    inQuotes = !inQuotes;
+                else if (c == u',' && depth == 0 && !inQuotes)
+                    break;
+            }
+            e.fields.append({name, body.mid(eq + 1, q - eq - 1).simplified()});
+            p = q + 1;
+        }
+        entries.append(e);
+    }
+    return entries;
+}
+
+// Letters and digits only: what must survive the import whatever happens to braces, blanks and commands.
+QString lettersOf(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (c.isLetterOrNumber()) out.append(c);
+    return out;
+}
+
+// Comments outside entries can hold "@word{" too; the scan sees only lines the way BibTeX would, minus comments.
+QString withoutCommentLines(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        if (line.trimmed().startsWith(u'%')) line.clear();
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestTexLiveBib : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importAndExport_data() {
+        QTest::addColumn<QString>("file");
+        int count = 0;
+        for (const char* root : {"/usr/share/texlive", "/usr/share/texmf"}) {
+            QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.bib")}, QDir::Files,
+                            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QTest::newRow(qPrintable(path)) << path;
+                ++count;
+            }
+        }
+        if (count == 0) QSKIP("No .bib files of TeX Live are installed (texlive-base, texlive-bibtex-extra).");
+    }
+
+    void importAndExport() {
+        QFETCH(QString, file);
+        const QString bibtex = QStandardPaths::findExecutable(QStringLiteral("bibtex"));
+        if (bibtex.isEmpty()) QSKIP("The bibtex program is not installed (texlive-binaries).");
+
+        QTemporaryDir dir;
+        const QString cfg = dir.path() + QLatin1Char('/');
+        RecordTable table;
+        CreateNewRecordTable(table);
+        const BibTeXReader::Result result = BibTeXReader(table, cfg).readFile(file);
+
+        const QString text = QString::fromUtf8(ConvertFileToUTF8(file));
+        const QList<ScannedEntry> entries = scanEntries(withoutCommentLines(text));
+        QCOMPARE(result.records, int(entries.size()));
+        QCOMPARE(table.recordCount(), int(entries.size()));
+
+        // The records in the order they were added, by key.
+        table.setIndexName(QString());
+        QHash<QString, QList<RecordTable::Bookmark>> byKey;
+        for (int row = 0; row < table.visibleCount(); ++row) {
+            const RecordTable::Bookmark bm = table.visibleBookmark(row);
+            byKey[table.textAt(bm, Fld::Kuerzel)].append(bm);
+        }
+        QHash<QString, int> fieldOf;
+        for (int f = 1; f < table.fieldCount(); ++f)
+            if (f != Fld::Typ) fieldOf.insert(BibTeXNameTable().at(f), f);
+
+        int checkedFields = 0;
+        for (const ScannedEntry& e : entries) {
+            const QString key =
+                QString::fromUtf8(table.field(Fld::Kuerzel).size > 0 ? LatexToUnicode(e.key).toUtf8().left(50)
+                                                                     : LatexToUnicode(e.key).toUtf8());
+            QList<RecordTable::Bookmark>& candidates = byKey[key];
+            QVERIFY2(!candidates.isEmpty(), qPrintable(QStringLiteral("no record for the key %1").arg(e.key)));
+            const RecordTable::Bookmark bm = candidates.takeFirst();
+            QHash<int, QString> lastValue;
+            for (const auto& f : e.fields)
+                if (fieldOf.contains(f.first)) lastValue.insert(fieldOf.value(f.first), f.second);
+            for (auto it = lastValue.cbegin(); it != lastValue.cend(); ++it) {
+                const FieldDef& def = table.field(it.key());
+                if (def.kind != FieldKind::Text) continue; // numbers and dates that are none stay empty by design
+                const QString expected = lettersOf(LatexToUnicode(it.value()));
+                const QString stored = table.textAt(bm, it.key());
+                const QString actual = lettersOf(stored);
+                const QString where = QStringLiteral("%1 in %2: stored \"%3\" for %4")
+                                          .arg(BibTeXNameTable().at(it.key()), e.key, stored, it.value());
+                if (it.value().contains(u'#')) {
+                    QVERIFY2(!stored.isEmpty() || expected.isEmpty(), qPrintable(where));
+                } else {
+                    // Whole, or cut at the field's size.
+                    const bool cut = stored.toUtf8().size() > def.size - 12;
+                    QVERIFY2(actual == expected || (cut && expected.startsWith(actual)), qPrintable(where));
+                }
+                ++checkedFields;
+            }
+        }
+        qInfo("%d entries, %d fields checked", int(entries.size()), checkedFields);
+
+        // bibtex reads the export of what was imported without an error.
+        BibTeXWriter(table, cfg).write(cfg + QStringLiteral("export.bib"));
+        QFile aux(cfg + QStringLiteral("check.aux"));
+        QVERIFY(aux.open(QIODevice::WriteOnly));
+        aux.write("\\citation{*}\n\\bibstyle{plain}\n\\bibdata{export}\n");
+        aux.close();
+        QProcess run;
+        run.setWorkingDirectory(cfg);
+        run.start(bibtex, {QStringLiteral("check")});
+        QVERIFY(run.waitForFinished(120000));
+        QFile log(cfg + QStringLiteral("check.blg"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray blg = log.readAll();
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 && !blg.contains("error message"),
+                 blg.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTexLiveBib)
+#include "test_texlivebib.moc"
