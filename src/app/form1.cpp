@@ -33,6 +33,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
     connectEditorCommands();
     connectGrid();
+    connectBibTeX();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();

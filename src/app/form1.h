@@ -142,6 +142,14 @@ public:
     // The record number of the row last clicked without Shift (0 at start).
     int SelectionAnchor = 0;
 
+    // ---- BibTeX
+    void BtnBibImportClick();
+    void ExportNachBibTeXClick();
+    void BtStringsClick();
+    void BtnPreambleClick();
+    // Turns a stored abstract (RTF or plain text) into its plain text, for the BibTeX export.
+    std::function<QString(const QString&)> abstractToText;
+
     // ---- commands
     void NeuerDatenSatzClick();
     void VorigerDatensatzClick();
@@ -209,6 +217,11 @@ private:
     void JuraBibClick();
     void setRibbonStyleFromMenu(int style);
     QStringList categoryNames() const;
+
+    // BibTeX
+    void connectBibTeX();
+    std::function<void(int, int)> progressReporter();
+    QString lastFileName_;
 
     // grid
     void connectGrid();

@@ -208,10 +208,10 @@ void Form1::buildRibbon() {
 
     // Commands that this program does not offer yet stay visible but cannot be used.
     for (const char* name :
-         {"SuchBtn", "WerteErmitteln", "BibTeXImportieren", "SpreadsheetImportieren",
-          "ExportNachBibTeX", "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open", "LyXEx",
+         {"SuchBtn", "WerteErmitteln", "SpreadsheetImportieren",
+          "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open", "LyXEx",
           "BtPDF", "Tab_Spreadsheet", "Listenauswahl", "SpkLaden", "PresetLaden",
-          "VorlageSichern", "WordStyleSheet", "BtnPreamble", "BtStrings", "BtKategorien", "AllesSichern",
+          "VorlageSichern", "WordStyleSheet", "BtKategorien", "AllesSichern",
           "RestoreAll", "ResetQuorix"})
         if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)))
             b->setEnabled(false);

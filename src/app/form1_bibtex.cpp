@@ -1,0 +1,124 @@
+// BibTeX import and export, and the dialogs of the @string list and the preamble.
+#include "bibtexreader.h"
+#include "bibtexwriter.h"
+#include "dialogservice.h"
+#include "form1.h"
+#include "form_preambel.h"
+#include "form_strings.h"
+#include "guard.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+#include "statusbar.h"
+#include "usererror.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+void Form1::connectBibTeX() {
+    auto button = [this](const char* name) { return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    for (const char* name : {"BibTeXImportieren", "ExportNachBibTeX", "BtStrings", "BtnPreamble"})
+        button(name)->setEnabled(true);
+    connect(button("BibTeXImportieren"), &QToolButton::clicked, this, &Form1::BtnBibImportClick);
+    connect(button("ExportNachBibTeX"), &QToolButton::clicked, this, &Form1::ExportNachBibTeXClick);
+    connect(button("BtStrings"), &QToolButton::clicked, this, &Form1::BtStringsClick);
+    connect(button("BtnPreamble"), &QToolButton::clicked, this, &Form1::BtnPreambleClick);
+    abbreviationPicker = [this] {
+        Form_Strings picker(ConfigDir, this);
+        picker.setPickMode();
+        picker.exec();
+        return picker.chosenAbbreviation();
+    };
+}
+
+std::function<void(int, int)> Form1::progressReporter() {
+    // The bar moves by whole percents, so a long file costs no more redrawing than a short one.
+    return [this, last = -1](int done, int total) mutable {
+        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
+        if (percent == last)
+            return;
+        last = percent;
+        ProgressBar1->setValue(percent);
+        ProgressBar1->repaint();
+        StatusBar1->repaint();
+    };
+}
+
+void Form1::BtnBibImportClick() {
+    klang(QStringLiteral("open.wav"));
+    const QString file = DialogService::instance().openFileName(this, rs(rs_ausbibteximportieren), lastFileName_,
+                                                                rs(rs_bibtexdatenbank_lang));
+    if (file.isEmpty())
+        return;
+    lastFileName_ = file;
+    KPageControl->hide();
+    Panel_Tabelle->hide();
+    BibTeXReader::Result result;
+    {
+        Detached detached(this);
+        StatusBar1->setPanelText(2, rs(rs_importiere));
+        StatusBar1->repaint();
+        guarded(this, [&] {
+            BibTeXReader reader(Main, ConfigDir);
+            reader.setProgress(progressReporter());
+            result = reader.readFile(file);
+        });
+    }
+    KPageControl->show();
+    Panel_Tabelle->show();
+    Tabelle->fitColumns();
+    guarded(this, [this] { Main.first(); });
+    if (result.duplicateRecNo > 0)
+        DialogService::instance().showMessage(this, rs(rs_hinweis));
+}
+
+void Form1::ExportNachBibTeXClick() {
+    if (!Main.active() || Main.isEmpty())
+        return;
+    klang(QStringLiteral("open.wav"));
+    StatusBar1->setPanelText(2, rs(rs_exportiere));
+    StatusBar1->repaint();
+    QString file = DialogService::instance().saveFileName(this, rs(rs_exportierennach) + QStringLiteral(" BibTeX"),
+                                                          lastFileName_, rs(rs_bibtexdatenbank_kurz), true);
+    if (file.isEmpty())
+        return;
+    file = BibTeXWriter::withBibExtension(file);
+    lastFileName_ = file;
+    bool written = false;
+    {
+        Detached detached(this);
+        guarded(this, [&] {
+            BibTeXWriter writer(Main, ConfigDir);
+            writer.setProgress(progressReporter());
+            writer.setAbstractToText(abstractToText);
+            writer.write(file);
+            written = true;
+        });
+    }
+    if (!written)
+        return; // a failed export is reported and never offered for viewing
+    klang(QStringLiteral("frage.wav"));
+    if (!DialogService::instance().askYesNo(this, rs(rs_erzeugtedateiansehen)))
+        return;
+    guarded(this, [&] {
+        Form_preambel viewer(ConfigDir, this);
+        viewer.openFile(file);
+        viewer.exec();
+    });
+}
+
+void Form1::BtStringsClick() {
+    Form_Strings dialog(ConfigDir, this);
+    dialog.setCaption(rs(rs_bibtexstrings));
+    klang(QStringLiteral("open.wav"));
+    dialog.exec();
+}
+
+void Form1::BtnPreambleClick() {
+    Form_preambel dialog(ConfigDir, this);
+    dialog.setCaption(rs(rs_bibtexpraeambel));
+    klang(QStringLiteral("open.wav"));
+    dialog.exec();
+}
