@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "form1.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -12,15 +13,6 @@
 #include <QtTest>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class TestBibTeXWindow : public QObject {

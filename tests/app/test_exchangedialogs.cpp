@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "form_preambel.h"
 #include "form_strings.h"
 #include "resourcestrings.h"
@@ -13,14 +14,6 @@
 #include <QtTest>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
-}
 QStringList headers(QTableWidget* t) {
     return {t->horizontalHeaderItem(0)->text(), t->horizontalHeaderItem(1)->text()};
 }

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "form1.h"
 #include "inifile.h"
 #include "recordfields.h"
@@ -10,15 +11,6 @@
 #include <QtTest>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
 const char* const SoundFiles[] = {"quorix.wav", "click.wav", "open.wav", "close.wav", "frage.wav", "knock.wav"};
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "bibtexreader.h"
 #include "bibtexwriter.h"
 #include "exchangeerror.h"
@@ -12,15 +13,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
-}
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 using FieldValues = QList<QPair<int, QString>>;
 

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "exchangeerror.h"
 #include "preamblefile.h"
 #include "stringlistfile.h"
@@ -8,14 +9,6 @@
 #include <QtTest>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
-}
 } // namespace
 
 class TestExchangeFiles : public QObject {

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "recordtable.h"
 
 #include <QDateTime>
@@ -84,16 +85,7 @@ private:
 const QList<Packet::Field> SmallFields = {{"Kuerzel", 50, 1}, {"Status", 0, 2}, {"Bewertung", 0, 3},
                                           {"Datum", 0, 11}};
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList keys(RecordTable& t) {
     QStringList out;

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "helpers.h"
 #include "recordfields.h"
 #include "recordtable.h"
@@ -23,10 +24,6 @@ class TestHelpers : public QObject {
         }
     }
 
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private slots:
     void joinStrings_data() {
