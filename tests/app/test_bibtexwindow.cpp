@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-} // namespace
 
 class TestBibTeXWindow : public QObject {
     Q_OBJECT

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-} // namespace
 
 class TestExchangeFiles : public QObject {
     Q_OBJECT
