@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QTextEdit>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectEditorCommands();
     connectGrid();
     connectBibTeX();
+    buildAbstractToolBar();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();
@@ -46,7 +48,7 @@ Detached::~Detached() { window_->Ankoppeln(); }
 Form1::~Form1() {
     // The controls go first, while the record table they show still exists; no close question any more.
     closed_ = true;
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(shortcutFilter_);
     hide();
     delete takeCentralWidget();
 }
@@ -155,6 +157,8 @@ bool Form1::FormCloseQuery() {
 }
 
 bool Form1::FormClose() {
+    if (RichMemo1->document()->isModified())
+        RichMemo1Exit();
     try {
         // A record still being edited is stored first; an untouched new record is dropped.
         Main.checkBrowseMode();

@@ -35,6 +35,16 @@ class StatusBar;
 
 class Form1;
 
+// Hands the key presses of the window's controls to the window's shortcuts before the controls see them.
+class ShortcutFilter : public QObject {
+public:
+    explicit ShortcutFilter(Form1* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form1* window_;
+};
+
 // Keeps the record table detached from the window while it lives; attaches it again however the work ends.
 class Detached {
 public:
@@ -159,10 +169,27 @@ public:
     void Alles_loeschenClick();
     // Starts a new search (true) or continues the last one (false).
     void SuchBtnClick(bool newSearch);
+    // The keyboard shortcuts of the field editors.
+    void FormKeyDown(QKeyEvent* event);
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
-    // Stores the abstract editor's text into the current record.
+    // Stores the abstract editor's text into the current record (as RTF) and posts it.
     void RichMemo1Exit();
+    // The formatting commands of the abstract's tool bar.
+    void ToolButtonFettClick();
+    void ToolButtonKursivClick();
+    void ToolButtonUnterstrichenClick();
+    void RichFontSettingClick();
+    void RichAlignLeftClick();
+    void RichAlignCenterClick();
+    void RichAlighRightClick();
+    void RichAlignJustifyClick();
+    void RichBulletsClick();
+    void RichNumbersClick();
+    void RichCopyTextClick();
+    void RichCutClick();
+    void RichPasteFromClipboardClick();
+    void RichUndoClick();
 
     // Hooks filled by commands that come with their own dialogs: the abbreviation picker of a field editor's
     // double click (returns the chosen abbreviation, empty for none) and the search.
@@ -229,6 +256,17 @@ private:
     void TabelleMouseEnter();
     int fieldOfStoredCaption(const QString& caption) const;
 
+    // abstract
+    void buildAbstractToolBar();
+    void loadAbstract(const QString& value);
+    void DataSource1DataChange();
+    void toggleStyle(int style);
+    void setParagraphAlignment(Qt::Alignment alignment);
+    void setParagraphNumbering(int style);
+    bool storingAbstract_ = false;
+    RecordTable::Bookmark loadedAbstractOf_ = 0;
+    bool loadedAbstractInsert_ = false;
+
     // editor pages
     void inhaltPageShown();
     void showExtendedChoices();
@@ -259,13 +297,13 @@ private:
     void StatusResetClick();
     void TITrackBar1Change(int position);
     void AuswahlKatChange(int index);
-    void FormKeyDown(QKeyEvent* event);
 
     bool shown_ = false;
     bool closed_ = false;
     int detachDepth_ = 0;
     bool typeChoiceAttached_ = true;
     bool displaying_ = false;
+    ShortcutFilter* shortcutFilter_ = nullptr;
     bool urlEdited_ = false;
     bool lookupAllowed_ = false;
     int LastLeftEditorTop = 0;

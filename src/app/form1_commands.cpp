@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -62,19 +63,29 @@ void Form1::connectEditorCommands() {
             AuswahlKatChange(-1);
     });
     connect(Auswahl_Datum, &DateEdit::userChanged, this, &Form1::Auswahl_DatumChange);
-    qApp->installEventFilter(this);
+    // The window sees key presses before its controls: one filter on the application for the shortcuts.
+    shortcutFilter_ = new ShortcutFilter(this);
+    qApp->installEventFilter(shortcutFilter_);
+}
+
+ShortcutFilter::ShortcutFilter(Form1* window) : QObject(window), window_(window) {}
+
+bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        window_->isAncestorOf(qobject_cast<QWidget*>(watched)))
+        window_->FormKeyDown(static_cast<QKeyEvent*>(event));
+    return false; // the key reaches the focused control as well
 }
 
 void Form1::installEditorHooks(QWidget* editor) { editor->installEventFilter(this); }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isAncestorOf(qobject_cast<QWidget*>(watched)) &&
-        watched == QApplication::focusWidget()) {
-        FormKeyDown(static_cast<QKeyEvent*>(event));
-        return false; // the key reaches the focused control as well
-    }
     if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
         EditKuerzelExit();
+    else if (watched == RichMemo1 && event->type() == QEvent::FocusOut)
+        RichMemo1Exit();
+    else if (watched == RichMemo1 && event->type() == QEvent::FocusIn)
+        RichMemo1->viewport()->update();
     else if (watched == EditURL && event->type() == QEvent::Leave)
         EditURLMouseLeave();
     else if (watched == EditURL && event->type() == QEvent::FocusOut)

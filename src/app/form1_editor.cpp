@@ -244,9 +244,3 @@ void Form1::buildTypeEditors(int type) {
     BtISBN->setEnabled(false);
     lookupAllowed_ = ids.lookup;
 }
-
-// ---------------------------------------------------------------- abstract (page "Inhalt")
-
-void Form1::inhaltPageShown() {}
-
-void Form1::RichMemo1Exit() {}

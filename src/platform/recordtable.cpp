@@ -760,8 +760,8 @@ void RecordTable::moveTo(int pos, bool alwaysScroll) {
 void RecordTable::first() {
     if (!active())
         return;
-    checkBrowseMode();
     fireBeforeScroll();
+    checkBrowseMode();
     const int p = nextVisible(0, 1);
     eof_ = p < 0;
     bof_ = true;
@@ -771,8 +771,8 @@ void RecordTable::first() {
 void RecordTable::last() {
     if (!active())
         return;
-    checkBrowseMode();
     fireBeforeScroll();
+    checkBrowseMode();
     const int p = nextVisible(int(order_.size()) - 1, -1);
     bof_ = p < 0;
     eof_ = true;
@@ -782,8 +782,8 @@ void RecordTable::last() {
 int RecordTable::moveBy(int n) {
     if (!active() || n == 0)
         return 0;
-    checkBrowseMode();
     fireBeforeScroll();
+    checkBrowseMode();
     const int step = n > 0 ? 1 : -1;
     int moved = 0;
     int p = pos_;
@@ -834,11 +834,11 @@ int RecordTable::recNo() const {
 bool RecordTable::setRecNo(int recNo) {
     if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible)
         return false;
+    fireBeforeScroll();
     checkBrowseMode();
     // Posting may have moved records in a sorted order; the position is taken as it stands now.
     if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible)
         return false;
-    fireBeforeScroll();
     eof_ = bof_ = false;
     moveTo(recNo - 1, true);
     return true;
@@ -859,10 +859,10 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
     Rec* r = recOf(bm);
     if (!r || !r->visible)
         return false;
+    fireBeforeScroll();
     checkBrowseMode();
     if (!recOf(bm))
         return false;
-    fireBeforeScroll();
     const auto it = std::find(order_.begin(), order_.end(), r);
     if (it == order_.end())
         return false;
@@ -876,8 +876,8 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
 void RecordTable::append() {
     if (!active())
         throw TableError(QStringLiteral("The record table is not open"));
-    checkBrowseMode();
     fireBeforeScroll();
+    checkBrowseMode();
     state_ = State::Insert;
     buf_ = RowData(fieldCount());
     modified_ = false;
@@ -1042,6 +1042,8 @@ bool RecordTable::locate(int field, const QString& value, unsigned options) {
         Rec* r = order_[size_t(i)];
         if (r->visible && matches(rowText(r->data, f, field), value, options)) {
             fireBeforeScroll();
+            checkBrowseMode();
+            i = int(std::find(order_.begin(), order_.end(), r) - order_.begin());
             eof_ = bof_ = false;
             moveTo(i, true);
             return true;

@@ -175,6 +175,8 @@ public:
     Handler beforePost() const { return beforePost_; }
     void setBeforeDelete(Handler h) { beforeDelete_ = std::move(h); }
     Handler beforeDelete() const { return beforeDelete_; }
+    // The before-scroll handler runs before the cursor leaves the current record, ahead of the post or drop of
+    // the record being edited or inserted, so that it can still store into that record.
     void setBeforeScroll(Handler h) { beforeScroll_ = std::move(h); }
     Handler beforeScroll() const { return beforeScroll_; }
     void setAfterScroll(Handler h) { afterScroll_ = std::move(h); }

@@ -1,0 +1,221 @@
+#include "form1.h"
+#include "recordfields.h"
+#include "rtfplaintext.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+void leave(QWidget* w) {
+    QFocusEvent e(QEvent::FocusOut);
+    QApplication::sendEvent(w, &e);
+}
+void select(QTextEdit* edit, int from, int to) {
+    QTextCursor c(edit->document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+}
+QTextCharFormat formatAt(QTextEdit* edit, int pos) {
+    QTextCursor c(edit->document());
+    c.setPosition(pos + 1);
+    return c.charFormat();
+}
+} // namespace
+
+class TestAbstract : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void plainTextIsLoadedAndStoredAsRtf();
+    void rtfAnywhereLoadsAsRtf();
+    void pageShowsCurrentRecord();
+    void typedTextIsNeverLost();
+    void styleToggles();
+    void alignmentAndNumbering();
+    void tooLongRtfKeepsPlainText();
+    void exportWritesPlainText();
+
+private:
+    void record(const QString& key, const QString& abstract);
+    std::unique_ptr<QTemporaryDir> base_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<Form1> w_;
+};
+
+void TestAbstract::init() {
+    base_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    w_ = std::make_unique<Form1>();
+    w_->show();
+}
+
+void TestAbstract::cleanup() {
+    w_.reset();
+    dialogs_.reset();
+    base_.reset();
+}
+
+void TestAbstract::record(const QString& key, const QString& abstract) {
+    if (w_->Main.state() != RecordTable::State::Insert)
+        w_->Main.append();
+    w_->Main.setAsString(Fld::Kuerzel, key);
+    w_->Main.setAsString(Fld::Abstrakt, abstract);
+    w_->Main.post();
+}
+
+void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
+    record(QStringLiteral("a"), QStringLiteral("Hello"));
+    w_->showPage(2);
+    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Hello"));
+    leave(w_->RichMemo1);
+    const QString stored = w_->Main.asString(Fld::Abstrakt);
+    QVERIFY(RtfPlainText::IsRtf(stored));
+    QCOMPARE(RtfPlainText::fromRtf(stored.toUtf8()), QStringLiteral("Hello"));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse); // posted
+
+    record(QStringLiteral("b"), QString());
+    w_->showPage(0);
+    w_->showPage(2);
+    QCOMPARE(w_->RichMemo1->toPlainText(), QString());
+    leave(w_->RichMemo1);
+    QVERIFY(RtfPlainText::IsRtf(w_->Main.asString(Fld::Abstrakt)));
+}
+
+void TestAbstract::rtfAnywhereLoadsAsRtf() {
+    record(QStringLiteral("a"), QStringLiteral("Quoted: {\\rtf1 {\\b bold} text}"));
+    w_->showPage(2);
+    QVERIFY(!w_->RichMemo1->toPlainText().contains(QLatin1String("\\rtf1")));
+    QVERIFY(w_->RichMemo1->toPlainText().contains(QLatin1String("bold text")));
+}
+
+void TestAbstract::pageShowsCurrentRecord() {
+    record(QStringLiteral("a"), QStringLiteral("first"));
+    record(QStringLiteral("b"), QStringLiteral("second"));
+    w_->Main.first();
+    w_->showPage(2);
+    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("first"));
+    w_->showPage(0);
+    w_->Main.next();
+    w_->showPage(2);
+    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("second"));
+    w_->VorigerDatensatzClick(); // the navigation stores the abstract first and the editor follows
+    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("first"));
+}
+
+void TestAbstract::typedTextIsNeverLost() {
+    // A new record without a key: typing and then pressing a ribbon button (which takes no focus) keeps the text.
+    w_->showPage(2);
+    QTest::keyClicks(w_->RichMemo1, QStringLiteral("Mein Abstrakt"));
+    w_->NeuerDatenSatzClick();
+    w_->Main.cancel();
+    QCOMPARE(w_->Main.recordCount(), 1);
+    w_->Main.first();
+    QCOMPARE(RtfPlainText::ofValue(w_->Main.asString(Fld::Abstrakt)), QStringLiteral("Mein Abstrakt"));
+    // Typed text is stored before the grid or any other command moves to another record.
+    record(QStringLiteral("z"), QStringLiteral("other"));
+    w_->Main.first();
+    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Mein Abstrakt"));
+    QTest::keyClicks(w_->RichMemo1, QStringLiteral(" plus"));
+    w_->Main.last();
+    w_->Main.first();
+    QVERIFY(RtfPlainText::ofValue(w_->Main.asString(Fld::Abstrakt)).endsWith(QLatin1String(" plus")));
+}
+
+void TestAbstract::styleToggles() {
+    record(QStringLiteral("a"), QString());
+    w_->showPage(2);
+    QTextEdit* e = w_->RichMemo1;
+    e->setPlainText(QStringLiteral("abcdef"));
+    QTextCursor c(e->document());
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    QTextCharFormat red;
+    red.setFontItalic(true);
+    red.setForeground(Qt::red);
+    c.mergeCharFormat(red);
+    select(e, 0, 6); // starts italic: italic goes from the whole selection
+    w_->ToolButtonKursivClick();
+    QVERIFY(!formatAt(e, 0).fontItalic());
+    QVERIFY(!formatAt(e, 4).fontItalic());
+    QCOMPARE(formatAt(e, 1).foreground().color(), QColor(Qt::black));
+    select(e, 3, 6); // starts upright: all of it becomes italic
+    w_->ToolButtonKursivClick();
+    QVERIFY(formatAt(e, 4).fontItalic());
+    w_->ToolButtonFettClick();
+    QVERIFY(formatAt(e, 4).fontWeight() >= QFont::Bold);
+    QVERIFY(formatAt(e, 4).fontItalic());
+    select(e, 2, 2);
+    w_->ToolButtonUnterstrichenClick(); // an empty selection changes nothing
+    QVERIFY(!formatAt(e, 1).fontUnderline());
+}
+
+void TestAbstract::alignmentAndNumbering() {
+    record(QStringLiteral("a"), QString());
+    w_->showPage(2);
+    QTextEdit* e = w_->RichMemo1;
+    e->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
+    select(e, 0, 6);
+    w_->RichAlignCenterClick();
+    QCOMPARE(e->document()->findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(e->document()->findBlockByNumber(1).blockFormat().alignment(), Qt::AlignHCenter);
+    QVERIFY(e->document()->findBlockByNumber(2).blockFormat().alignment() != Qt::AlignHCenter);
+    w_->RichBulletsClick();
+    QTextList* list = e->document()->findBlockByNumber(0).textList();
+    QVERIFY(list);
+    QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
+    w_->RichNumbersClick(); // a bulleted paragraph becomes numbered
+    list = e->document()->findBlockByNumber(0).textList();
+    QCOMPARE(list->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(list->format().numberSuffix(), QStringLiteral("."));
+    QCOMPARE(e->document()->findBlockByNumber(1).textList(), list);
+    w_->RichNumbersClick();
+    QVERIFY(!e->document()->findBlockByNumber(0).textList());
+    leave(e);
+    QVERIFY(RtfPlainText::IsRtf(w_->Main.asString(Fld::Abstrakt)));
+}
+
+void TestAbstract::tooLongRtfKeepsPlainText() {
+    record(QStringLiteral("a"), QString());
+    w_->showPage(2);
+    QTextEdit* e = w_->RichMemo1;
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("Wort%1 ").arg(i);
+    e->setPlainText(text);
+    // Every word in its own colour makes the RTF far longer than the field.
+    QTextCursor c(e->document());
+    for (int i = 0; i < 400; ++i) {
+        c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setForeground(QColor::fromHsv(i % 360, 255, 200));
+        f.setFontPointSize(8 + i % 20);
+        c.mergeCharFormat(f);
+        c.clearSelection();
+    }
+    e->document()->setModified(true);
+    leave(e);
+    QCOMPARE(dialogs_->messages.size(), 1);
+    const QString stored = w_->Main.asString(Fld::Abstrakt);
+    QVERIFY(!RtfPlainText::IsRtf(stored));
+    QVERIFY(stored.startsWith(QLatin1String("Wort0 Wort1")));
+}
+
+void TestAbstract::exportWritesPlainText() {
+    QVERIFY(w_->abstractToText);
+    QCOMPARE(w_->abstractToText(QStringLiteral("C:\\temp {x}")), QStringLiteral("C:\\temp {x}")); // plain stays plain
+    QCOMPARE(w_->abstractToText(QStringLiteral("{\\rtf1\\ansi {\\b Fett} und \\'e4}")), QString::fromUtf8("Fett und ä"));
+}
+
+QTEST_MAIN(TestAbstract)
+#include "test_abstract.moc"
