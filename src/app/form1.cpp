@@ -125,6 +125,7 @@ void Form1::FormShow() {
     SetSprache();
     SoundsOn = Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true);
     Sounds->setChecked(SoundsOn);
+    JuraBib->setChecked(Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true));
     SetStyle(Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), 0));
     SpkToolbar1->setCurrentTab(0);
     showPage(0);

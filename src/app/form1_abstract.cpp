@@ -66,6 +66,27 @@ QIcon lines(Qt::Alignment align, int marks = 0) {
     return QIcon(pm);
 }
 
+// Two sheets for copy, a board with a sheet for paste.
+QIcon sheets(bool board) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    if (board) {
+        p.setBrush(QColor(190, 150, 90));
+        p.drawRect(2, 2, 10, 12);
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRect(5, 1, 4, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(7, 6, 7, 9);
+    } else {
+        p.setBrush(Qt::white);
+        p.drawRect(2, 2, 8, 10);
+        p.drawRect(6, 5, 8, 10);
+    }
+    return QIcon(pm);
+}
+
 } // namespace
 
 void Form1::buildAbstractToolBar() {
@@ -88,8 +109,8 @@ void Form1::buildAbstractToolBar() {
         {"RichBullets", lines(Qt::AlignLeft, 1), &Form1::RichBulletsClick},
         {"RichNumbers", lines(Qt::AlignLeft, 2), &Form1::RichNumbersClick},
         {nullptr, QIcon(), nullptr},
-        {"RichCopyText", glyph(QStringLiteral("⧉")), &Form1::RichCopyTextClick},
-        {"RichPasteFromClipboard", glyph(QStringLiteral("📋")), &Form1::RichPasteFromClipboardClick},
+        {"RichCopyText", sheets(false), &Form1::RichCopyTextClick},
+        {"RichPasteFromClipboard", sheets(true), &Form1::RichPasteFromClipboardClick},
         {"RichCut", glyph(QStringLiteral("✂")), &Form1::RichCutClick},
         {nullptr, QIcon(), nullptr},
         {"RichUndo", glyph(QStringLiteral("↶")), &Form1::RichUndoClick},

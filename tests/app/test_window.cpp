@@ -281,6 +281,11 @@ void TestWindow::screenshots() {
             QApplication::processEvents();
             w_->grab().save(QStringLiteral("%1/window-%2-tab%3.png").arg(folder, QString::fromLatin1(lang)).arg(tab));
         }
+        for (int page = 0; page < 5; ++page) {
+            w_->showPage(page);
+            QApplication::processEvents();
+            w_->grab().save(QStringLiteral("%1/window-%2-page%3.png").arg(folder, QString::fromLatin1(lang)).arg(page));
+        }
     }
 }
 
