@@ -374,4 +374,4 @@ void TestRichText::randomInput() {
 }
 
 QTEST_MAIN(TestRichText)
-#include "tst_richtext.moc"
+#include "test_richtext.moc"

@@ -174,4 +174,4 @@ void TestRtfPlainText::randomInputEnds() {
 }
 
 QTEST_GUILESS_MAIN(TestRtfPlainText)
-#include "tst_rtfplaintext.moc"
+#include "test_rtfplaintext.moc"
