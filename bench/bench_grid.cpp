@@ -19,7 +19,9 @@ void settle(Form1& w) {
     w.Tabelle->viewport()->repaint();
     w.repaint();
 }
-double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+double seconds(QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,8 +74,7 @@ int main(int argc, char** argv) {
         settle(w);
         worst = qMax(worst, seconds(one));
     }
-    std::printf("next record      %6.2f ms on average, %.2f ms at most\n", seconds(timer) * 1000 / moves,
-                worst * 1000);
+    std::printf("next record      %6.2f ms on average, %.2f ms at most\n", seconds(timer) * 1000 / moves, worst * 1000);
     w.IsClosing = true;
     return 0;
 }

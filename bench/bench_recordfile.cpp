@@ -27,16 +27,17 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--load")) {
         RecordTable* table = nullptr;
-        bench::printMeasure(bench::measure([] {}, [&] {
-            table = new RecordTable;
-            table->loadFromFile(args.value(1));
-        }));
+        bench::printMeasure(bench::measure([] {},
+                                           [&] {
+                                               table = new RecordTable;
+                                               table->loadFromFile(args.value(1));
+                                           }));
         return 0;
     }
     if (args.value(0) == QLatin1String("--save")) {
         RecordTable table;
-        bench::printMeasure(bench::measure([&] { table.loadFromFile(args.value(1)); },
-                                           [&] { table.saveToFile(args.value(2)); }));
+        bench::printMeasure(
+            bench::measure([&] { table.loadFromFile(args.value(1)); }, [&] { table.saveToFile(args.value(2)); }));
         return 0;
     }
     const int count = args.isEmpty() ? 100000 : args.value(0).toInt();

@@ -11,15 +11,16 @@
 
 namespace benchdata {
 
-const char* const FirstNames[] = {"Anna", "Hans", "Eva", "Peter", "Maria", "Jürgen", "Sophie", "Ludwig", "Clara",
-                                  "Thomas", "Ingrid", "Paul", "Élodie", "José", "Zoë", "Kenji"};
-const char* const LastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker",
-                                 "Schulz", "Hoffmann", "van Beethoven", "von Goethe", "Dupont", "García", "Tanaka",
-                                 "Smith", "Johnson", "Nowak", "Øster", "Kowalski"};
-const char* const Words[] = {"Grundlagen", "der", "Theorie", "und", "Praxis", "Einführung", "in", "die", "Geschichte",
-                             "modernen", "Physik", "Analyse", "Methoden", "Studien", "zur", "Literatur", "Sprache",
-                             "Systeme", "Handbuch", "Quantum", "Data", "Structures", "Learning", "über", "Ökologie"};
-const char* const Journals[] = {"Zeitschrift für Physik", "Journal of Applied Logic", "Nature", "Der Spiegel",
+const char* const FirstNames[] = {"Anna",  "Hans",   "Eva",    "Peter", "Maria",  "Jürgen", "Sophie", "Ludwig",
+                                  "Clara", "Thomas", "Ingrid", "Paul",  "Élodie", "José",   "Zoë",    "Kenji"};
+const char* const LastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer",       "Weber",      "Meyer",   "Wagner",
+                                 "Becker", "Schulz",  "Hoffmann",  "van Beethoven", "von Goethe", "Dupont",  "García",
+                                 "Tanaka", "Smith",   "Johnson",   "Nowak",         "Øster",      "Kowalski"};
+const char* const Words[] = {"Grundlagen", "der",        "Theorie",  "und",     "Praxis",   "Einführung", "in",
+                             "die",        "Geschichte", "modernen", "Physik",  "Analyse",  "Methoden",   "Studien",
+                             "zur",        "Literatur",  "Sprache",  "Systeme", "Handbuch", "Quantum",    "Data",
+                             "Structures", "Learning",   "über",     "Ökologie"};
+const char* const Journals[] = {"Zeitschrift für Physik",    "Journal of Applied Logic", "Nature", "Der Spiegel",
                                 "Communications of the ACM", "Historische Zeitschrift"};
 const char* const Publishers[] = {"Springer", "Suhrkamp", "Oxford University Press", "dtv", "Rowohlt", "Wiley"};
 const char* const Places[] = {"Berlin", "München", "Oxford", "New York", "Zürich", "Wien", "Paris"};
@@ -66,21 +67,17 @@ inline void fill(RecordTable& t, int count) {
                                          .arg(rng.bounded(10)));
         }
         t.setAsString(Fld::Schlagworte, words(rng, 1, 4).replace(QLatin1Char(' '), QStringLiteral(", ")));
-        if (rng.bounded(10) == 0)
-            t.setAsString(Fld::Abstrakt, words(rng, 40, 90));
-        if (rng.bounded(4) == 0)
-            t.setAsString(Fld::Anmerkungen, words(rng, 5, 20));
+        if (rng.bounded(10) == 0) t.setAsString(Fld::Abstrakt, words(rng, 40, 90));
+        if (rng.bounded(4) == 0) t.setAsString(Fld::Anmerkungen, words(rng, 5, 20));
         if (rng.bounded(3) == 0) {
             t.setAsInteger(Fld::Status, 1 + rng.bounded(4));
             t.setAsString(Fld::Preis, QStringLiteral("%1,%2").arg(rng.bounded(80)).arg(rng.bounded(100)));
             t.setAsDateTime(Fld::Erwerbsdatum, now - rng.bounded(5000));
         }
-        if (rng.bounded(5) == 0)
-            t.setAsInteger(Fld::Bewertung, rng.bounded(101));
+        if (rng.bounded(5) == 0) t.setAsInteger(Fld::Bewertung, rng.bounded(101));
         t.setAsDateTime(Fld::Datum, now - rng.bounded(100000) / 10.0);
         t.post();
     }
 }
-
 
 } // namespace benchdata

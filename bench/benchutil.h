@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <functional>
 
@@ -14,20 +14,17 @@ namespace bench {
 // A value in kB from /proc/self/status ("VmHWM", "VmRSS").
 inline long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
+    if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
 // Resets the peak resident size, so the next reading covers only what follows.
 inline void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 struct Measure {
@@ -69,6 +66,8 @@ inline Measure inFreshProcess(const QStringList& args) {
 }
 
 // Prints a measurement in the form inFreshProcess reads.
-inline void printMeasure(const Measure& m) { std::printf("%.6f %ld %ld\n", m.seconds, m.peakKb, m.baseKb); }
+inline void printMeasure(const Measure& m) {
+    std::printf("%.6f %ld %ld\n", m.seconds, m.peakKb, m.baseKb);
+}
 
 } // namespace bench

@@ -26,15 +26,13 @@ void DataLink::setDataField(RecordTable* table, const QString& field) {
 }
 
 int DataLink::fieldIndex() const {
-    if (!table_ || field_.isEmpty())
-        return -1;
+    if (!table_ || field_.isEmpty()) return -1;
     return table_->findField(field_);
 }
 
 QString DataLink::text() const {
     const int f = fieldIndex();
-    if (f < 0 || !table_->active())
-        return QString();
+    if (f < 0 || !table_->active()) return QString();
     return table_->asString(f);
 }
 
@@ -45,12 +43,10 @@ int DataLink::maxBytes() const {
 
 bool DataLink::store(const QString& text) {
     const int f = fieldIndex();
-    if (f < 0 || !table_->active())
-        return false;
+    if (f < 0 || !table_->active()) return false;
     try {
         table_->edit();
-        if (table_->asString(f) != text || table_->isNull(f))
-            table_->setAsString(f, text);
+        if (table_->asString(f) != text || table_->isNull(f)) table_->setAsString(f, text);
         return true;
     } catch (const TableError& e) {
         DialogService::instance().showError(qobject_cast<QWidget*>(owner_), e.message());

@@ -14,8 +14,7 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
     setSpecialValueText(QStringLiteral(" "));
     showDate(QDate());
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!showing_)
-            emit userChanged(d == NoDate ? QDate() : d);
+        if (!showing_) emit userChanged(d == NoDate ? QDate() : d);
     });
 }
 
@@ -25,4 +24,6 @@ void DateEdit::showDate(const QDate& date) {
     showing_ = false;
 }
 
-QDate DateEdit::shownDate() const { return date() == NoDate ? QDate() : date(); }
+QDate DateEdit::shownDate() const {
+    return date() == NoDate ? QDate() : date();
+}

@@ -7,15 +7,13 @@ DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), link_(this, [this] 
     setInsertPolicy(QComboBox::NoInsert);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { link_.store(t); });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (!refreshing_)
-            link_.store(itemText(i));
+        if (!refreshing_) link_.store(itemText(i));
     });
 }
 
 void DbComboBox::refresh() {
     const QString t = link_.text();
-    if (t == currentText())
-        return;
+    if (t == currentText()) return;
     refreshing_ = true;
     setCurrentIndex(findText(t, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     setEditText(t);

@@ -8,9 +8,7 @@ void DbEdit::refresh() {
     // Setting the length (even to the same value) would clear the edit's undo history.
     const int bytes = link_.maxBytes();
     const int length = bytes > 0 ? bytes : 32767;
-    if (maxLength() != length)
-        setMaxLength(length);
+    if (maxLength() != length) setMaxLength(length);
     const QString t = link_.text();
-    if (t != text())
-        setText(t);
+    if (t != text()) setText(t);
 }

@@ -19,7 +19,9 @@ DialogService*& current() {
 }
 } // namespace
 
-DialogService& DialogService::instance() { return *current(); }
+DialogService& DialogService::instance() {
+    return *current();
+}
 
 void DialogService::setInstance(DialogService* service) {
     static DialogService real;
@@ -44,8 +46,7 @@ void DialogService::showError(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QStringLiteral("Quorix"), text);
 }
 
-QString DialogService::openFileName(QWidget* parent, const QString& title, const QString& dir,
-                                    const QString& filter) {
+QString DialogService::openFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, dir, filter);
 }
 
@@ -61,4 +62,6 @@ bool DialogService::openUrl(const QString& urlOrPath) {
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-void DialogService::playSound(const QString& wavFile) { SoundPlayer::play(wavFile); }
+void DialogService::playSound(const QString& wavFile) {
+    SoundPlayer::play(wavFile);
+}

@@ -3,23 +3,23 @@
 #include "dialogservice.h"
 #include "entrytypes.h"
 #include "guard.h"
-#include "radiogroup.h"
-#include "ribbon.h"
 #include "helpers.h"
 #include "inifile.h"
 #include "ioerror.h"
 #include "language.h"
+#include "radiogroup.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
+#include "ribbon.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QTextEdit>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextEdit>
 
 namespace {
 const char* const SoundResources[][2] = {{"QUORIX", "quorix.wav"}, {"CLICK", "click.wav"}, {"OPEN", "open.wav"},
@@ -41,9 +41,13 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     restoreColumnLayout();
 }
 
-Detached::Detached(Form1* window) : window_(window) { window_->Abkoppeln(); }
+Detached::Detached(Form1* window) : window_(window) {
+    window_->Abkoppeln();
+}
 
-Detached::~Detached() { window_->Ankoppeln(); }
+Detached::~Detached() {
+    window_->Ankoppeln();
+}
 
 Form1::~Form1() {
     // The controls go first, while the record table they show still exists; no close question any more.
@@ -78,13 +82,11 @@ void Form1::FormCreate() {
     Language::apply(LanguageCode, Language::defaultFolders());
     SetSprache();
     setWindowTitle(QStringLiteral("Quorix - ") + QFileInfo(DataFileName).fileName());
-    if (!QFileInfo::exists(ConfigDir + QStringLiteral("quorix.wav")))
-        writeSoundFiles();
+    if (!QFileInfo::exists(ConfigDir + QStringLiteral("quorix.wav"))) writeSoundFiles();
     SearchStart = 1;
     loadRecordFile();
     BuildBibTeXNameTable(Main);
-    if (!Main.active())
-        Main.open();
+    if (!Main.active()) Main.open();
     AutoCompleteWords.clear();
     FilterFieldIndex = -1;
     attachTableHandlers(true);
@@ -134,8 +136,7 @@ void Form1::FormShow() {
         const QString typ = Main.asString(Fld::Typ);
         if (!typ.isEmpty()) {
             const int index = EntryTypeIndex(typ);
-            if (index >= 0)
-                DokuTypWahl->setItemIndex(index);
+            if (index >= 0) DokuTypWahl->setItemIndex(index);
             guarded(this, [this] { Main.edit(); });
         }
     }
@@ -151,15 +152,13 @@ void Form1::showEvent(QShowEvent* event) {
 
 bool Form1::FormCloseQuery() {
     klang(QStringLiteral("frage.wav"));
-    if (!DialogService::instance().askYesNo(this, rs(rs_quorixbeenden) + QLatin1Char('?')))
-        return false;
+    if (!DialogService::instance().askYesNo(this, rs(rs_quorixbeenden) + QLatin1Char('?'))) return false;
     IsClosing = true;
     return true;
 }
 
 bool Form1::FormClose() {
-    if (RichMemo1->document()->isModified())
-        RichMemo1Exit();
+    if (RichMemo1->document()->isModified()) RichMemo1Exit();
     try {
         // A record still being edited is stored first; an untouched new record is dropped.
         Main.checkBrowseMode();
@@ -169,8 +168,7 @@ bool Form1::FormClose() {
         IsClosing = false;
         return false;
     }
-    if (!QFileInfo::exists(DataFileName))
-        DataFileName = ConfigDir + QStringLiteral("quorix.qfl");
+    if (!QFileInfo::exists(DataFileName)) DataFileName = ConfigDir + QStringLiteral("quorix.qfl");
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Language"), LanguageCode);
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
     try {
@@ -199,4 +197,3 @@ void Form1::closeEvent(QCloseEvent* event) {
     closed_ = true;
     event->accept();
 }
-

@@ -127,8 +127,7 @@ void Form1::buildAbstractToolBar() {
     RichMemo1->installEventFilter(this);
     // Text typed into the abstract is stored before the table leaves the record, whatever moves it.
     Main.setBeforeScroll([this](RecordTable&) {
-        if (!storingAbstract_ && RichMemo1->document()->isModified())
-            RichMemo1Exit();
+        if (!storingAbstract_ && RichMemo1->document()->isModified()) RichMemo1Exit();
     });
     connect(&Main, &RecordTable::currentChanged, this, &Form1::DataSource1DataChange);
     abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
@@ -153,19 +152,16 @@ void Form1::inhaltPageShown() {
 }
 
 void Form1::DataSource1DataChange() {
-    if (currentPage() != 2 || !Main.active() || Main.state() == RecordTable::State::Edit || storingAbstract_)
-        return;
+    if (currentPage() != 2 || !Main.active() || Main.state() == RecordTable::State::Edit || storingAbstract_) return;
     const bool insert = Main.state() == RecordTable::State::Insert;
     const RecordTable::Bookmark bm = insert ? 0 : Main.bookmark();
     // Only a change of the whole record reloads; the change of a single field does not.
-    if (bm == loadedAbstractOf_ && insert == loadedAbstractInsert_)
-        return;
+    if (bm == loadedAbstractOf_ && insert == loadedAbstractInsert_) return;
     loadAbstract(Main.asString(Fld::Abstrakt));
 }
 
 void Form1::RichMemo1Exit() {
-    if (!Main.active() || storingAbstract_)
-        return;
+    if (!Main.active() || storingAbstract_) return;
     storingAbstract_ = true;
     guarded(this, [this] {
         Main.edit();
@@ -174,8 +170,7 @@ void Form1::RichMemo1Exit() {
             Main.setAsUtf8(Fld::Abstrakt, rtf);
         } else {
             // Cut RTF would be unreadable: the plain text is kept instead, and the user is told.
-            if (rtf.size() > AbstractBytes)
-                DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
+            if (rtf.size() > AbstractBytes) DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
             Main.setAsUtf8(Fld::Abstrakt,
                            Utf8Text::cut(RichMemo1->toPlainText().toUtf8(), Main.field(Fld::Abstrakt).size));
         }
@@ -189,8 +184,7 @@ void Form1::RichMemo1Exit() {
 
 void Form1::toggleStyle(int style) {
     QTextCursor c = RichMemo1->textCursor();
-    if (!c.hasSelection())
-        return;
+    if (!c.hasSelection()) return;
     QTextCursor at(RichMemo1->document());
     at.setPosition(c.selectionStart() + 1);
     const QTextCharFormat current = at.charFormat();
@@ -215,18 +209,23 @@ void Form1::toggleStyle(int style) {
     RichMemo1->document()->setModified(true);
 }
 
-void Form1::ToolButtonFettClick() { toggleStyle(0); }
+void Form1::ToolButtonFettClick() {
+    toggleStyle(0);
+}
 
-void Form1::ToolButtonKursivClick() { toggleStyle(1); }
+void Form1::ToolButtonKursivClick() {
+    toggleStyle(1);
+}
 
-void Form1::ToolButtonUnterstrichenClick() { toggleStyle(2); }
+void Form1::ToolButtonUnterstrichenClick() {
+    toggleStyle(2);
+}
 
 void Form1::RichFontSettingClick() {
     QTextCursor c = RichMemo1->textCursor();
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, c.charFormat().font(), this);
-    if (!ok || !c.hasSelection())
-        return;
+    if (!ok || !c.hasSelection()) return;
     QTextCharFormat f;
     f.setFont(font);
     c.mergeCharFormat(f);
@@ -239,36 +238,42 @@ void Form1::setParagraphAlignment(Qt::Alignment alignment) {
     RichMemo1->document()->setModified(true);
 }
 
-void Form1::RichAlignLeftClick() { setParagraphAlignment(Qt::AlignLeft); }
+void Form1::RichAlignLeftClick() {
+    setParagraphAlignment(Qt::AlignLeft);
+}
 
-void Form1::RichAlignCenterClick() { setParagraphAlignment(Qt::AlignHCenter); }
+void Form1::RichAlignCenterClick() {
+    setParagraphAlignment(Qt::AlignHCenter);
+}
 
-void Form1::RichAlighRightClick() { setParagraphAlignment(Qt::AlignRight); }
+void Form1::RichAlighRightClick() {
+    setParagraphAlignment(Qt::AlignRight);
+}
 
-void Form1::RichAlignJustifyClick() { setParagraphAlignment(Qt::AlignJustify); }
+void Form1::RichAlignJustifyClick() {
+    setParagraphAlignment(Qt::AlignJustify);
+}
 
 void Form1::setParagraphNumbering(int style) {
     QTextCursor c = RichMemo1->textCursor();
     QTextCursor start(RichMemo1->document());
     start.setPosition(c.selectionStart());
     QTextList* list = start.currentList();
-    const bool same = list && (style == QTextListFormat::ListDecimal
-                                   ? list->format().style() == QTextListFormat::ListDecimal
-                                   : list->format().style() == QTextListFormat::ListDisc);
+    const bool same =
+        list && (style == QTextListFormat::ListDecimal ? list->format().style() == QTextListFormat::ListDecimal
+                                                       : list->format().style() == QTextListFormat::ListDisc);
     c.beginEditBlock();
     if (same) {
         // Off for the paragraphs of the selection: they leave their list.
         QTextBlock block = RichMemo1->document()->findBlock(c.selectionStart());
         const QTextBlock last = RichMemo1->document()->findBlock(c.selectionEnd());
         while (block.isValid()) {
-            if (QTextList* l = block.textList())
-                l->remove(block);
+            if (QTextList* l = block.textList()) l->remove(block);
             QTextCursor bc(block);
             QTextBlockFormat bf = bc.blockFormat();
             bf.setIndent(0);
             bc.setBlockFormat(bf);
-            if (block == last)
-                break;
+            if (block == last) break;
             block = block.next();
         }
     } else {
@@ -284,14 +289,26 @@ void Form1::setParagraphNumbering(int style) {
     RichMemo1->document()->setModified(true);
 }
 
-void Form1::RichBulletsClick() { setParagraphNumbering(QTextListFormat::ListDisc); }
+void Form1::RichBulletsClick() {
+    setParagraphNumbering(QTextListFormat::ListDisc);
+}
 
-void Form1::RichNumbersClick() { setParagraphNumbering(QTextListFormat::ListDecimal); }
+void Form1::RichNumbersClick() {
+    setParagraphNumbering(QTextListFormat::ListDecimal);
+}
 
-void Form1::RichCopyTextClick() { RichMemo1->copy(); }
+void Form1::RichCopyTextClick() {
+    RichMemo1->copy();
+}
 
-void Form1::RichCutClick() { RichMemo1->cut(); }
+void Form1::RichCutClick() {
+    RichMemo1->cut();
+}
 
-void Form1::RichPasteFromClipboardClick() { RichMemo1->paste(); }
+void Form1::RichPasteFromClipboardClick() {
+    RichMemo1->paste();
+}
 
-void Form1::RichUndoClick() { RichMemo1->undo(); }
+void Form1::RichUndoClick() {
+    RichMemo1->undo();
+}

@@ -37,8 +37,7 @@ std::function<void(int, int)> Form1::progressReporter() {
     // The bar moves by whole percents, so a long file costs no more redrawing than a short one.
     return [this, last = -1](int done, int total) mutable {
         const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
-        if (percent == last)
-            return;
+        if (percent == last) return;
         last = percent;
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
@@ -50,8 +49,7 @@ void Form1::BtnBibImportClick() {
     klang(QStringLiteral("open.wav"));
     const QString file = DialogService::instance().openFileName(this, rs(rs_ausbibteximportieren), lastFileName_,
                                                                 rs(rs_bibtexdatenbank_lang));
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     lastFileName_ = file;
     KPageControl->hide();
     Panel_Tabelle->hide();
@@ -70,20 +68,17 @@ void Form1::BtnBibImportClick() {
     Panel_Tabelle->show();
     Tabelle->fitColumns();
     guarded(this, [this] { Main.first(); });
-    if (result.duplicateRecNo > 0)
-        DialogService::instance().showMessage(this, rs(rs_hinweis));
+    if (result.duplicateRecNo > 0) DialogService::instance().showMessage(this, rs(rs_hinweis));
 }
 
 void Form1::ExportNachBibTeXClick() {
-    if (!Main.active() || Main.isEmpty())
-        return;
+    if (!Main.active() || Main.isEmpty()) return;
     klang(QStringLiteral("open.wav"));
     StatusBar1->setPanelText(2, rs(rs_exportiere));
     StatusBar1->repaint();
     QString file = DialogService::instance().saveFileName(this, rs(rs_exportierennach) + QStringLiteral(" BibTeX"),
                                                           lastFileName_, rs(rs_bibtexdatenbank_kurz), true);
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     file = BibTeXWriter::withBibExtension(file);
     lastFileName_ = file;
     bool written = false;
@@ -97,11 +92,9 @@ void Form1::ExportNachBibTeXClick() {
             written = true;
         });
     }
-    if (!written)
-        return; // a failed export is reported and never offered for viewing
+    if (!written) return; // a failed export is reported and never offered for viewing
     klang(QStringLiteral("frage.wav"));
-    if (!DialogService::instance().askYesNo(this, rs(rs_erzeugtedateiansehen)))
-        return;
+    if (!DialogService::instance().askYesNo(this, rs(rs_erzeugtedateiansehen))) return;
     guarded(this, [&] {
         Form_preambel viewer(ConfigDir, this);
         viewer.openFile(file);

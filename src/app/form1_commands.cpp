@@ -24,8 +24,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
-#include <QTextEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -47,7 +47,8 @@ void Form1::connectEditorCommands() {
     connect(EditURL, &QLineEdit::textEdited, this, [this] { urlEdited_ = true; });
     EditURL->installEventFilter(this);
     LinkLabel->installEventFilter(this);
-    connect(CBGender, qOverload<int>(&QComboBox::activated), this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
+    connect(CBGender, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { CBGenderChange(CBGender->itemText(i)); });
     CBKreuzref->installEventFilter(this);
     connect(CBKreuzref, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
@@ -77,7 +78,9 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     return false; // the key reaches the focused control as well
 }
 
-void Form1::installEditorHooks(QWidget* editor) { editor->installEventFilter(this); }
+void Form1::installEditorHooks(QWidget* editor) {
+    editor->installEventFilter(this);
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
@@ -119,8 +122,7 @@ void Form1::BtEditKuerzelClick() {
 }
 
 void Form1::EditKuerzelExit() {
-    if (!EditKuerzel->isEnabled())
-        return;
+    if (!EditKuerzel->isEnabled()) return;
     const QString key = EditKuerzel->text();
     // The key is compared with the stored keys of the other records, never with the record's own.
     const RecordTable::Bookmark self = Main.bookmark();
@@ -149,8 +151,7 @@ void Form1::BtEditURLClick() {
         urlEdited_ = true;
         const QString file =
             DialogService::instance().openFileName(this, rs(rs_urleingeben), QString(), QStringLiteral("* (*)"));
-        if (!file.isEmpty())
-            Main.setAsString(Fld::URL, file);
+        if (!file.isEmpty()) Main.setAsString(Fld::URL, file);
     });
     EditURL->setFocus();
 }
@@ -166,25 +167,23 @@ void Form1::EditURLChange(const QString& text) {
 
 void Form1::postChangedUrl() {
     // Only a changed address is stored: merely pointing at the editor changes nothing.
-    if (!urlEdited_)
-        return;
+    if (!urlEdited_) return;
     urlEdited_ = false;
     guarded(this, [this] {
-        if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert)
-            Main.post();
+        if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert) Main.post();
     });
 }
 
 void Form1::EditURLMouseLeave() {
-    if (!EditURL->hasFocus())
-        postChangedUrl();
+    if (!EditURL->hasFocus()) postChangedUrl();
 }
 
-void Form1::EditURLExit() { postChangedUrl(); }
+void Form1::EditURLExit() {
+    postChangedUrl();
+}
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent* event) {
@@ -201,8 +200,7 @@ void Form1::FormDropFiles(const QStringList& files) {
         DialogService::instance().showMessage(this, rs(rs_nureinedatei));
         return;
     }
-    if (files.isEmpty())
-        return;
+    if (files.isEmpty()) return;
     guarded(this, [&] {
         Main.edit();
         Main.setAsString(Fld::URL, files.first());
@@ -211,17 +209,16 @@ void Form1::FormDropFiles(const QStringList& files) {
 
 // ---------------------------------------------------------------- field editors of the type panel
 
-void Form1::EditExit(QWidget* editor) { LastLeftEditorTop = editor->y(); }
+void Form1::EditExit(QWidget* editor) {
+    LastLeftEditorTop = editor->y();
+}
 
 void Form1::EditEnter(QWidget* editor) {
-    if (editor->y() == LastLeftEditorTop)
-        return;
+    if (editor->y() == LastLeftEditorTop) return;
     auto* ed = qobject_cast<DbEdit*>(editor);
-    if (!ed)
-        return;
+    if (!ed) return;
     const int index = AutoCompleteIndex(ed->dataField());
-    if (index < 0)
-        return;
+    if (index < 0) return;
     // The word list for completion; the popup that offers it attaches here.
     Detached detached(this);
     guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
@@ -273,8 +270,7 @@ void Form1::CBKreuzrefChange(const QString& item) {
 }
 
 void Form1::Auswahl_DatumChange(const QDate& date) {
-    if (displaying_)
-        return;
+    if (displaying_) return;
     guarded(this, [&] {
         Main.edit();
         if (date.isValid())
@@ -287,8 +283,7 @@ void Form1::Auswahl_DatumChange(const QDate& date) {
 void Form1::EditSchlagworteExit() {
     QString text = EditSchlagworte->text();
     text.replace(QLatin1Char(';'), QLatin1Char(','));
-    if (text == Main.asString(Fld::Schlagworte))
-        return;
+    if (text == Main.asString(Fld::Schlagworte)) return;
     guarded(this, [&] {
         Main.edit();
         Main.setAsString(Fld::Schlagworte, text);
@@ -296,8 +291,7 @@ void Form1::EditSchlagworteExit() {
 }
 
 void Form1::StatusGroupClick(int index) {
-    if (index < 0 || index > 3)
-        return;
+    if (index < 0 || index > 3) return;
     guarded(this, [&] {
         Main.edit();
         Main.setAsInteger(Fld::Status, index + 1);
@@ -317,8 +311,7 @@ void Form1::StatusResetClick() {
 }
 
 void Form1::TITrackBar1Change(int position) {
-    if (displaying_)
-        return;
+    if (displaying_) return;
     guarded(this, [&] {
         Main.edit();
         Main.setAsInteger(Fld::Bewertung, position);
@@ -326,8 +319,7 @@ void Form1::TITrackBar1Change(int position) {
 }
 
 void Form1::AuswahlKatChange(int index) {
-    if (displaying_)
-        return;
+    if (displaying_) return;
     guarded(this, [&] {
         Main.edit();
         Main.setAsInteger(Fld::Kategorie, index >= 0 ? index + 1 : 0);
@@ -338,8 +330,7 @@ void Form1::AuswahlKatChange(int index) {
 
 void Form1::FormKeyDown(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !focused->objectName().contains(QLatin1String("Ed")))
-        return;
+    if (!focused || !focused->objectName().contains(QLatin1String("Ed"))) return;
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
@@ -350,11 +341,9 @@ void Form1::FormKeyDown(QKeyEvent* event) {
     else if (mods == Qt::ControlModifier && key == Qt::Key_F)
         SuchBtnClick(true);
     else if (mods == Qt::ControlModifier && key == Qt::Key_Left) {
-        if (currentPage() > 0)
-            showPage(currentPage() - 1);
+        if (currentPage() > 0) showPage(currentPage() - 1);
     } else if (mods == Qt::ControlModifier && key == Qt::Key_Right) {
-        if (currentPage() < 4)
-            showPage(currentPage() + 1);
+        if (currentPage() < 4) showPage(currentPage() + 1);
     } else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
         if (key == Qt::Key_Escape)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -367,21 +356,18 @@ void Form1::FormKeyDown(QKeyEvent* event) {
 
 void Form1::SuchBtnClick(bool newSearch) {
     // The search dialog hooks in here.
-    if (searchHook)
-        searchHook(newSearch);
+    if (searchHook) searchHook(newSearch);
 }
 
 // ---------------------------------------------------------------- navigation and new record
 
 void Form1::VorigerDatensatzClick() {
-    if (currentPage() == 2)
-        RichMemo1Exit();
+    if (currentPage() == 2) RichMemo1Exit();
     guarded(this, [this] { Main.prior(); });
 }
 
 void Form1::NaechsterDatensatzClick() {
-    if (currentPage() == 2)
-        RichMemo1Exit();
+    if (currentPage() == 2) RichMemo1Exit();
     guarded(this, [this] { Main.next(); });
 }
 
@@ -393,8 +379,7 @@ void Form1::NeuerDatenSatzClick() {
 
 void Form1::showExtendedChoicesForNewRecord() {
     // A new record shows its own empty status, rating, category, date and cover, not the previous record's.
-    if (currentPage() == 1)
-        showExtendedChoices();
+    if (currentPage() == 1) showExtendedChoices();
 }
 
 // ---------------------------------------------------------------- deleting
@@ -416,8 +401,7 @@ void Form1::DatensatzLoeschenClick() {
             marks << selected.at(i);
         guarded(this, [&] {
             for (RecordTable::Bookmark bm : marks)
-                if (Main.gotoBookmark(bm))
-                    Main.deleteRecord();
+                if (Main.gotoBookmark(bm)) Main.deleteRecord();
         });
         Main.setBeforeDelete(rule);
     }
@@ -435,14 +419,12 @@ void Form1::Duplikate_EntfernenClick() {
         });
     }
     guarded(this, [&] {
-        if (!Main.gotoBookmark(kept))
-            Main.first();
+        if (!Main.gotoBookmark(kept)) Main.first();
     });
 }
 
 void Form1::Alles_loeschenClick() {
-    if (!DialogService::instance().askYesNo(this, rs(rs_wirklichallesloeschen)))
-        return;
+    if (!DialogService::instance().askYesNo(this, rs(rs_wirklichallesloeschen))) return;
     Detached detached(this);
     guarded(this, [this] {
         Main.first();

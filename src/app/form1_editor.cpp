@@ -22,14 +22,14 @@
 namespace {
 
 // The fields an entry type can show on the type-dependent panel (bit j of a type's mask is entry j).
-const int TypeEditorFields[18] = {Fld::Autor,     Fld::Titel,   Fld::Buchtitel,   Fld::Zeitschrift, Fld::Seiten,
-                                  Fld::Volumen,   Fld::Nummer,  Fld::Verlag,      Fld::Ort,         Fld::Herausgeber,
-                                  Fld::Auflage,   Fld::Serie,   Fld::Hochschule,  Fld::Organisation, Fld::Kapitel,
-                                  Fld::Institution, Fld::Art,   Fld::ArtVeroeff};
+const int TypeEditorFields[18] = {Fld::Autor,       Fld::Titel,  Fld::Buchtitel,  Fld::Zeitschrift,  Fld::Seiten,
+                                  Fld::Volumen,     Fld::Nummer, Fld::Verlag,     Fld::Ort,          Fld::Herausgeber,
+                                  Fld::Auflage,     Fld::Serie,  Fld::Hochschule, Fld::Organisation, Fld::Kapitel,
+                                  Fld::Institution, Fld::Art,    Fld::ArtVeroeff};
 
-const unsigned EntryTypeFieldMask[EntryTypeCount] = {0x7b,   0xfb3,  0x14fb3, 0x14ff7, 0x3,   0x11107, 0x11107,
-                                                     0x2bc2, 0x2bd7, 0x18143, 0x20103, 0x20003, 0x1fa3, 0x2503,
-                                                     0x7b,   0x2bf7, 0x3,     0x383,   0x383, 0x83};
+const unsigned EntryTypeFieldMask[EntryTypeCount] = {0x7b,   0xfb3,  0x14fb3, 0x14ff7, 0x3,     0x11107, 0x11107,
+                                                     0x2bc2, 0x2bd7, 0x18143, 0x20103, 0x20003, 0x1fa3,  0x2503,
+                                                     0x7b,   0x2bf7, 0x3,     0x383,   0x383,   0x83};
 
 const char* const MonthAbbreviations[12] = {"jan", "feb", "mar", "apr", "mai", "jun",
                                             "jul", "aug", "sep", "oct", "nov", "dec"};
@@ -70,30 +70,24 @@ void Form1::MainBeforePost() {
 }
 
 void Form1::MainBeforeDelete() {
-    if (Main.isEmpty())
-        throw AbortOperation();
+    if (Main.isEmpty()) throw AbortOperation();
     // Only the yes button deletes: a question closed any other way keeps the record.
-    if (!DialogService::instance().askYesNo(this, rs(rs_datensatzloeschen)))
-        throw AbortOperation();
+    if (!DialogService::instance().askYesNo(this, rs(rs_datensatzloeschen))) throw AbortOperation();
 }
 
 // ---------------------------------------------------------------- record display
 
 void Form1::showCurrentRecord() {
-    if (Main.active())
-        MainAfterScroll();
+    if (Main.active()) MainAfterScroll();
 }
 
 void Form1::MainAfterScroll() {
-    if (!Main.active())
-        return;
+    if (!Main.active()) return;
     const QString typ = Main.asString(Fld::Typ);
-    if (currentPage() == 1)
-        showExtendedChoices();
+    if (currentPage() == 1) showExtendedChoices();
     if (!typ.isEmpty()) {
         const int index = EntryTypeIndex(typ);
-        if (index >= 0)
-            DokuTypWahl->setItemIndex(index);
+        if (index >= 0) DokuTypWahl->setItemIndex(index);
     }
     UpdateStatusBar();
 }
@@ -105,16 +99,14 @@ void Form1::showExtendedChoices() {
     auto selectText = [](QComboBox* box, const QString& value) {
         int found = -1;
         for (int i = 0; i < box->count() && found < 0; ++i)
-            if (box->itemText(i).compare(value, Qt::CaseInsensitive) == 0)
-                found = i;
+            if (box->itemText(i).compare(value, Qt::CaseInsensitive) == 0) found = i;
         box->setCurrentIndex(found);
-        if (found < 0)
-            box->setEditText(QString());
+        if (found < 0) box->setEditText(QString());
     };
     selectText(CBKreuzref, Main.asString(Fld::Kreuzreferenz));
     selectText(CBGender, Main.asString(Fld::Geschlecht));
-    Auswahl_Datum->showDate(Main.isNull(Fld::Erwerbsdatum) ? QDate()
-                                                           : RecordTable::fromDays(Main.asDateTime(Fld::Erwerbsdatum)).date());
+    Auswahl_Datum->showDate(
+        Main.isNull(Fld::Erwerbsdatum) ? QDate() : RecordTable::fromDays(Main.asDateTime(Fld::Erwerbsdatum)).date());
     const int status = Main.isNull(Fld::Status) ? 0 : int(Main.asInteger(Fld::Status));
     StatusGroup->setItemIndex(status >= 1 && status <= 4 ? status - 1 : -1);
     const qint64 rating = Main.isNull(Fld::Bewertung) ? 0 : Main.asInteger(Fld::Bewertung);
@@ -142,8 +134,7 @@ void Form1::Sauber(QWidget* panel) {
 }
 
 void Form1::DokuTypWahlChange() {
-    if (!typeChoiceAttached_)
-        return;
+    if (!typeChoiceAttached_) return;
     const int type = DokuTypWahl->itemIndex();
     Panel_dyn->hide();
     Sauber(Panel_dyn);
@@ -176,8 +167,7 @@ void Form1::buildTypeEditors(int type) {
         label->move(label->x(), editor->y() + (editor->height() - label->height()) / 2);
     };
     for (int j = 0; j < 18; ++j) {
-        if (!((mask >> j) & 1))
-            continue;
+        if (!((mask >> j) & 1)) continue;
         const int n = int(editors.size());
         const QString field = StandardFieldName(TypeEditorFields[j]);
         auto* ed = new DbEdit(Panel_dyn);
@@ -199,8 +189,7 @@ void Form1::buildTypeEditors(int type) {
         int top = 5;
         if (n > 0) {
             QWidget* above = editors[n - 1];
-            if (twoColumns && n >= 4 && above->width() != 620)
-                above = editors[n - 2];
+            if (twoColumns && n >= 4 && above->width() != 620) above = editors[n - 2];
             top = above->y() + above->height();
         }
         ed->setGeometry(left, top, width, h);
@@ -232,14 +221,11 @@ void Form1::buildTypeEditors(int type) {
 
     const Identifiers ids = identifiersOf(type);
     for (const char* name : {"LabelEAN", "EditEAN"})
-        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
-            w->setEnabled(ids.ean);
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.ean);
     for (const char* name : {"LabelISBN", "EditISBN"})
-        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
-            w->setEnabled(ids.isbn);
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.isbn);
     for (const char* name : {"LabelISSN", "EditISSN"})
-        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
-            w->setEnabled(ids.issn);
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.issn);
     // The online lookup is offered with its own command; until then its button stays off.
     BtISBN->setEnabled(false);
     lookupAllowed_ = ids.lookup;

@@ -22,13 +22,11 @@
 
 namespace {
 bool sameIgnoringAsciiCase(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (int i = 0; i < a.size(); ++i) {
         const ushort x = a[i].unicode(), y = b[i].unicode();
         const ushort lx = x < 128 ? ushort(tolower(x)) : x, ly = y < 128 ? ushort(tolower(y)) : y;
-        if (lx != ly)
-            return false;
+        if (lx != ly) return false;
     }
     return true;
 }
@@ -78,10 +76,10 @@ void Form1::connectGrid() {
 
 void Form1::setGridMenuTexts() {
     auto text = [this](const char* name, const QString& t) {
-        if (auto* a = PopupTabelle->findChild<QAction*>(QString::fromLatin1(name)))
-            a->setText(t);
+        if (auto* a = PopupTabelle->findChild<QAction*>(QString::fromLatin1(name))) a->setText(t);
     };
-    text("Inventarliste", Language::formText(QStringLiteral("Inventarliste"), QStringLiteral("Inventarliste anzeigen")));
+    text("Inventarliste",
+         Language::formText(QStringLiteral("Inventarliste"), QStringLiteral("Inventarliste anzeigen")));
     text("Bestellliste", Language::formText(QStringLiteral("Bestellliste"), QStringLiteral("Bestellliste anzeigen")));
     text("Leihliste", Language::formText(QStringLiteral("Leihliste"), QStringLiteral("Leihliste anzeigen")));
     text("Merkliste", Language::formText(QStringLiteral("Merkliste"), QStringLiteral("Merkliste anzeigen")));
@@ -89,10 +87,8 @@ void Form1::setGridMenuTexts() {
     text("Spaltenauswahl",
          Language::formText(QStringLiteral("Spaltenauswahl"), QStringLiteral("Spaltenauswahl-Dialog")));
     text("Reset", Language::formText(QStringLiteral("Reset"), QStringLiteral("Spaltenauswahl zurücksetzen")));
-    text("Alles_Auswaehlen",
-         Language::formText(QStringLiteral("Alles_Auswaehlen"), QStringLiteral("Alles auswählen")));
-    if (auto* m = PopupTabelle->findChild<QMenu*>(QStringLiteral("NurKatAnzeigen")))
-        m->setTitle(rs(rs_nurkategorie));
+    text("Alles_Auswaehlen", Language::formText(QStringLiteral("Alles_Auswaehlen"), QStringLiteral("Alles auswählen")));
+    if (auto* m = PopupTabelle->findChild<QMenu*>(QStringLiteral("NurKatAnzeigen"))) m->setTitle(rs(rs_nurkategorie));
     if (auto* m = PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen")))
         m->setTitle(rs(rs_auswahlkategorisieren));
 }
@@ -126,8 +122,7 @@ void Form1::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
             while (Main.recNo() != e) {
                 const int before = Main.recNo();
                 forward ? Main.next() : Main.prior();
-                if (Main.recNo() == before)
-                    break;
+                if (Main.recNo() == before) break;
                 Tabelle->selectCurrentRow();
             }
         }
@@ -148,7 +143,9 @@ void Form1::TabelleTitleClick(int field) {
     });
 }
 
-void Form1::Alles_AuswaehlenClick() { Tabelle->selectAll(); }
+void Form1::Alles_AuswaehlenClick() {
+    Tabelle->selectAll();
+}
 
 void Form1::BtRankingClick() {
     Tabelle->moveColumnTo(Fld::Bewertung, 0);
@@ -159,14 +156,15 @@ void Form1::ResetClick() {
     guarded(this, [this] { ColumnLayoutStore(Settings->fileName(), LayoutPrefix).erase(); });
     Tabelle->moveColumnTo(Fld::Bewertung, 45);
     // The default hidden columns are found by their fields, wherever they stand.
-    for (int field : {int(Fld::Typ), int(Fld::Abstrakt), int(Fld::Anmerkungen), int(Fld::Kreuzreferenz),
-                      int(Fld::Status)})
-        if (field < Main.fieldCount())
-            Tabelle->setColumnHidden(field, true);
+    for (int field :
+         {int(Fld::Typ), int(Fld::Abstrakt), int(Fld::Anmerkungen), int(Fld::Kreuzreferenz), int(Fld::Status)})
+        if (field < Main.fieldCount()) Tabelle->setColumnHidden(field, true);
     Tabelle->fitColumns();
 }
 
-void Form1::SpaltenauswahlClick() { RxDBGridColumsForm::ShowColumnsChooserForm(Tabelle, this); }
+void Form1::SpaltenauswahlClick() {
+    RxDBGridColumsForm::ShowColumnsChooserForm(Tabelle, this);
+}
 
 // ---------------------------------------------------------------- column layout in the settings file
 
@@ -181,11 +179,9 @@ int Form1::fieldOfStoredCaption(const QString& caption) const {
     for (int pos = 0; pos < Main.fieldCount(); ++pos) {
         const int field = Tabelle->fieldAtPosition(pos);
         const RsId id = FieldCaptionId(Main.field(field).name);
-        if (id == RsCount)
-            continue;
+        if (id == RsCount) continue;
         for (const QString& t : Language::inAllLanguages(id, Language::defaultFolders()))
-            if (sameIgnoringAsciiCase(caption, t))
-                return field;
+            if (sameIgnoringAsciiCase(caption, t)) return field;
     }
     return -1;
 }
@@ -200,14 +196,10 @@ void Form1::restoreColumnLayout() {
     const int count = Main.fieldCount();
     for (const ColumnLayoutItem& item : items) {
         const int field = fieldOfStoredCaption(item.caption);
-        if (field < 0)
-            continue;
-        if (item.width)
-            Tabelle->setKnownColumnWidth(field, *item.width);
-        if (item.visible)
-            Tabelle->setColumnHidden(field, !*item.visible);
-        if (item.index)
-            Tabelle->moveColumnTo(field, qMin(*item.index, count - 1));
+        if (field < 0) continue;
+        if (item.width) Tabelle->setKnownColumnWidth(field, *item.width);
+        if (item.visible) Tabelle->setColumnHidden(field, !*item.visible);
+        if (item.index) Tabelle->moveColumnTo(field, qMin(*item.index, count - 1));
     }
 }
 

@@ -34,44 +34,53 @@ struct Caption {
 
 // Tabs, panes and items of the ribbon captioned by interface texts.
 const Caption RibbonCaptions[] = {{"SpkTab_DB", rs_datenbank},
-                               {"SpkTab_Datenausgabe", rs_datenausgabe},
-                               {"SpkTab_Formatvorlage", rs_formatvorlage},
-                               {"SpkTab_Opt", rs_optionen},
-                               {"SpkTab_Hlp", rs_hilfe},
-    {"SpkPane_Nav", rs_navigation},          {"SpkPane_Op", rs_operationen},
-    {"SpkPane_Importieren", rs_importieren}, {"SpkPane_Exp", rs_exportierennach},
-    {"SpkPane_Tab", rs_tabelle},             {"SpkPane_KonfigLaden", rs_konfigladen},
-    {"SpkPane_KonfigSichern", rs_konfigsichern}, {"SpkPane_Formatvorlage", rs_formatvorlageerstellen},
-    {"SpkPane_Sprach", rs_sprache},          {"SpkPane_Config", rs_einstellungen},
-    {"SpkPane_Sicherung", rs_sicherung},     {"SpkPane_Hlp", rs_hilfe},
-                                {"NeuerDatensatz", rs_neuerdatensatz},
-                                {"DatensatzLoeschen", rs_datensatzloeschen},
-                                {"VorigerDatensatz", rs_vorigerdatensatz},
-                                {"NaechsterDatensatz", rs_naechsterdatensatz},
-                                {"SuchBtn", rs_suchen},
-                                {"Duplikate_Entfernen", rs_duplikateentfernen},
-                                {"Alles_loeschen", rs_allesloeschen},
-                                {"SpreadsheetImportieren", rs_spreadsheet},
-                                {"SpreadsheetEx", rs_spreadsheet},
-                                {"BtSpaltenauswahl", rs_spaltenauswahl},
-                                {"Tab_Spreadsheet", rs_spreadsheet},
-                                {"BtZuruecksetzen", rs_zuruecksetzen},
-                                {"SpkLaden", rs_vorlageladen},
-                                {"PresetLaden", rs_preset},
-                                {"VorlageSichern", rs_vorlagesichern},
-                                {"SprachenauswahlButton", rs_sprache},
-                                {"BtnPreamble", rs_praeambel},
-                                {"SpkStil", rs_stil},
-                                {"AllesSichern", rs_allessichern},
-                                {"RestoreAll", rs_alleswiederherstellen},
-                                {"ResetQuorix", rs_resetquorix},
-                                {"BtHilfe", rs_hilfe},
-                                {"AboutButton", rs_about}};
+                                  {"SpkTab_Datenausgabe", rs_datenausgabe},
+                                  {"SpkTab_Formatvorlage", rs_formatvorlage},
+                                  {"SpkTab_Opt", rs_optionen},
+                                  {"SpkTab_Hlp", rs_hilfe},
+                                  {"SpkPane_Nav", rs_navigation},
+                                  {"SpkPane_Op", rs_operationen},
+                                  {"SpkPane_Importieren", rs_importieren},
+                                  {"SpkPane_Exp", rs_exportierennach},
+                                  {"SpkPane_Tab", rs_tabelle},
+                                  {"SpkPane_KonfigLaden", rs_konfigladen},
+                                  {"SpkPane_KonfigSichern", rs_konfigsichern},
+                                  {"SpkPane_Formatvorlage", rs_formatvorlageerstellen},
+                                  {"SpkPane_Sprach", rs_sprache},
+                                  {"SpkPane_Config", rs_einstellungen},
+                                  {"SpkPane_Sicherung", rs_sicherung},
+                                  {"SpkPane_Hlp", rs_hilfe},
+                                  {"NeuerDatensatz", rs_neuerdatensatz},
+                                  {"DatensatzLoeschen", rs_datensatzloeschen},
+                                  {"VorigerDatensatz", rs_vorigerdatensatz},
+                                  {"NaechsterDatensatz", rs_naechsterdatensatz},
+                                  {"SuchBtn", rs_suchen},
+                                  {"Duplikate_Entfernen", rs_duplikateentfernen},
+                                  {"Alles_loeschen", rs_allesloeschen},
+                                  {"SpreadsheetImportieren", rs_spreadsheet},
+                                  {"SpreadsheetEx", rs_spreadsheet},
+                                  {"BtSpaltenauswahl", rs_spaltenauswahl},
+                                  {"Tab_Spreadsheet", rs_spreadsheet},
+                                  {"BtZuruecksetzen", rs_zuruecksetzen},
+                                  {"SpkLaden", rs_vorlageladen},
+                                  {"PresetLaden", rs_preset},
+                                  {"VorlageSichern", rs_vorlagesichern},
+                                  {"SprachenauswahlButton", rs_sprache},
+                                  {"BtnPreamble", rs_praeambel},
+                                  {"SpkStil", rs_stil},
+                                  {"AllesSichern", rs_allessichern},
+                                  {"RestoreAll", rs_alleswiederherstellen},
+                                  {"ResetQuorix", rs_resetquorix},
+                                  {"BtHilfe", rs_hilfe},
+                                  {"AboutButton", rs_about}};
 
 // Captions named after formats, which no language changes.
-const char* const FixedCaptions[][2] = {{"BibTeXImportieren", "BibTeX"}, {"WordXML", "Word-XML"},
-                                        {"HTMLEx", "HTML"},              {"LyXEx", "LyX"},
-                                        {"BtPDF", "PDF"},                {"BtStrings", "BibTeX-Strings"},
+const char* const FixedCaptions[][2] = {{"BibTeXImportieren", "BibTeX"},
+                                        {"WordXML", "Word-XML"},
+                                        {"HTMLEx", "HTML"},
+                                        {"LyXEx", "LyX"},
+                                        {"BtPDF", "PDF"},
+                                        {"BtStrings", "BibTeX-Strings"},
                                         {"WordStyleSheet", "Word-Stylesheet"}};
 
 // Captions designed with the window, which only a translation file changes.
@@ -131,7 +140,9 @@ void setCaption(QObject* o, const QString& text) {
 }
 
 // Ribbon styles: appearance and background colour.
-QColor styleBackground(int style) { return Ribbon::backgroundColorOf(RibbonStyle(style)); }
+QColor styleBackground(int style) {
+    return Ribbon::backgroundColorOf(RibbonStyle(style));
+}
 
 } // namespace
 
@@ -160,8 +171,8 @@ void Form1::SetSprache() {
     JuraBib->setText(Language::formText(QStringLiteral("JuraBib"), QStringLiteral("JuraBib")));
     for (QAction* a : Menu_Stilauswahl->actions())
         a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
-                                                            ? QStringLiteral("Siber-Türkis")
-                                                            : a->objectName()));
+                                                           ? QStringLiteral("Siber-Türkis")
+                                                           : a->objectName()));
 
     // 2. The filter edit shows its placeholder.
     FilterEdit->setText(rs(rs_filtertext));
@@ -181,8 +192,7 @@ void Form1::SetSprache() {
     EditKuerzel->setEnabled(false);
     DokuTypWahl->setTitle(rs(rs_dokumententyp));
     StatusGroup->setTitle(rs(rs_status));
-    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung")))
-        l->setText(rs(rs_zusammenfassung));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));
 
     // 4. Hints.
     EditEAN->setToolTip(rs(rs_eaninternet));
@@ -197,16 +207,14 @@ void Form1::SetSprache() {
         KPageControl->setTabText(i, rs(pages[i]));
 
     // 6. and 7. The user-field page, the status reset and the link.
-    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite")))
-        l->setText(rs(rs_benutzerseite));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
     StatusReset->setToolTip(rs(rs_statusreset));
     LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
 
     // 9. Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
     for (int field : HiddenColumnFields)
-        if (field < Main.fieldCount())
-            Tabelle->setColumnHidden(field, true);
+        if (field < Main.fieldCount()) Tabelle->setColumnHidden(field, true);
 
     setGridMenuTexts();
 
@@ -217,10 +225,8 @@ void Form1::SetSprache() {
     AuswahlKat->setCurrentIndex(-1);
     AuswahlKat->setEditText(QString());
     AuswahlKat->blockSignals(false);
-    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung")))
-        l->setText(rs(rs_bewertung));
-    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie")))
-        l->setText(rs(rs_kategorie));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung"))) l->setText(rs(rs_bewertung));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 
     // 15. The filter-field choice: full text first, then every field's caption.
     CBFilterfeld->blockSignals(true);
@@ -240,8 +246,7 @@ void Form1::SetSprache() {
     typeChoiceAttached_ = attached;
 
     // 19. The current record is shown again in place.
-    if (Main.active())
-        showCurrentRecord();
+    if (Main.active()) showCurrentRecord();
 }
 
 void Form1::switchLanguage(const QString& code) {
@@ -255,8 +260,7 @@ int Form1::TextHeightInFormFont(const QString& text) const {
 }
 
 void Form1::SetStyle(int style) {
-    if (style < 0 || style > 4)
-        style = 0; // a stored value outside the five styles is never applied as a style
+    if (style < 0 || style > 4) style = 0; // a stored value outside the five styles is never applied as a style
     SpkToolbar1->setRibbonStyle(RibbonStyle(style));
     SpkToolbar1->setBackgroundColor(styleBackground(style));
 }
@@ -266,7 +270,9 @@ void Form1::setRibbonStyleFromMenu(int style) {
     Settings->writeInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), style);
 }
 
-void Form1::SoundsClick() { Settings->writeBool(QStringLiteral("Default"), QStringLiteral("Klang"), Sounds->isChecked()); }
+void Form1::SoundsClick() {
+    Settings->writeBool(QStringLiteral("Default"), QStringLiteral("Klang"), Sounds->isChecked());
+}
 
 void Form1::JuraBibClick() {
     Panel_JuraBib->setVisible(JuraBib->isChecked());
@@ -274,6 +280,5 @@ void Form1::JuraBibClick() {
 }
 
 void Form1::klang(const QString& fileName) {
-    if (SoundsOn)
-        DialogService::instance().playSound(ConfigDir + fileName);
+    if (SoundsOn) DialogService::instance().playSound(ConfigDir + fileName);
 }

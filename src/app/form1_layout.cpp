@@ -45,11 +45,9 @@ void Form1::Abkoppeln() {
 }
 
 void Form1::Ankoppeln() {
-    if (detachDepth_ == 0)
-        return;
+    if (detachDepth_ == 0) return;
     Main.enableControls();
-    if (--detachDepth_ > 0)
-        return;
+    if (--detachDepth_ > 0) return;
     attachTableHandlers(true);
     typeChoiceAttached_ = true;
     ProgressBar1->setValue(0);
@@ -63,17 +61,15 @@ void Form1::setProgress(int done, int total) {
 }
 
 void Form1::UpdateStatusBar() {
-    if (!Main.active())
-        return;
-    StatusBar1->setPanelText(0, rs(rs_datensatz) + QLatin1Char(' ') + QString::number(Main.recNo()) +
-                                    QLatin1Char('/') + QString::number(Main.recordCount()));
+    if (!Main.active()) return;
+    StatusBar1->setPanelText(0, rs(rs_datensatz) + QLatin1Char(' ') + QString::number(Main.recNo()) + QLatin1Char('/') +
+                                    QString::number(Main.recordCount()));
     StatusBar1->setPanelText(2, QString());
     StatusBar1->update();
 }
 
 void Form1::StatusBar1DrawPanel(int panel) {
-    if (panel != 1)
-        return;
+    if (panel != 1) return;
     if (Main.filtered())
         StatusBar1->setSymbol(Icons::pixmap(Icons::Id::Filtered, 16), QPoint(0, 0));
     else
@@ -84,14 +80,18 @@ int Form1::basePageTop() const {
     return KPageControl->y() + KPageControl->tabBar()->sizeHint().height() + 2;
 }
 
-int Form1::recordFormBottom() const { return basePageTop() + Panel_Basis->height() + Panel_dyn->height(); }
+int Form1::recordFormBottom() const {
+    return basePageTop() + Panel_Basis->height() + Panel_dyn->height();
+}
 
 void Form1::setSplitterTop(int top) {
     splitterTop_ = top;
     layoutClient();
 }
 
-int Form1::currentPage() const { return KPageControl->currentIndex(); }
+int Form1::currentPage() const {
+    return KPageControl->currentIndex();
+}
 
 void Form1::showPage(int page) {
     if (KPageControl->currentIndex() == page)
@@ -101,8 +101,7 @@ void Form1::showPage(int page) {
 }
 
 void Form1::KPageControlChange() {
-    if (IsClosing)
-        return;
+    if (IsClosing) return;
     const int page = KPageControl->currentIndex();
     switch (page) {
     case 0:
@@ -112,7 +111,8 @@ void Form1::KPageControlChange() {
     case 1:
         RestorePageLayout();
         KTabSheet_ErweitertShow();
-        setSplitterTop(basePageTop() + findChild<QWidget*>(QStringLiteral("ErweitertContent"))->sizeHint().height() + 12);
+        setSplitterTop(basePageTop() + findChild<QWidget*>(QStringLiteral("ErweitertContent"))->sizeHint().height() +
+                       12);
         break;
     case 2:
         RestorePageLayout();
@@ -134,8 +134,7 @@ void Form1::KPageControlChange() {
 void Form1::RestorePageLayout() {
     pageFillsClient_ = false;
     Panel_Tabelle->show();
-    if (BeispielPanel)
-        BeispielPanel->hide();
+    if (BeispielPanel) BeispielPanel->hide();
     Splitter1->show();
     Splitter1->raise();
     layoutClient();
@@ -189,13 +188,16 @@ void Form1::ribbonTabClicked(int index) {
 }
 
 void Form1::SpkToolbar1TabChanging(int, int newIndex, bool*) {
-    if (newIndex != 2)
-        showPage(0);
+    if (newIndex != 2) showPage(0);
 }
 
-void Form1::TabelleDblClick() { setSplitterTop(recordFormBottom() + 2); }
+void Form1::TabelleDblClick() {
+    setSplitterTop(recordFormBottom() + 2);
+}
 
-void Form1::BtHilfeClick() { DialogService::instance().openUrl(rs(rs_hilfewebseite)); }
+void Form1::BtHilfeClick() {
+    DialogService::instance().openUrl(rs(rs_hilfewebseite));
+}
 
 void Form1::AboutButtonClick() {
     klang(QStringLiteral("knock.wav"));

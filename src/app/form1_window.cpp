@@ -54,9 +54,11 @@ struct StyleItem {
     const char* caption;
     int style;
 };
-const StyleItem StyleItems[] = {
-    {"Dunkel", "Dunkel", 4}, {"Silber", "Silber", 1}, {"Blau", "Blau", 0}, {"Siber_Tuerkis", "Siber-Türkis", 2},
-    {"Metro", "Metro", 3}};
+const StyleItem StyleItems[] = {{"Dunkel", "Dunkel", 4},
+                                {"Silber", "Silber", 1},
+                                {"Blau", "Blau", 0},
+                                {"Siber_Tuerkis", "Siber-Türkis", 2},
+                                {"Metro", "Metro", 3}};
 
 QWidget* scrolled(QWidget* page, QWidget* content) {
     auto* area = new QScrollArea(page);
@@ -152,9 +154,9 @@ void Form1::buildRibbon() {
     large(load, "PresetLaden", I::Preset);
     RibbonPane* save = tpl->addPane(QStringLiteral("SpkPane_KonfigSichern"));
     large(save, "VorlageSichern", I::SaveTemplate);
-    const QList<QRadioButton*> saveSlots = save->addRadioColumn(
-        {QStringLiteral("SpkRadioButton_SichernA"), QStringLiteral("SpkRadioButton_SichernB"),
-         QStringLiteral("SpkRadioButton_SichernC")});
+    const QList<QRadioButton*> saveSlots =
+        save->addRadioColumn({QStringLiteral("SpkRadioButton_SichernA"), QStringLiteral("SpkRadioButton_SichernB"),
+                              QStringLiteral("SpkRadioButton_SichernC")});
     saveSlots.first()->setChecked(true);
     RibbonPane* style = tpl->addPane(QStringLiteral("SpkPane_Formatvorlage"));
     large(style, "WordStyleSheet", I::WordStyleSheet);
@@ -208,17 +210,13 @@ void Form1::buildRibbon() {
 
     // Commands that this program does not offer yet stay visible but cannot be used.
     for (const char* name :
-         {"SuchBtn", "WerteErmitteln", "SpreadsheetImportieren",
-          "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open", "LyXEx",
-          "BtPDF", "Tab_Spreadsheet", "Listenauswahl", "SpkLaden", "PresetLaden",
-          "VorlageSichern", "WordStyleSheet", "BtKategorien", "AllesSichern",
-          "RestoreAll", "ResetQuorix"})
-        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)))
-            b->setEnabled(false);
+         {"SuchBtn", "WerteErmitteln", "SpreadsheetImportieren", "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open",
+          "LyXEx", "BtPDF", "Tab_Spreadsheet", "Listenauswahl", "SpkLaden", "PresetLaden", "VorlageSichern",
+          "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
+        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(false);
     for (const char* name : {"SpkRadioButton_LadenA", "SpkRadioButton_LadenB", "SpkRadioButton_LadenC",
                              "SpkRadioButton_SichernA", "SpkRadioButton_SichernB", "SpkRadioButton_SichernC"})
-        if (auto* b = SpkToolbar1->findChild<QRadioButton*>(QString::fromLatin1(name)))
-            b->setEnabled(false);
+        if (auto* b = SpkToolbar1->findChild<QRadioButton*>(QString::fromLatin1(name))) b->setEnabled(false);
 }
 
 void Form1::buildFilterRow() {
@@ -292,10 +290,10 @@ void Form1::buildBasisPage() {
     EditJahr = addEdit(right, QStringLiteral("EditJahr"));
     ComboSprache = new DbComboBox(right);
     ComboSprache->setObjectName(QStringLiteral("ComboSprache"));
-    ComboSprache->addItems({"albanian",   "bulgarian", "chechish", "chinese",   "croatian", "danish",  "dutch",
-                            "english",    "finish",    "french",   "german",    "greek",    "hungarian", "italian",
-                            "japanese",   "ngerman",   "norwegian", "polish",   "portuguese", "rumanian", "russian",
-                            "serbian",    "spanish",   "swedish",  "turkish",   "ukenglish", "[other]"});
+    ComboSprache->addItems({"albanian", "bulgarian", "chechish",  "chinese", "croatian",   "danish",    "dutch",
+                            "english",  "finish",    "french",    "german",  "greek",      "hungarian", "italian",
+                            "japanese", "ngerman",   "norwegian", "polish",  "portuguese", "rumanian",  "russian",
+                            "serbian",  "spanish",   "swedish",   "turkish", "ukenglish",  "[other]"});
     EditAblagecode = addEdit(right, QStringLiteral("EditAblagecode"));
     EditNotiz = addEdit(right, QStringLiteral("EditNotiz"));
     EditURL = addEdit(right, QStringLiteral("EditURL"));
@@ -310,8 +308,7 @@ void Form1::buildBasisPage() {
     auto put = [&](const char* label, QWidget* editor, QWidget* button = nullptr) {
         g->addWidget(addLabel(right, QString::fromLatin1(label)), row, 0);
         g->addWidget(editor, row, 1, 1, button ? 1 : 2);
-        if (button)
-            g->addWidget(button, row, 2);
+        if (button) g->addWidget(button, row, 2);
         ++row;
     };
     put("Label_kuerzel", EditKuerzel, BtEditKuerzel);
@@ -425,13 +422,11 @@ void Form1::buildErweitertPage() {
     CBGender->setEditable(true);
     CBGender->setInsertPolicy(QComboBox::NoInsert);
     CBGender->addItems({"sf", "sm", "pf", "pm", "sn", "pn"});
-    const char* const jura[][2] = {{"Label_Titelzusatz", "EditTitelzusatz"},
-                                   {"Label_Buchtitelzusatz", "EditBuchtitelzusatz"},
-                                   {"Label_Kurzautor", "EditKurzautor"},
-                                   {"Label_Kurztitel", "EditKurztitel"},
-                                   {"Label_Sonderausgabe", "EditSonderausgabe"},
-                                   {"Label_Textausgabe", "EditTextausgabe"},
-                                   {"Label_Wiezitiert", "EditWiezitiert"}};
+    const char* const jura[][2] = {
+        {"Label_Titelzusatz", "EditTitelzusatz"},     {"Label_Buchtitelzusatz", "EditBuchtitelzusatz"},
+        {"Label_Kurzautor", "EditKurzautor"},         {"Label_Kurztitel", "EditKurztitel"},
+        {"Label_Sonderausgabe", "EditSonderausgabe"}, {"Label_Textausgabe", "EditTextausgabe"},
+        {"Label_Wiezitiert", "EditWiezitiert"}};
     int i = 0;
     for (const auto& pair : jura) {
         const int row = i / 2, col = (i % 2) * 2;
@@ -536,8 +531,7 @@ void Form1::buildStatusStrip() {
 
 void Form1::layoutClient() {
     QWidget* client = centralWidget();
-    if (!client)
-        return;
+    if (!client) return;
     const int w = client->width(), h = client->height();
     SpkToolbar1->setGeometry(0, 0, w, 112);
     FilterEdit->setGeometry(8, 112 + 2, 320, 27);

@@ -11,8 +11,7 @@ class QWidget;
 
 // Runs one user action: a silent abort ends it quietly, any other failure is shown as a message, so that no
 // exception reaches the event loop.
-template <typename Fn>
-void guarded(QWidget* parent, Fn&& fn) {
+template <typename Fn> void guarded(QWidget* parent, Fn&& fn) {
     try {
         fn();
     } catch (const AbortOperation&) {

@@ -15,8 +15,7 @@ RadioGroup::RadioGroup(int columns, QWidget* parent) : QGroupBox(parent), column
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
         const bool differs = id != index_;
         index_ = id;
-        if (differs)
-            emit changed(id);
+        if (differs) emit changed(id);
         emit clicked(id);
     });
 }
@@ -38,14 +37,11 @@ void RadioGroup::setItems(const QStringList& items) {
 }
 
 void RadioGroup::setItemIndex(int index) {
-    if (index < -1 || index >= items_.size())
-        index = -1;
-    if (index == index_)
-        return;
+    if (index < -1 || index >= items_.size()) index = -1;
+    if (index == index_) return;
     if (index < 0) {
         buttons_->setExclusive(false);
-        if (QAbstractButton* b = buttons_->button(index_))
-            b->setChecked(false);
+        if (QAbstractButton* b = buttons_->button(index_)) b->setChecked(false);
         buttons_->setExclusive(true);
     } else {
         buttons_->button(index)->setChecked(true);

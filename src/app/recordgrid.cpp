@@ -10,16 +10,12 @@
 
 namespace {
 bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (int i = 0; i < a.size(); ++i) {
         QChar x = a[i], y = b[i];
-        if (x.unicode() < 128)
-            x = QChar(QLatin1Char(char(tolower(x.unicode()))));
-        if (y.unicode() < 128)
-            y = QChar(QLatin1Char(char(tolower(y.unicode()))));
-        if (x != y)
-            return false;
+        if (x.unicode() < 128) x = QChar(QLatin1Char(char(tolower(x.unicode()))));
+        if (y.unicode() < 128) y = QChar(QLatin1Char(char(tolower(y.unicode()))));
+        if (x != y) return false;
     }
     return true;
 }
@@ -41,10 +37,10 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setDefaultSectionSize(100);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) { emit titleClicked(logical); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { emit titleClicked(logical); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (size > 0)
-            widths_.insert(logical, size);
+        if (size > 0) widths_.insert(logical, size);
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { widths_.clear(); });
     connect(table_, &RecordTable::currentChanged, this, &RecordGrid::followCurrent);
@@ -55,11 +51,9 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
 }
 
 void RecordGrid::followCurrent() {
-    if (table_->controlsDisabled())
-        return;
+    if (table_->controlsDisabled()) return;
     const int row = table_->visibleRowOf(table_->bookmark());
-    if (row < 0)
-        return;
+    if (row < 0) return;
     const int column = qMax(0, currentIndex().column());
     const QModelIndex idx = model_->index(row, column);
     if (currentIndex().row() != row) {
@@ -94,14 +88,15 @@ void RecordGrid::invertSelection() {
     SelectedRows inverted;
     for (int row = 0; row < table_->visibleCount(); ++row) {
         const RecordTable::Bookmark bm = table_->visibleBookmark(row);
-        if (!selection_.contains(bm))
-            inverted.add(bm);
+        if (!selection_.contains(bm)) inverted.add(bm);
     }
     selection_ = inverted;
     model_->refreshMarks();
 }
 
-void RecordGrid::selectionChangedExternally() { model_->refreshMarks(); }
+void RecordGrid::selectionChangedExternally() {
+    model_->refreshMarks();
+}
 
 int RecordGrid::columnPosition(int field) const {
     return field >= 0 && field < model_->columnCount() ? horizontalHeader()->visualIndex(field) : -1;
@@ -109,19 +104,19 @@ int RecordGrid::columnPosition(int field) const {
 
 void RecordGrid::moveColumnTo(int field, int position) {
     const int from = columnPosition(field);
-    if (from < 0)
-        return;
+    if (from < 0) return;
     position = qBound(0, position, model_->columnCount() - 1);
     horizontalHeader()->moveSection(from, position);
 }
 
-int RecordGrid::fieldAtPosition(int position) const { return horizontalHeader()->logicalIndex(position); }
+int RecordGrid::fieldAtPosition(int position) const {
+    return horizontalHeader()->logicalIndex(position);
+}
 
 int RecordGrid::fieldByTitle(const QString& title) const {
     for (int pos = 0; pos < model_->columnCount(); ++pos) {
         const int field = fieldAtPosition(pos);
-        if (equalIgnoringAsciiCase(columnTitle(field), title))
-            return field;
+        if (equalIgnoringAsciiCase(columnTitle(field), title)) return field;
     }
     return -1;
 }
@@ -130,12 +125,13 @@ QString RecordGrid::columnTitle(int field) const {
     return model_->headerData(field, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-void RecordGrid::fitColumns() { resizeColumnsToContents(); }
+void RecordGrid::fitColumns() {
+    resizeColumnsToContents();
+}
 
 int RecordGrid::knownColumnWidth(int field) const {
     const int shown = horizontalHeader()->sectionSize(field);
-    if (!isColumnHidden(field) && shown > 0)
-        return shown;
+    if (!isColumnHidden(field) && shown > 0) return shown;
     return widths_.value(field, horizontalHeader()->defaultSectionSize());
 }
 
@@ -153,8 +149,7 @@ void RecordGrid::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     const RecordTable::Bookmark bm = table_->visibleBookmark(idx.row());
-    if (!moveTo(bm))
-        return;
+    if (!moveTo(bm)) return;
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (event->button() == Qt::RightButton) {
         selection_.add(bm);
@@ -175,16 +170,14 @@ void RecordGrid::mousePressEvent(QMouseEvent* event) {
 
 void RecordGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
-    if (!pressedOnCell_)
-        return;
+    if (!pressedOnCell_) return;
     pressedOnCell_ = false;
     emit mouseUp(event->button(), event->modifiers());
     emit cellClicked();
 }
 
 void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (indexAt(event->position().toPoint()).isValid())
-        emit gridDoubleClicked();
+    if (indexAt(event->position().toPoint()).isValid()) emit gridDoubleClicked();
 }
 
 void RecordGrid::enterEvent(QEnterEvent* event) {

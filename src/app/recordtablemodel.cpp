@@ -35,13 +35,11 @@ RecordTableModel::RecordTableModel(RecordTable* table, const SelectedRows* selec
     });
     connect(table_, &RecordTable::recordUpdated, this, [this](RecordTable::Bookmark bm) {
         const int row = table_->visibleRowOf(bm);
-        if (row >= 0)
-            emit dataChanged(index(row, 0), index(row, columns_ - 1));
+        if (row >= 0) emit dataChanged(index(row, 0), index(row, columns_ - 1));
     });
     connect(table_, &RecordTable::currentChanged, this, [this] {
         // The current record's mark follows the cursor.
-        if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columns_ - 1), {Qt::BackgroundRole});
+        if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columns_ - 1), {Qt::BackgroundRole});
     });
 }
 
@@ -49,19 +47,19 @@ int RecordTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_->visibleCount();
 }
 
-int RecordTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int RecordTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
 
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return QVariant();
+    if (!index.isValid()) return QVariant();
     const RecordTable::Bookmark bm = table_->visibleBookmark(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
         QString t = table_->textAt(bm, index.column());
         if (role == Qt::DisplayRole) {
-            if (t.size() > MaxCellChars)
-                t.truncate(MaxCellChars);
+            if (t.size() > MaxCellChars) t.truncate(MaxCellChars);
             t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         } else if (t.size() > 1000) {
             t = t.left(1000) + QStringLiteral("…");
@@ -69,14 +67,11 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
         return t;
     }
     case Qt::BackgroundRole:
-        if (selection_ && selection_->contains(bm))
-            return QApplication::palette().brush(QPalette::Highlight);
-        if (bm == table_->bookmark())
-            return QApplication::palette().brush(QPalette::AlternateBase).color().darker(108);
+        if (selection_ && selection_->contains(bm)) return QApplication::palette().brush(QPalette::Highlight);
+        if (bm == table_->bookmark()) return QApplication::palette().brush(QPalette::AlternateBase).color().darker(108);
         return QVariant();
     case Qt::ForegroundRole:
-        if (selection_ && selection_->contains(bm))
-            return QApplication::palette().brush(QPalette::HighlightedText);
+        if (selection_ && selection_->contains(bm)) return QApplication::palette().brush(QPalette::HighlightedText);
         return QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -104,8 +99,7 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 void RecordTableModel::refreshTitles() {
-    if (columns_ > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+    if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
 }
 
 void RecordTableModel::refreshMarks() {

@@ -19,8 +19,7 @@ public:
         }
     }
     void remove(RecordTable::Bookmark bm) {
-        if (set_.remove(bm))
-            order_.removeOne(bm);
+        if (set_.remove(bm)) order_.removeOne(bm);
     }
     void clear() {
         set_.clear();
@@ -29,8 +28,7 @@ public:
     // Drops bookmarks of records that no longer exist.
     void prune(const RecordTable& table) {
         for (int i = order_.size() - 1; i >= 0; --i)
-            if (!table.bookmarkValid(order_[i]))
-                set_.remove(order_.takeAt(i));
+            if (!table.bookmarkValid(order_[i])) set_.remove(order_.takeAt(i));
     }
 
 private:

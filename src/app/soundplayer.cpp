@@ -13,8 +13,8 @@ const char* const NoArgs[] = {nullptr};
 const char* const QuietAplay[] = {"-q", nullptr};
 const char* const QuietSox[] = {"-q", nullptr};
 const char* const QuietFfplay[] = {"-nodisp", "-autoexit", "-loglevel", "quiet", nullptr};
-const Player Players[] = {{"pw-play", NoArgs}, {"paplay", NoArgs}, {"aplay", QuietAplay}, {"play", QuietSox},
-                          {"ffplay", QuietFfplay}};
+const Player Players[] = {
+    {"pw-play", NoArgs}, {"paplay", NoArgs}, {"aplay", QuietAplay}, {"play", QuietSox}, {"ffplay", QuietFfplay}};
 
 const Player* findPlayer(QString* path) {
     for (const Player& p : Players) {
@@ -35,12 +35,10 @@ QString SoundPlayer::playerProgram() {
 }
 
 void SoundPlayer::play(const QString& wavFile) {
-    if (!QFileInfo(wavFile).isFile())
-        return;
+    if (!QFileInfo(wavFile).isFile()) return;
     static QString path;
     static const Player* player = findPlayer(&path);
-    if (!player)
-        return;
+    if (!player) return;
     QStringList args;
     for (const char* const* a = player->args; *a; ++a)
         args << QString::fromLatin1(*a);

@@ -20,11 +20,9 @@ void SplitterBar::paintEvent(QPaintEvent*) {
 }
 
 void SplitterBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        grabOffset_ = int(event->position().y());
+    if (event->button() == Qt::LeftButton) grabOffset_ = int(event->position().y());
 }
 
 void SplitterBar::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        emit dragged(mapToParent(event->position().toPoint()).y() - grabOffset_);
+    if (event->buttons() & Qt::LeftButton) emit dragged(mapToParent(event->position().toPoint()).y() - grabOffset_);
 }

@@ -7,11 +7,12 @@ namespace {
 const int PanelWidths[] = {150, 30, 250};
 }
 
-StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("StatusBar1")); }
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StatusBar1"));
+}
 
 void StatusBar::setPanelText(int panel, const QString& text) {
-    if (panel < 0 || panel >= texts_.size() || texts_[panel] == text)
-        return;
+    if (panel < 0 || panel >= texts_.size() || texts_[panel] == text) return;
     texts_[panel] = text;
     update();
 }
@@ -29,7 +30,9 @@ QRect StatusBar::panelRect(int panel) const {
     return QRect(left, 0, width, height());
 }
 
-QSize StatusBar::sizeHint() const { return QSize(430, fontMetrics().height() + 10); }
+QSize StatusBar::sizeHint() const {
+    return QSize(430, fontMetrics().height() + 10);
+}
 
 void StatusBar::paintEvent(QPaintEvent*) {
     emit drawPanel(1);
@@ -40,8 +43,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
         p.setPen(line);
         p.drawRect(r.adjusted(0, 0, -1, -1));
         if (i == 1) {
-            if (!symbol_.isNull())
-                p.drawPixmap(r.topLeft() + offset_, symbol_);
+            if (!symbol_.isNull()) p.drawPixmap(r.topLeft() + offset_, symbol_);
             continue;
         }
         p.setPen(palette().color(QPalette::WindowText));

@@ -27,18 +27,15 @@ public:
     bool atEnd() { return remaining() == 0; }
 
     const char* take(qint64 n, const char* what) {
-        if (n < 0 || n > remaining())
-            fail(QStringLiteral("the file ends inside %1").arg(QLatin1String(what)));
-        if (end_ - pos_ < n)
-            fill(n);
+        if (n < 0 || n > remaining()) fail(QStringLiteral("the file ends inside %1").arg(QLatin1String(what)));
+        if (end_ - pos_ < n) fill(n);
         const char* p = buf_.constData() + pos_;
         pos_ += n;
         return p;
     }
     quint8 u8(const char* what) { return quint8(*take(1, what)); }
     quint8 peek() {
-        if (pos_ == end_)
-            fill(1);
+        if (pos_ == end_) fill(1);
         return quint8(buf_[pos_]);
     }
     quint16 u16(const char* what) {
@@ -53,8 +50,7 @@ public:
     }
     QByteArray text(const char* what) {
         const qint32 n = i32(what);
-        if (n < 0)
-            fail(QStringLiteral("a negative text length in %1").arg(QLatin1String(what)));
+        if (n < 0) fail(QStringLiteral("a negative text length in %1").arg(QLatin1String(what)));
         return QByteArray(take(n, what), n);
     }
     [[noreturn]] void fail(const QString& why) const {
@@ -67,8 +63,7 @@ private:
         const qint64 toRead = std::min(remaining_, std::max<qint64>(need - keep, ChunkSize));
         QByteArray next;
         next.resize(qsizetype(keep + toRead));
-        if (keep > 0)
-            std::memcpy(next.data(), buf_.constData() + pos_, size_t(keep));
+        if (keep > 0) std::memcpy(next.data(), buf_.constData() + pos_, size_t(keep));
         if (toRead > 0 && file_.read(next.data() + keep, toRead) != toRead)
             fail(QStringLiteral("a read error (%1)").arg(file_.errorString()));
         remaining_ -= toRead;
@@ -91,8 +86,7 @@ public:
     explicit Writer(QSaveFile& file) : file_(file) { buf_.reserve(ChunkSize + 64); }
     void bytes(const char* p, qint64 n) {
         buf_.append(p, qsizetype(n));
-        if (buf_.size() >= ChunkSize)
-            flush();
+        if (buf_.size() >= ChunkSize) flush();
     }
     void u8(quint8 v) { bytes(reinterpret_cast<const char*>(&v), 1); }
     void u16(quint16 v) { bytes(reinterpret_cast<const char*>(&v), 2); }
@@ -127,16 +121,13 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw TableError(QStringLiteral("The record file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
     Reader in(file, path);
-    if (in.remaining() < SignatureLength)
-        in.fail(QStringLiteral("it is no record file (too short)"));
+    if (in.remaining() < SignatureLength) in.fail(QStringLiteral("it is no record file (too short)"));
     const QByteArray sig(in.take(SignatureLength, "the signature"), SignatureLength);
     if (sig == QByteArray(OldSignature))
         in.fail(QStringLiteral("it has an older layout that this program does not read"));
-    if (sig != QByteArray(Signature))
-        in.fail(QStringLiteral("it is no record file"));
+    if (sig != QByteArray(Signature)) in.fail(QStringLiteral("it is no record file"));
     const quint8 version = in.u8("the header");
-    if (version != FormatVersion)
-        in.fail(QStringLiteral("its format version %1 is not supported").arg(version));
+    if (version != FormatVersion) in.fail(QStringLiteral("its format version %1 is not supported").arg(version));
 
     const int n = in.u16("the header");
     std::vector<FieldDef> fields;
@@ -148,11 +139,9 @@ void RecordFile::load(RecordTable& table, const QString& path) {
         f.size = in.u16("a field descriptor");
         const quint16 kind = in.u16("a field descriptor");
         f.readOnly = in.u8("a field descriptor") != 0;
-        if (!knownKind(kind))
-            in.fail(QStringLiteral("field \"%1\" has the unsupported kind %2").arg(f.name).arg(kind));
+        if (!knownKind(kind)) in.fail(QStringLiteral("field \"%1\" has the unsupported kind %2").arg(f.name).arg(kind));
         f.kind = FieldKind(kind);
-        if (f.kind != FieldKind::Text)
-            f.size = 0;
+        if (f.kind != FieldKind::Text) f.size = 0;
         fields.push_back(f);
     }
     const qint32 autoInc = in.i32("the header");
@@ -184,8 +173,7 @@ void RecordFile::load(RecordTable& table, const QString& path) {
                 switch (f.kind) {
                 case FieldKind::Text: {
                     const qint32 len = in.i32("a row");
-                    if (len < 0)
-                        in.fail(QStringLiteral("a negative text length in a row"));
+                    if (len < 0) in.fail(QStringLiteral("a negative text length in a row"));
                     const char* p = in.take(len, "a row");
                     b.add(p, f.size > 0 ? Utf8Text::cutLength(p, len, f.size) : len);
                     break;
@@ -243,8 +231,7 @@ void RecordFile::load(RecordTable& table, const QString& path) {
                 quint8 state2;
                 qint32 logPos2;
                 readHead(state2, logPos2);
-                if (!(state2 & 8))
-                    in.fail(QStringLiteral("a changed record without its current values"));
+                if (!(state2 & 8)) in.fail(QStringLiteral("a changed record without its current values"));
                 auto* r = new Rec;
                 r->data = readRow();
                 r->log = RecordTable::LogKind::Changed;
@@ -274,8 +261,7 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     }
 
     // Everything is read: only now does the table change.
-    if (table.state_ == RecordTable::State::Edit || table.state_ == RecordTable::State::Insert)
-        table.cancel();
+    if (table.state_ == RecordTable::State::Edit || table.state_ == RecordTable::State::Insert) table.cancel();
     table.resetData(std::move(fields));
     table.autoIncrement_ = autoInc;
     table.indexDefs_.clear();
@@ -305,16 +291,14 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     emit table.fieldsChanged();
     table.notifyReset();
     table.notifyCurrent();
-    if (table.pos_ >= 0)
-        table.fireAfterScroll();
+    if (table.pos_ >= 0) table.fireAfterScroll();
 }
 
 void RecordFile::save(const RecordTable& table, const QString& path) {
     using Rec = RecordTable::Rec;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw TableError(
-            QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+        throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
     Writer out(file);
     out.bytes(Signature, SignatureLength);
     out.u8(FormatVersion);
@@ -336,16 +320,13 @@ void RecordFile::save(const RecordTable& table, const QString& path) {
     auto writeRow = [&](quint8 state, qint32 logPos, const RowData& row) {
         out.u8(RowMarker);
         out.u8(state);
-        if (state != 0)
-            out.i32(logPos);
+        if (state != 0) out.i32(logPos);
         bitmap.fill('\0');
         for (int i = 0; i < n; ++i)
-            if (i >= row.fieldCount() || row.isNull(i))
-                bitmap[i / 8] = char(quint8(bitmap[i / 8]) | (1u << (i % 8)));
+            if (i >= row.fieldCount() || row.isNull(i)) bitmap[i / 8] = char(quint8(bitmap[i / 8]) | (1u << (i % 8)));
         out.bytes(bitmap.constData(), bitmapBytes);
         for (int i = 0; i < n && i < row.fieldCount(); ++i) {
-            if (row.isNull(i))
-                continue;
+            if (row.isNull(i)) continue;
             switch (table.field(i).kind) {
             case FieldKind::Text:
                 out.text(row.data(i), row.length(i));
@@ -393,18 +374,15 @@ void RecordFile::save(const RecordTable& table, const QString& path) {
             }
             const size_t owner = top.owner;
             stack.pop_back();
-            if (owner == SIZE_MAX)
-                continue;
+            if (owner == SIZE_MAX) continue;
             const Rec* d = table.deleted_[owner].rec.get();
-            if (d->log == RecordTable::LogKind::Added)
-                continue; // added and deleted again: nothing to keep
+            if (d->log == RecordTable::LogKind::Added) continue; // added and deleted again: nothing to keep
             writeRow(2, d->logPos, d->old ? *d->old : d->data);
         }
     };
 
     for (const Rec* r : table.order_) {
-        if (!byFollower.empty())
-            writeDeletedBefore(r->seq);
+        if (!byFollower.empty()) writeDeletedBefore(r->seq);
         switch (r->log) {
         case RecordTable::LogKind::None:
             writeRow(0, 0, r->data);
@@ -418,10 +396,8 @@ void RecordFile::save(const RecordTable& table, const QString& path) {
             break;
         }
     }
-    if (!byFollower.empty())
-        writeDeletedBefore(0);
+    if (!byFollower.empty()) writeDeletedBefore(0);
     out.flush();
     if (!file.commit())
-        throw TableError(
-            QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+        throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
 }

@@ -19,8 +19,7 @@ constexpr double MsPerDay = 86400000.0;
 QString asciiLower(const QString& s) {
     QString r = s;
     for (QChar& c : r)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + 32);
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
     return r;
 }
 
@@ -28,7 +27,9 @@ QString asciiLower(const QString& s) {
 
 RecordTable::RecordTable(QObject* parent) : QObject(parent) {}
 
-RecordTable::~RecordTable() { freeRecords(); }
+RecordTable::~RecordTable() {
+    freeRecords();
+}
 
 void RecordTable::freeRecords() {
     for (Rec* r : order_)
@@ -40,7 +41,9 @@ void RecordTable::freeRecords() {
 
 // ---------------------------------------------------------------- definition
 
-void RecordTable::clearFieldDefs() { pendingDefs_.clear(); }
+void RecordTable::clearFieldDefs() {
+    pendingDefs_.clear();
+}
 
 void RecordTable::addFieldDef(const QString& name, FieldKind kind, int size, bool required) {
     FieldDef f;
@@ -56,8 +59,7 @@ void RecordTable::resetData(std::vector<FieldDef> fields) {
     fieldIndex_.clear();
     for (int i = 0; i < int(fields_.size()); ++i) {
         const QString key = asciiLower(fields_[size_t(i)].name);
-        if (!fieldIndex_.contains(key))
-            fieldIndex_.insert(key, i);
+        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, i);
     }
     freeRecords();
     nextLogPos_ = 0;
@@ -91,33 +93,30 @@ void RecordTable::createTable() {
 }
 
 void RecordTable::open() {
-    if (active())
-        return;
+    if (active()) return;
     state_ = State::Browse;
     pos_ = nextVisible(0, 1);
     eof_ = bof_ = pos_ < 0;
     notifyReset();
-    if (pos_ >= 0)
-        fireAfterScroll();
+    if (pos_ >= 0) fireAfterScroll();
     notifyCurrent();
 }
 
 void RecordTable::close() {
-    if (!active())
-        return;
-    if (state_ == State::Edit || state_ == State::Insert)
-        cancel();
+    if (!active()) return;
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
     state_ = State::Inactive;
     notifyReset();
     notifyCurrent();
 }
 
-int RecordTable::findField(const QString& name) const { return fieldIndex_.value(asciiLower(name), -1); }
+int RecordTable::findField(const QString& name) const {
+    return fieldIndex_.value(asciiLower(name), -1);
+}
 
 int RecordTable::fieldByName(const QString& name) const {
     const int i = findField(name);
-    if (i < 0)
-        throw TableError(QStringLiteral("Field not found: \"%1\"").arg(name));
+    if (i < 0) throw TableError(QStringLiteral("Field not found: \"%1\"").arg(name));
     return i;
 }
 
@@ -129,16 +128,16 @@ void RecordTable::clearIndexDefs() {
     if (!indexName_.isEmpty()) {
         indexName_.clear();
         sortKeys_.clear();
-        if (active() && !order_.empty())
-            applyOrder();
+        if (active() && !order_.empty()) applyOrder();
     }
 }
 
-void RecordTable::addIndexDef(const IndexDef& def) { indexDefs_.append(def); }
+void RecordTable::addIndexDef(const IndexDef& def) {
+    indexDefs_.append(def);
+}
 
 void RecordTable::addIndex(const QString& name, const QString& fields, unsigned options, const QString& descFields) {
-    if (orderCount() >= MaxIndexesCount)
-        throw TableError(QStringLiteral("The maximum amount of indexes is reached"));
+    if (orderCount() >= MaxIndexesCount) throw TableError(QStringLiteral("The maximum amount of indexes is reached"));
     sortKeysFor(fields, options, descFields); // refuses unknown fields before anything changes
     IndexDef d{name, fields, options, descFields};
     indexDefs_.append(d);
@@ -184,10 +183,8 @@ void RecordTable::setIndexName(const QString& name) {
     if (!name.isEmpty()) {
         const IndexDef* def = nullptr;
         for (const IndexDef& d : indexDefs_)
-            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
-                def = &d;
-        if (!def)
-            throw TableError(QStringLiteral("Index \"%1\" not found").arg(name));
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0) def = &d;
+        if (!def) throw TableError(QStringLiteral("Index \"%1\" not found").arg(name));
         keys = sortKeysFor(def->fields, def->options, def->descFields);
     }
     checkBrowseMode();
@@ -217,8 +214,7 @@ int RecordTable::compareField(const RowData& a, const RowData& b, const SortKey&
             const QString sa = QString::fromUtf8(a.data(k.field), a.length(k.field));
             const QString sb = QString::fromUtf8(b.data(k.field), b.length(k.field));
             r = collator(k.caseInsensitive).compare(sa, sb);
-            if (r == 0 && !k.caseInsensitive)
-                r = sa.compare(sb);
+            if (r == 0 && !k.caseInsensitive) r = sa.compare(sb);
             break;
         }
         case FieldKind::SmallInt:
@@ -240,8 +236,7 @@ int RecordTable::compareField(const RowData& a, const RowData& b, const SortKey&
 bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
     for (const SortKey& k : sortKeys_) {
         const int r = compareField(a->data, b->data, k);
-        if (r != 0)
-            return r < 0;
+        if (r != 0) return r < 0;
     }
     return a->seq < b->seq;
 }
@@ -270,8 +265,7 @@ void RecordTable::applyOrder() {
             for (size_t i = 0; i < sortKeys_.size(); ++i) {
                 const SortKey& k = sortKeys_[i];
                 Part& p = it.parts[i];
-                if (r->data.isNull(k.field))
-                    continue;
+                if (r->data.isNull(k.field)) continue;
                 const FieldKind kind = fields_[size_t(k.field)].kind;
                 if (kind == FieldKind::Text) {
                     p.kind = 2;
@@ -295,13 +289,10 @@ void RecordTable::applyOrder() {
                     r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
                 else if (x.kind == 2) {
                     r = x.key->compare(*y.key);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive)
-                        r = x.text.compare(y.text);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = x.text.compare(y.text);
                 }
-                if (sortKeys_[i].descending)
-                    r = -r;
-                if (r != 0)
-                    return r < 0;
+                if (sortKeys_[i].descending) r = -r;
+                if (r != 0) return r < 0;
             }
             return a.rec->seq < b.rec->seq;
         };
@@ -329,8 +320,7 @@ size_t RecordTable::insertPosition(const Rec* r) const {
 
 void RecordTable::placeInOrder(Rec* r) {
     const auto it = std::find(order_.begin(), order_.end(), r);
-    if (it != order_.end())
-        order_.erase(it);
+    if (it != order_.end()) order_.erase(it);
     order_.insert(order_.begin() + std::ptrdiff_t(insertPosition(r)), r);
     invalidateView();
 }
@@ -338,29 +328,26 @@ void RecordTable::placeInOrder(Rec* r) {
 // ---------------------------------------------------------------- values
 
 RecordTable::Rec* RecordTable::current() const {
-    if (pos_ < 0 || pos_ >= int(order_.size()))
-        return nullptr;
+    if (pos_ < 0 || pos_ >= int(order_.size())) return nullptr;
     return order_[size_t(pos_)];
 }
 
-RecordTable::Rec* RecordTable::recOf(Bookmark bm) const { return bySeq_.value(bm, nullptr); }
+RecordTable::Rec* RecordTable::recOf(Bookmark bm) const {
+    return bySeq_.value(bm, nullptr);
+}
 
 const RowData& RecordTable::readRow() const {
     static const RowData empty;
-    if (evalRow_)
-        return *evalRow_;
-    if (state_ == State::Edit || state_ == State::Insert)
-        return buf_;
-    if (Rec* r = current())
-        return r->data;
+    if (evalRow_) return *evalRow_;
+    if (state_ == State::Edit || state_ == State::Insert) return buf_;
+    if (Rec* r = current()) return r->data;
     return empty;
 }
 
 void RecordTable::checkWritable(int field) const {
     if (state_ != State::Edit && state_ != State::Insert)
         throw TableError(QStringLiteral("The record table is not in edit or insert mode"));
-    if (field < 0 || field >= fieldCount())
-        throw TableError(QStringLiteral("No field with index %1").arg(field));
+    if (field < 0 || field >= fieldCount()) throw TableError(QStringLiteral("No field with index %1").arg(field));
 }
 
 bool RecordTable::isNull(int field) const {
@@ -369,8 +356,7 @@ bool RecordTable::isNull(int field) const {
 }
 
 QString RecordTable::rowText(const RowData& row, const FieldDef& f, int field) {
-    if (field >= row.fieldCount() || row.isNull(field))
-        return QString();
+    if (field >= row.fieldCount() || row.isNull(field)) return QString();
     switch (f.kind) {
     case FieldKind::Text:
         return QString::fromUtf8(row.data(field), row.length(field));
@@ -384,8 +370,7 @@ QString RecordTable::rowText(const RowData& row, const FieldDef& f, int field) {
 }
 
 QVariant RecordTable::rowValue(const RowData& row, const FieldDef& f, int field) {
-    if (field >= row.fieldCount() || row.isNull(field))
-        return QVariant();
+    if (field >= row.fieldCount() || row.isNull(field)) return QVariant();
     switch (f.kind) {
     case FieldKind::Text:
         return QString::fromUtf8(row.data(field), row.length(field));
@@ -399,23 +384,19 @@ QVariant RecordTable::rowValue(const RowData& row, const FieldDef& f, int field)
 }
 
 QString RecordTable::asString(int field) const {
-    if (field < 0 || field >= fieldCount())
-        return QString();
+    if (field < 0 || field >= fieldCount()) return QString();
     return rowText(readRow(), fields_[size_t(field)], field);
 }
 
 QByteArray RecordTable::asUtf8(int field) const {
-    if (field < 0 || field >= fieldCount())
-        return QByteArray();
+    if (field < 0 || field >= fieldCount()) return QByteArray();
     const RowData& row = readRow();
-    if (fields_[size_t(field)].kind == FieldKind::Text)
-        return row.isNull(field) ? QByteArray() : row.bytes(field);
+    if (fields_[size_t(field)].kind == FieldKind::Text) return row.isNull(field) ? QByteArray() : row.bytes(field);
     return asString(field).toUtf8();
 }
 
 qint64 RecordTable::asInteger(int field) const {
-    if (field < 0 || field >= fieldCount() || isNull(field))
-        return 0;
+    if (field < 0 || field >= fieldCount() || isNull(field)) return 0;
     const RowData& row = readRow();
     switch (fields_[size_t(field)].kind) {
     case FieldKind::SmallInt:
@@ -426,8 +407,7 @@ qint64 RecordTable::asInteger(int field) const {
     case FieldKind::Text: {
         bool ok = false;
         const qint64 v = asString(field).trimmed().toLongLong(&ok);
-        if (!ok)
-            throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(asString(field)));
+        if (!ok) throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(asString(field)));
         return v;
     }
     }
@@ -435,8 +415,7 @@ qint64 RecordTable::asInteger(int field) const {
 }
 
 double RecordTable::asDateTime(int field) const {
-    if (field < 0 || field >= fieldCount() || isNull(field))
-        return 0;
+    if (field < 0 || field >= fieldCount() || isNull(field)) return 0;
     const RowData& row = readRow();
     switch (fields_[size_t(field)].kind) {
     case FieldKind::DateTime:
@@ -451,8 +430,7 @@ double RecordTable::asDateTime(int field) const {
 }
 
 QVariant RecordTable::value(int field) const {
-    if (field < 0 || field >= fieldCount())
-        return QVariant();
+    if (field < 0 || field >= fieldCount()) return QVariant();
     return rowValue(readRow(), fields_[size_t(field)], field);
 }
 
@@ -490,8 +468,7 @@ void RecordTable::setAsString(int field, const QString& text) {
         }
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
-        if (!ok)
-            throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+        if (!ok) throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
         setAsInteger(field, v);
         return;
     }
@@ -501,9 +478,9 @@ void RecordTable::setAsString(int field, const QString& text) {
             setNull(field);
             return;
         }
-        static const char* const formats[] = {"dd.MM.yyyy hh:mm:ss.zzz", "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm",
-                                              "dd.MM.yyyy",              "d.M.yyyy",            "yyyy-MM-ddThh:mm:ss.zzz",
-                                              "yyyy-MM-ddThh:mm:ss",     "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"};
+        static const char* const formats[] = {
+            "dd.MM.yyyy hh:mm:ss.zzz", "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm",    "dd.MM.yyyy", "d.M.yyyy",
+            "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"};
         for (const char* fmt : formats) {
             const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
             if (dt.isValid()) {
@@ -546,10 +523,8 @@ void RecordTable::setAsDateTime(int field, double days) {
         setAsString(field, dateTimeText(days));
         return;
     }
-    if (f.kind != FieldKind::DateTime)
-        throw TableError(QStringLiteral("Field \"%1\" holds no date").arg(f.name));
-    if (!std::isfinite(days))
-        throw TableError(QStringLiteral("Invalid date for field \"%1\"").arg(f.name));
+    if (f.kind != FieldKind::DateTime) throw TableError(QStringLiteral("Field \"%1\" holds no date").arg(f.name));
+    if (!std::isfinite(days)) throw TableError(QStringLiteral("Invalid date for field \"%1\"").arg(f.name));
     const double v = roundToMilliseconds(days);
     storeValue(field, reinterpret_cast<const char*>(&v), 8);
 }
@@ -563,8 +538,7 @@ void RecordTable::setNull(int field) {
 
 QString RecordTable::textAt(Bookmark bm, int field) const {
     const Rec* r = recOf(bm);
-    if (!r || field < 0 || field >= fieldCount())
-        return QString();
+    if (!r || field < 0 || field >= fieldCount()) return QString();
     return rowText(r->data, fields_[size_t(field)], field);
 }
 
@@ -575,8 +549,7 @@ bool RecordTable::isNullAt(Bookmark bm, int field) const {
 
 QVariant RecordTable::valueAt(Bookmark bm, int field) const {
     const Rec* r = recOf(bm);
-    if (!r || field < 0 || field >= fieldCount())
-        return QVariant();
+    if (!r || field < 0 || field >= fieldCount()) return QVariant();
     return rowValue(r->data, fields_[size_t(field)], field);
 }
 
@@ -602,8 +575,7 @@ QDateTime RecordTable::fromDays(double days) {
 }
 
 double RecordTable::roundToMilliseconds(double days) {
-    if (!std::isfinite(days))
-        return days;
+    if (!std::isfinite(days)) return days;
     const double whole = std::trunc(days);
     const double ms = std::round(std::fabs(days - whole) * MsPerDay);
     return whole < 0 || (whole == 0 && days < 0) ? whole - ms / MsPerDay : whole + ms / MsPerDay;
@@ -611,8 +583,7 @@ double RecordTable::roundToMilliseconds(double days) {
 
 QString RecordTable::dateTimeText(double days) {
     const QDateTime dt = fromDays(days);
-    if (dt.time().msecsSinceStartOfDay() == 0)
-        return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+    if (dt.time().msecsSinceStartOfDay() == 0) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
     return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
@@ -620,13 +591,11 @@ QString RecordTable::dateTimeText(double days) {
 
 RecordTable::FilterExpr RecordTable::parseFilter(const QString& text) const {
     FilterExpr e;
-    if (text.trimmed().isEmpty())
-        return e;
+    if (text.trimmed().isEmpty()) return e;
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*\[?([^\s=<>\]]+)\]?\s*(=|<>|<=|>=|<|>)\s*('(?:[^']|'')*'|[-+]?\d+(?:\.\d+)?)\s*$)"));
     const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        throw TableError(QStringLiteral("Invalid filter expression: %1").arg(text));
+    if (!m.hasMatch()) throw TableError(QStringLiteral("Invalid filter expression: %1").arg(text));
     e.field = fieldByName(m.captured(1));
     e.op = m.captured(2);
     QString v = m.captured(3);
@@ -638,13 +607,11 @@ RecordTable::FilterExpr RecordTable::parseFilter(const QString& text) const {
 }
 
 bool RecordTable::passes(Rec* r) const {
-    if (!filtered_)
-        return true;
+    if (!filtered_) return true;
     if (filterExpr_.field >= 0) {
         const RowData& row = r->data;
         const int f = filterExpr_.field;
-        if (row.isNull(f))
-            return false;
+        if (row.isNull(f)) return false;
         int cmp = 0;
         if (filterExpr_.value.typeId() == QMetaType::QString) {
             cmp = rowText(row, fields_[size_t(f)], f).compare(filterExpr_.value.toString());
@@ -652,8 +619,7 @@ bool RecordTable::passes(Rec* r) const {
             const QVariant v = rowValue(row, fields_[size_t(f)], f);
             bool ok = false;
             const double x = v.toDouble(&ok);
-            if (!ok)
-                return false;
+            if (!ok) return false;
             const double y = filterExpr_.value.toDouble();
             cmp = x < y ? -1 : (x > y ? 1 : 0);
         }
@@ -664,8 +630,7 @@ bool RecordTable::passes(Rec* r) const {
                           : op == QLatin1String(">")  ? cmp > 0
                           : op == QLatin1String("<=") ? cmp <= 0
                                                       : cmp >= 0;
-        if (!pass)
-            return false;
+        if (!pass) return false;
     }
     if (onFilterRecord_) {
         auto* self = const_cast<RecordTable*>(this);
@@ -688,42 +653,35 @@ void RecordTable::setFilterExpression(const QString& expression) {
     FilterExpr e = parseFilter(expression);
     filterText_ = expression;
     filterExpr_ = e;
-    if (filtered_)
-        refilter();
+    if (filtered_) refilter();
 }
 
 void RecordTable::setFiltered(bool on) {
-    if (on == filtered_)
-        return;
-    if (active())
-        checkBrowseMode();
+    if (on == filtered_) return;
+    if (active()) checkBrowseMode();
     filtered_ = on;
     refilter();
 }
 
 void RecordTable::setOnFilterRecord(FilterHandler handler) {
     onFilterRecord_ = std::move(handler);
-    if (filtered_)
-        refilter();
+    if (filtered_) refilter();
 }
 
 void RecordTable::refilter() {
     for (Rec* r : order_)
         r->visible = passes(r);
     invalidateView();
-    if (!active())
-        return;
+    if (!active()) return;
     Rec* cur = current();
     if (state_ == State::Browse && !(cur && cur->visible)) {
         const int p = pos_ < 0 ? 0 : pos_;
         int np = nextVisible(p, 1);
-        if (np < 0)
-            np = nextVisible(p, -1);
+        if (np < 0) np = nextVisible(p, -1);
         pos_ = np;
         eof_ = bof_ = np < 0;
         notifyReset();
-        if (np >= 0)
-            fireAfterScroll();
+        if (np >= 0) fireAfterScroll();
     } else {
         notifyReset();
     }
@@ -734,32 +692,27 @@ void RecordTable::refilter() {
 
 int RecordTable::nextVisible(int from, int step) const {
     for (int i = from; i >= 0 && i < int(order_.size()); i += step)
-        if (order_[size_t(i)]->visible)
-            return i;
+        if (order_[size_t(i)]->visible) return i;
     return -1;
 }
 
 void RecordTable::fireBeforeScroll() {
-    if (beforeScroll_)
-        beforeScroll_(*this);
+    if (beforeScroll_) beforeScroll_(*this);
 }
 
 void RecordTable::fireAfterScroll() {
-    if (afterScroll_)
-        afterScroll_(*this);
+    if (afterScroll_) afterScroll_(*this);
 }
 
 void RecordTable::moveTo(int pos, bool alwaysScroll) {
     const Rec* before = current();
     pos_ = pos;
     notifyCurrent();
-    if (alwaysScroll || current() != before)
-        fireAfterScroll();
+    if (alwaysScroll || current() != before) fireAfterScroll();
 }
 
 void RecordTable::first() {
-    if (!active())
-        return;
+    if (!active()) return;
     fireBeforeScroll();
     checkBrowseMode();
     const int p = nextVisible(0, 1);
@@ -769,8 +722,7 @@ void RecordTable::first() {
 }
 
 void RecordTable::last() {
-    if (!active())
-        return;
+    if (!active()) return;
     fireBeforeScroll();
     checkBrowseMode();
     const int p = nextVisible(int(order_.size()) - 1, -1);
@@ -780,8 +732,7 @@ void RecordTable::last() {
 }
 
 int RecordTable::moveBy(int n) {
-    if (!active() || n == 0)
-        return 0;
+    if (!active() || n == 0) return 0;
     fireBeforeScroll();
     checkBrowseMode();
     const int step = n > 0 ? 1 : -1;
@@ -793,8 +744,7 @@ int RecordTable::moveBy(int n) {
     }
     while (moved != n) {
         const int q = nextVisible(p + step, step);
-        if (q < 0)
-            break;
+        if (q < 0) break;
         p = q;
         moved += step;
     }
@@ -806,66 +756,66 @@ int RecordTable::moveBy(int n) {
     } else {
         eof_ = bof_ = false;
     }
-    if (moved != 0)
-        moveTo(p, false);
+    if (moved != 0) moveTo(p, false);
     return moved < 0 ? -moved : moved;
 }
 
-void RecordTable::next() { moveBy(1); }
+void RecordTable::next() {
+    moveBy(1);
+}
 
-void RecordTable::prior() { moveBy(-1); }
+void RecordTable::prior() {
+    moveBy(-1);
+}
 
-bool RecordTable::eof() const { return eof_ || !current(); }
+bool RecordTable::eof() const {
+    return eof_ || !current();
+}
 
-bool RecordTable::bof() const { return bof_ || !current(); }
+bool RecordTable::bof() const {
+    return bof_ || !current();
+}
 
 bool RecordTable::isEmpty() const {
-    if (state_ == State::Insert)
-        return false;
+    if (state_ == State::Insert) return false;
     return nextVisible(0, 1) < 0;
 }
 
 int RecordTable::recNo() const {
-    if (state_ == State::Insert || state_ == State::Inactive || !current())
-        return 0;
+    if (state_ == State::Insert || state_ == State::Inactive || !current()) return 0;
     return pos_ + 1;
 }
 
 bool RecordTable::setRecNo(int recNo) {
-    if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible)
-        return false;
+    if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     fireBeforeScroll();
     checkBrowseMode();
     // Posting may have moved records in a sorted order; the position is taken as it stands now.
-    if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible)
-        return false;
+    if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     eof_ = bof_ = false;
     moveTo(recNo - 1, true);
     return true;
 }
 
 RecordTable::Bookmark RecordTable::bookmark() const {
-    if (state_ == State::Insert)
-        return 0;
+    if (state_ == State::Insert) return 0;
     const Rec* r = current();
     return r ? r->seq : 0;
 }
 
-bool RecordTable::bookmarkValid(Bookmark bm) const { return recOf(bm) != nullptr; }
+bool RecordTable::bookmarkValid(Bookmark bm) const {
+    return recOf(bm) != nullptr;
+}
 
 bool RecordTable::gotoBookmark(Bookmark bm) {
-    if (!active())
-        return false;
+    if (!active()) return false;
     Rec* r = recOf(bm);
-    if (!r || !r->visible)
-        return false;
+    if (!r || !r->visible) return false;
     fireBeforeScroll();
     checkBrowseMode();
-    if (!recOf(bm))
-        return false;
+    if (!recOf(bm)) return false;
     const auto it = std::find(order_.begin(), order_.end(), r);
-    if (it == order_.end())
-        return false;
+    if (it == order_.end()) return false;
     eof_ = bof_ = false;
     moveTo(int(it - order_.begin()), true);
     return true;
@@ -874,8 +824,7 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
 // ---------------------------------------------------------------- states
 
 void RecordTable::append() {
-    if (!active())
-        throw TableError(QStringLiteral("The record table is not open"));
+    if (!active()) throw TableError(QStringLiteral("The record table is not open"));
     fireBeforeScroll();
     checkBrowseMode();
     state_ = State::Insert;
@@ -886,10 +835,8 @@ void RecordTable::append() {
 }
 
 void RecordTable::edit() {
-    if (!active())
-        throw TableError(QStringLiteral("The record table is not open"));
-    if (state_ == State::Edit || state_ == State::Insert)
-        return;
+    if (!active()) throw TableError(QStringLiteral("The record table is not open"));
+    if (state_ == State::Edit || state_ == State::Insert) return;
     Rec* r = current();
     if (!r || !r->visible) {
         append();
@@ -902,10 +849,8 @@ void RecordTable::edit() {
 }
 
 void RecordTable::post() {
-    if (state_ != State::Edit && state_ != State::Insert)
-        return;
-    if (beforePost_)
-        beforePost_(*this);
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    if (beforePost_) beforePost_(*this);
     if (state_ == State::Insert) {
         Rec* r = new Rec;
         r->data = std::move(buf_);
@@ -974,8 +919,7 @@ void RecordTable::cancel() {
 }
 
 void RecordTable::checkBrowseMode() {
-    if (state_ != State::Edit && state_ != State::Insert)
-        return;
+    if (state_ != State::Edit && state_ != State::Insert) return;
     if (modified_)
         post();
     else
@@ -983,23 +927,18 @@ void RecordTable::checkBrowseMode() {
 }
 
 void RecordTable::deleteRecord() {
-    if (!active())
-        throw TableError(QStringLiteral("The record table is not open"));
+    if (!active()) throw TableError(QStringLiteral("The record table is not open"));
     if (state_ == State::Insert) {
         cancel();
         return;
     }
-    if (beforeDelete_)
-        beforeDelete_(*this);
+    if (beforeDelete_) beforeDelete_(*this);
     Rec* r = current();
-    if (!r || !r->visible)
-        return;
-    if (state_ == State::Edit)
-        cancel();
+    if (!r || !r->visible) return;
+    if (state_ == State::Edit) cancel();
     fireBeforeScroll();
     const int at = pos_;
-    if (r->log == LogKind::None)
-        r->logPos = nextLogPos_++;
+    if (r->log == LogKind::None) r->logPos = nextLogPos_++;
     Deleted d;
     d.follower = at + 1 < int(order_.size()) ? order_[size_t(at + 1)]->seq : 0;
     order_.erase(order_.begin() + at);
@@ -1025,17 +964,14 @@ void RecordTable::deleteRecord() {
 
 namespace {
 bool matches(const QString& text, const QString& value, unsigned options) {
-    const Qt::CaseSensitivity cs =
-        (options & RecordTable::LoCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (options & RecordTable::LoPartialKey)
-        return text.startsWith(value, cs);
+    const Qt::CaseSensitivity cs = (options & RecordTable::LoCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (options & RecordTable::LoPartialKey) return text.startsWith(value, cs);
     return text.compare(value, cs) == 0;
 }
 } // namespace
 
 bool RecordTable::locate(int field, const QString& value, unsigned options) {
-    if (!active() || field < 0 || field >= fieldCount())
-        return false;
+    if (!active() || field < 0 || field >= fieldCount()) return false;
     checkBrowseMode();
     const FieldDef& f = fields_[size_t(field)];
     for (int i = 0; i < int(order_.size()); ++i) {
@@ -1064,8 +1000,7 @@ QVariant RecordTable::lookup(const QString& keyField, const QString& value, cons
 // ---------------------------------------------------------------- view and notifications
 
 void RecordTable::rebuildView() const {
-    if (!viewDirty_)
-        return;
+    if (!viewDirty_) return;
     view_.clear();
     view_.reserve(order_.size());
     for (Rec* r : order_) {
@@ -1080,32 +1015,30 @@ void RecordTable::rebuildView() const {
 }
 
 int RecordTable::visibleCount() const {
-    if (!active())
-        return 0;
+    if (!active()) return 0;
     rebuildView();
     return int(view_.size());
 }
 
 RecordTable::Bookmark RecordTable::visibleBookmark(int row) const {
     rebuildView();
-    if (row < 0 || row >= int(view_.size()))
-        return 0;
+    if (row < 0 || row >= int(view_.size())) return 0;
     return view_[size_t(row)]->seq;
 }
 
 int RecordTable::visibleRowOf(Bookmark bm) const {
     const Rec* r = recOf(bm);
-    if (!r)
-        return -1;
+    if (!r) return -1;
     rebuildView();
     return r->vrow;
 }
 
-void RecordTable::disableControls() { ++disableCount_; }
+void RecordTable::disableControls() {
+    ++disableCount_;
+}
 
 void RecordTable::enableControls() {
-    if (disableCount_ == 0)
-        return;
+    if (disableCount_ == 0) return;
     if (--disableCount_ == 0 && pendingRefresh_) {
         pendingRefresh_ = false;
         emit recordsReset();
@@ -1137,15 +1070,13 @@ void RecordTable::notifyUpdated(Bookmark bm) {
 // ---------------------------------------------------------------- copy
 
 void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     clearFieldDefs();
     for (const FieldDef& f : other.fields_)
         pendingDefs_.push_back(f);
     const std::vector<Rec*>& source = other.order_;
     createTable();
-    if (!withRecords)
-        return;
+    if (!withRecords) return;
     disableControls();
     try {
         for (const Rec* r : source) {
@@ -1164,6 +1095,10 @@ void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
 
 // ---------------------------------------------------------------- storage
 
-void RecordTable::loadFromFile(const QString& path) { RecordFile::load(*this, path); }
+void RecordTable::loadFromFile(const QString& path) {
+    RecordFile::load(*this, path);
+}
 
-void RecordTable::saveToFile(const QString& path) const { RecordFile::save(*this, path); }
+void RecordTable::saveToFile(const QString& path) const {
+    RecordFile::save(*this, path);
+}

@@ -235,7 +235,7 @@ private:
         qint32 logPos = 0;
         LogKind log = LogKind::None;
         bool visible = true;
-        int vrow = -1; // row among the shown records, valid while the view is current
+        int vrow = -1;                // row among the shown records, valid while the view is current
         std::unique_ptr<RowData> old; // values before the first change (LogKind::Changed)
     };
     struct Deleted {
@@ -285,7 +285,7 @@ private:
     std::vector<FieldDef> pendingDefs_;
     std::vector<FieldDef> fields_;
     QHash<QString, int> fieldIndex_; // ASCII-lower-cased name -> first index
-    std::vector<Rec*> order_; // owns the stored records
+    std::vector<Rec*> order_;        // owns the stored records
     QHash<quint64, Rec*> bySeq_;
     std::vector<Deleted> deleted_;
     quint64 nextSeq_ = 1;

@@ -11,8 +11,7 @@ RowData::RowData(int fieldCount) {
 }
 
 int RowData::fieldCount() const {
-    if (buf_.empty())
-        return 0;
+    if (buf_.empty()) return 0;
     return int(offset(0) & ~NullBit) / 4 - 1;
 }
 
@@ -22,13 +21,21 @@ uint32_t RowData::offset(int i) const {
     return v;
 }
 
-void RowData::setOffset(int i, uint32_t v) { std::memcpy(&buf_[size_t(i) * 4], &v, 4); }
+void RowData::setOffset(int i, uint32_t v) {
+    std::memcpy(&buf_[size_t(i) * 4], &v, 4);
+}
 
-bool RowData::isNull(int field) const { return (offset(field) & NullBit) != 0; }
+bool RowData::isNull(int field) const {
+    return (offset(field) & NullBit) != 0;
+}
 
-const char* RowData::data(int field) const { return buf_.data() + start(field); }
+const char* RowData::data(int field) const {
+    return buf_.data() + start(field);
+}
 
-int RowData::length(int field) const { return int(start(field + 1) - start(field)); }
+int RowData::length(int field) const {
+    return int(start(field + 1) - start(field));
+}
 
 void RowData::set(int field, const char* bytes, int len) {
     const int n = fieldCount();
@@ -39,8 +46,7 @@ void RowData::set(int field, const char* bytes, int len) {
         buf_.insert(from + oldLen, size_t(delta), '\0');
     else if (delta < 0)
         buf_.erase(from + len, size_t(-delta));
-    if (len > 0)
-        std::memcpy(&buf_[from], bytes, size_t(len));
+    if (len > 0) std::memcpy(&buf_[from], bytes, size_t(len));
     setOffset(field, from);
     for (int i = field + 1; i <= n; ++i)
         setOffset(i, offset(i) + uint32_t(delta));
@@ -53,15 +59,13 @@ void RowData::setNull(int field) {
 
 qint32 RowData::int32(int field) const {
     qint32 v = 0;
-    if (length(field) == 4)
-        std::memcpy(&v, data(field), 4);
+    if (length(field) == 4) std::memcpy(&v, data(field), 4);
     return v;
 }
 
 double RowData::float64(int field) const {
     double v = 0;
-    if (length(field) == 8)
-        std::memcpy(&v, data(field), 8);
+    if (length(field) == 8) std::memcpy(&v, data(field), 8);
     return v;
 }
 

@@ -7,8 +7,7 @@ class Utf8Text {
 public:
     // The length to which a UTF-8 text of len bytes must be cut to fit maxBytes without splitting a character.
     static int cutLength(const char* data, int len, int maxBytes) {
-        if (len <= maxBytes)
-            return len;
+        if (len <= maxBytes) return len;
         int n = maxBytes < 0 ? 0 : maxBytes;
         while (n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
             --n;

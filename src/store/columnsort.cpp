@@ -4,8 +4,7 @@
 
 bool ToggleColumnSort(RecordTable& table, const QString& fieldName) {
     const int f = table.findField(fieldName);
-    if (f < 0)
-        return false;
+    if (f < 0) return false;
     const QString name = table.field(f).name;
     const QString ascending = name + QStringLiteral("__IdxA");
     const QString descending = name + QStringLiteral("__IdxD");

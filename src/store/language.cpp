@@ -57,8 +57,7 @@ QStringList Language::inAllLanguages(RsId id, const QStringList& folders) {
     QStringList texts{ResourceStrings::germanDefault(id)};
     for (const char* code : {"en", "fr", "es"}) {
         const QString file = GettextCatalog::findFile(folders, QStringLiteral("quorix"), QString::fromLatin1(code));
-        if (file.isEmpty())
-            continue;
+        if (file.isEmpty()) continue;
         if (!catalogues.contains(file)) {
             try {
                 catalogues.insert(file, GettextCatalog::load(file));
@@ -67,8 +66,7 @@ QStringList Language::inAllLanguages(RsId id, const QStringList& folders) {
             }
         }
         const QString t = catalogues.value(file).translateContext(QString::fromLatin1(ResourceStrings::name(id)));
-        if (!t.isEmpty() && !texts.contains(t))
-            texts << t;
+        if (!t.isEmpty() && !texts.contains(t)) texts << t;
     }
     return texts;
 }

@@ -8,8 +8,7 @@
 QString LowerAscii(const QString& text) {
     QString r = text;
     for (QChar& c : r)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + 32);
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
     return r;
 }
 
@@ -24,13 +23,11 @@ QString joinedNames(const QString& names) {
 
 QString AutomaticKey(const QString& autor, const QString& herausgeber, const QString& jahr, double now) {
     if (!autor.isEmpty()) {
-        if (!jahr.isEmpty())
-            return LowerAscii(joinedNames(autor)) + jahr;
+        if (!jahr.isEmpty()) return LowerAscii(joinedNames(autor)) + jahr;
         return LowerAscii(autor) + FloatToText(now);
     }
     if (!herausgeber.isEmpty()) {
-        if (!jahr.isEmpty())
-            return LowerAscii(joinedNames(herausgeber) + jahr);
+        if (!jahr.isEmpty()) return LowerAscii(joinedNames(herausgeber) + jahr);
         return LowerAscii(herausgeber) + FloatToText(now);
     }
     return QStringLiteral("Auto_") + FloatToText(now);

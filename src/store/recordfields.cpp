@@ -67,18 +67,17 @@ const char ErworbenName[] = "Erworben";
 } // namespace
 
 const char* const BibTeXFieldNames[46] = {
-    "AUTHOR",    "TITLE",      "YEAR",        "BOOKTITLE",   "DUMMY",      "JOURNAL",      "PAGES",
-    "VOLUME",    "NUMBER",     "ABSTRACT",    "ANNOTE",      "MONTH",      "CROSSREF",     "CODE",
-    "URL",       "PUBLISHER",  "ADDRESS",     "EDITOR",      "EDITION",    "HOWPUBLISHED", "LANGUAGE",
-    "SERIES",    "SCHOOL",     "ORGANIZATION", "CHAPTER",    "TYPE",       "NOTE",         "INSTITUTION",
-    "SHORTTITLE", "SHORTAUTHOR", "GENDER",    "TITLEADDON",  "HOWCITED",   "ISBN",         "ISSN",
-    "EAN",       "TEXTEDITION", "SSEDITION",  "BOOKTITLEADDON", "PRICE",   "STATUS",       "PURCHASEDATE",
-    "KEYWORDS",  "TIMESTAMP",  "RANKING",     "CATEGORY",
+    "AUTHOR",     "TITLE",       "YEAR",         "BOOKTITLE",      "DUMMY",    "JOURNAL",      "PAGES",
+    "VOLUME",     "NUMBER",      "ABSTRACT",     "ANNOTE",         "MONTH",    "CROSSREF",     "CODE",
+    "URL",        "PUBLISHER",   "ADDRESS",      "EDITOR",         "EDITION",  "HOWPUBLISHED", "LANGUAGE",
+    "SERIES",     "SCHOOL",      "ORGANIZATION", "CHAPTER",        "TYPE",     "NOTE",         "INSTITUTION",
+    "SHORTTITLE", "SHORTAUTHOR", "GENDER",       "TITLEADDON",     "HOWCITED", "ISBN",         "ISSN",
+    "EAN",        "TEXTEDITION", "SSEDITION",    "BOOKTITLEADDON", "PRICE",    "STATUS",       "PURCHASEDATE",
+    "KEYWORDS",   "TIMESTAMP",   "RANKING",      "CATEGORY",
 };
 
 QString StandardFieldName(int index) {
-    if (index < 0 || index >= Fld::StandardCount)
-        return QString();
+    if (index < 0 || index >= Fld::StandardCount) return QString();
     return QString::fromLatin1(Standard[index].name);
 }
 
@@ -105,8 +104,7 @@ void BuildBibTeXNameTable(const RecordTable& table) {
         } else {
             QByteArray name = table.field(i).name.toUtf8();
             for (char& c : name)
-                if (c >= 'a' && c <= 'z')
-                    c = char(c - 32);
+                if (c >= 'a' && c <= 'z') c = char(c - 32);
             names.append(QString::fromUtf8(Utf8Text::cut(name, 20)));
         }
     }
@@ -114,17 +112,14 @@ void BuildBibTeXNameTable(const RecordTable& table) {
 
 bool FieldExists(const RecordTable& table, const QString& name) {
     for (int i = 0; i < table.fieldCount(); ++i)
-        if (table.field(i).name == name)
-            return true;
+        if (table.field(i).name == name) return true;
     return false;
 }
 
 RsId FieldCaptionId(const QString& name) {
     for (const StandardField& f : Standard)
-        if (f.caption >= 0 && name == QLatin1String(f.name))
-            return RsId(f.caption);
-    if (name == QLatin1String(ErworbenName))
-        return rs_erworben;
+        if (f.caption >= 0 && name == QLatin1String(f.name)) return RsId(f.caption);
+    if (name == QLatin1String(ErworbenName)) return rs_erworben;
     return RsCount;
 }
 
@@ -135,11 +130,9 @@ QString FieldCaption(const QString& name) {
 
 QString CaptionToFieldName(const QString& caption) {
     for (int i = 0; i < Fld::StandardCount; ++i) {
-        if (i == Fld::Preis && caption == rs(rs_erworben))
-            return QString::fromLatin1(ErworbenName);
+        if (i == Fld::Preis && caption == rs(rs_erworben)) return QString::fromLatin1(ErworbenName);
         const StandardField& f = Standard[i];
-        if (f.caption >= 0 && caption == rs(RsId(f.caption)))
-            return QString::fromLatin1(f.name);
+        if (f.caption >= 0 && caption == rs(RsId(f.caption))) return QString::fromLatin1(f.name);
     }
     return caption;
 }
@@ -160,8 +153,7 @@ QString StatusCaption(int status) {
 }
 
 void CreateNewRecordTable(RecordTable& table, const QStringList& userFields) {
-    if (table.active())
-        table.close();
+    if (table.active()) table.close();
     DefineRecordFields(table);
     for (const QString& name : userFields)
         table.addFieldDef(name, FieldKind::Text, UserFieldSize);

@@ -28,18 +28,18 @@ std::vector<QString>& current() {
 } // namespace
 
 QString ResourceStrings::text(RsId id) {
-    if (id < 0 || id >= RsCount)
-        return QString();
+    if (id < 0 || id >= RsCount) return QString();
     return current()[size_t(id)];
 }
 
 QString ResourceStrings::germanDefault(RsId id) {
-    if (id < 0 || id >= RsCount)
-        return QString();
+    if (id < 0 || id >= RsCount) return QString();
     return QString::fromUtf8(Entries[id].text);
 }
 
-const char* ResourceStrings::name(RsId id) { return id >= 0 && id < RsCount ? Entries[id].name : ""; }
+const char* ResourceStrings::name(RsId id) {
+    return id >= 0 && id < RsCount ? Entries[id].name : "";
+}
 
 RsId ResourceStrings::idOf(const QByteArray& name) {
     static const QHash<QByteArray, int> index = [] {

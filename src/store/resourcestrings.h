@@ -27,4 +27,6 @@ public:
 };
 
 // Short form used throughout the program: the current text of an interface text.
-inline QString rs(RsId id) { return ResourceStrings::text(id); }
+inline QString rs(RsId id) {
+    return ResourceStrings::text(id);
+}

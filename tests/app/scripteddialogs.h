@@ -11,12 +11,12 @@ public:
     ScriptedDialogs() { DialogService::setInstance(this); }
     ~ScriptedDialogs() override { DialogService::setInstance(nullptr); }
 
-    QList<bool> answers;          // answers to the next questions; a missing answer is "Nein"
-    QStringList fileNames;        // answers to the next file dialogs; a missing one is a cancel
-    QStringList questions;        // the questions asked
-    QStringList messages;         // information and error messages shown
-    QStringList opened;           // documents and addresses handed to the desktop
-    QStringList sounds;           // sound files played
+    QList<bool> answers;   // answers to the next questions; a missing answer is "Nein"
+    QStringList fileNames; // answers to the next file dialogs; a missing one is a cancel
+    QStringList questions; // the questions asked
+    QStringList messages;  // information and error messages shown
+    QStringList opened;    // documents and addresses handed to the desktop
+    QStringList sounds;    // sound files played
 
     bool askYesNo(QWidget*, const QString& text) override {
         questions << text;

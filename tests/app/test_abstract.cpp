@@ -67,8 +67,7 @@ void TestAbstract::cleanup() {
 }
 
 void TestAbstract::record(const QString& key, const QString& abstract) {
-    if (w_->Main.state() != RecordTable::State::Insert)
-        w_->Main.append();
+    if (w_->Main.state() != RecordTable::State::Insert) w_->Main.append();
     w_->Main.setAsString(Fld::Kuerzel, key);
     w_->Main.setAsString(Fld::Abstrakt, abstract);
     w_->Main.post();
@@ -214,7 +213,8 @@ void TestAbstract::tooLongRtfKeepsPlainText() {
 void TestAbstract::exportWritesPlainText() {
     QVERIFY(w_->abstractToText);
     QCOMPARE(w_->abstractToText(QStringLiteral("C:\\temp {x}")), QStringLiteral("C:\\temp {x}")); // plain stays plain
-    QCOMPARE(w_->abstractToText(QStringLiteral("{\\rtf1\\ansi {\\b Fett} und \\'e4}")), QString::fromUtf8("Fett und ä"));
+    QCOMPARE(w_->abstractToText(QStringLiteral("{\\rtf1\\ansi {\\b Fett} und \\'e4}")),
+             QString::fromUtf8("Fett und ä"));
 }
 
 QTEST_MAIN(TestAbstract)

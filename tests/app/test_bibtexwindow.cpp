@@ -1,17 +1,16 @@
-#include "testfiles.h"
 #include "form1.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
 #include "scripteddialogs.h"
 #include "statusbar.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-
 
 class TestBibTeXWindow : public QObject {
     Q_OBJECT

@@ -24,8 +24,7 @@ QStringList editorFields(Form1& w) {
     QStringList out;
     for (int n = 0;; ++n) {
         auto* ed = w.Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n));
-        if (!ed)
-            return out;
+        if (!ed) return out;
         out << ed->dataField();
     }
 }
@@ -95,8 +94,7 @@ void TestEditor::addRecords(const QList<QStringList>& rows) {
         for (const QStringList& r : rows) {
             w_->Main.append();
             w_->Main.setAsString(Fld::Kuerzel, r.value(0));
-            if (!r.value(1).isEmpty())
-                w_->Main.setAsString(Fld::Typ, r.value(1));
+            if (!r.value(1).isEmpty()) w_->Main.setAsString(Fld::Typ, r.value(1));
             w_->Main.post();
         }
     }
@@ -107,9 +105,8 @@ void TestEditor::editorsPerType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("article") << 0 << QStringList{"Autor", "Titel", "Zeitschrift", "Seiten", "Volumen", "Nummer"};
-    QTest::newRow("proceedings") << 7
-                                 << QStringList{"Titel", "Nummer", "Verlag", "Ort", "Herausgeber", "Serie",
-                                                "Organisation"};
+    QTest::newRow("proceedings") << 7 << QStringList{"Titel",       "Nummer", "Verlag",      "Ort",
+                                                     "Herausgeber", "Serie",  "Organisation"};
     QTest::newRow("unpublished") << 4 << QStringList{"Autor", "Titel"};
     QTest::newRow("misc") << 11 << QStringList{"Autor", "Titel", "ArtVeroeff"};
     QTest::newRow("techreport") << 9 << QStringList{"Autor", "Titel", "Nummer", "Ort", "Institution", "Art"};
@@ -137,8 +134,7 @@ void TestEditor::twoColumnLayout() {
     for (int n = 0; n < 4; ++n) {
         QCOMPARE(ed(n)->geometry().left(), 110);
         QCOMPARE(ed(n)->width(), 620);
-        if (n > 0)
-            QCOMPARE(ed(n)->y(), ed(n - 1)->y() + ed(n - 1)->height());
+        if (n > 0) QCOMPARE(ed(n)->y(), ed(n - 1)->y() + ed(n - 1)->height());
     }
     QCOMPARE(ed(0)->y(), 5);
     for (int n = 4; n < 10; n += 2) {

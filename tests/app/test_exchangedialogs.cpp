@@ -1,8 +1,8 @@
-#include "testfiles.h"
 #include "form_preambel.h"
 #include "form_strings.h"
 #include "resourcestrings.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QHeaderView>

@@ -167,9 +167,11 @@ void TestGrid::sortByTitle() {
             t << w_->Main.textAt(w_->Main.visibleBookmark(r), Fld::Titel);
         return t;
     };
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
     QCOMPARE(titles(), (QStringList{"Titel V", "Titel W", "Titel X", "Titel Y"}));
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
     QCOMPARE(titles(), (QStringList{"Titel Y", "Titel X", "Titel W", "Titel V"}));
     QCOMPARE(w_->Tabelle->columnPosition(Fld::Titel), title);
     QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("click.wav")));

@@ -1,9 +1,9 @@
-#include "testfiles.h"
 #include "form1.h"
 #include "inifile.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>

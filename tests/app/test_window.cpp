@@ -64,14 +64,10 @@ void TestWindow::cleanup() {
 
 QString TestWindow::text(const char* objectName) const {
     QObject* o = w_->findChild<QObject*>(QString::fromLatin1(objectName));
-    if (auto* b = qobject_cast<QAbstractButton*>(o))
-        return b->text();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    if (auto* t = qobject_cast<RibbonTab*>(o))
-        return t->caption();
-    if (auto* p = qobject_cast<RibbonPane*>(o))
-        return p->caption();
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+    if (auto* t = qobject_cast<RibbonTab*>(o)) return t->caption();
+    if (auto* p = qobject_cast<RibbonPane*>(o)) return p->caption();
     return QString();
 }
 
@@ -224,7 +220,7 @@ void TestWindow::pageLayoutAndClosing() {
     QVERIFY(!example->isVisible());
     w_->showPage(4);
     QCOMPARE(w_->BeispielPanel, example); // made once
-    w_->SpkToolbar1->setCurrentTab(3); // leaving the template tab shows page 0
+    w_->SpkToolbar1->setCurrentTab(3);    // leaving the template tab shows page 0
     QCOMPARE(w_->currentPage(), 0);
     QVERIFY(w_->splitterTop() >= w_->Panel_dyn->mapTo(w_->centralWidget(), QPoint(0, 0)).y());
     const int top = w_->splitterTop();
@@ -264,8 +260,7 @@ void TestWindow::aboutBox() {
 void TestWindow::screenshots() {
     // Pictures of the window for a look by eye, written only when a folder is named.
     const QString folder = qEnvironmentVariable("QUORIX_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("QUORIX_SHOTS names no folder");
+    if (folder.isEmpty()) QSKIP("QUORIX_SHOTS names no folder");
     w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("mueller2001"));
     w_->Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
     w_->Main.setAsString(Fld::Titel, QString::fromUtf8("Über die Theorie der Literaturverwaltung"));
@@ -276,8 +271,7 @@ void TestWindow::screenshots() {
         w_->switchLanguage(QString::fromLatin1(lang));
         for (int tab = 0; tab < 5; ++tab) {
             w_->SpkToolbar1->setCurrentTab(tab);
-            if (tab == 1)
-                w_->showPage(1);
+            if (tab == 1) w_->showPage(1);
             QApplication::processEvents();
             w_->grab().save(QStringLiteral("%1/window-%2-tab%3.png").arg(folder, QString::fromLatin1(lang)).arg(tab));
         }

@@ -1,4 +1,3 @@
-#include "testfiles.h"
 #include "bibtexreader.h"
 #include "bibtexwriter.h"
 #include "exchangeerror.h"
@@ -6,14 +5,13 @@
 #include "recordfields.h"
 #include "recordtable.h"
 #include "stringlistfile.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-
 
 using FieldValues = QList<QPair<int, QString>>;
 

@@ -1,13 +1,12 @@
-#include "testfiles.h"
 #include "exchangeerror.h"
 #include "preamblefile.h"
 #include "stringlistfile.h"
+#include "testfiles.h"
 #include "textfilestore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
 
 class TestExchangeFiles : public QObject {
     Q_OBJECT

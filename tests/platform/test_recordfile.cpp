@@ -1,5 +1,5 @@
-#include "testfiles.h"
 #include "recordtable.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -32,17 +32,14 @@ public:
     Packet& row(quint8 state, qint32 logPos, const QVariantList& values) {
         u8(0xFE);
         u8(state);
-        if (state != 0)
-            i32(logPos);
+        if (state != 0) i32(logPos);
         QByteArray bitmap((fields_.size() + 7) / 8, '\0');
         for (int i = 0; i < fields_.size(); ++i)
-            if (values.value(i).isNull())
-                bitmap[i / 8] = char(quint8(bitmap[i / 8]) | (1u << (i % 8)));
+            if (values.value(i).isNull()) bitmap[i / 8] = char(quint8(bitmap[i / 8]) | (1u << (i % 8)));
         bytes_.append(bitmap);
         for (int i = 0; i < fields_.size(); ++i) {
             const QVariant v = values.value(i);
-            if (v.isNull())
-                continue;
+            if (v.isNull()) continue;
             switch (fields_[i].kind) {
             case 1:
                 text(v.toByteArray());
@@ -82,10 +79,7 @@ private:
     QByteArray bytes_;
 };
 
-const QList<Packet::Field> SmallFields = {{"Kuerzel", 50, 1}, {"Status", 0, 2}, {"Bewertung", 0, 3},
-                                          {"Datum", 0, 11}};
-
-
+const QList<Packet::Field> SmallFields = {{"Kuerzel", 50, 1}, {"Status", 0, 2}, {"Bewertung", 0, 3}, {"Datum", 0, 11}};
 
 QStringList keys(RecordTable& t) {
     QStringList out;
@@ -148,9 +142,9 @@ void TestRecordFile::refusedFiles_data() {
     QTest::newRow("ends in descriptor") << good.left(30);
     QTest::newRow("ends inside row values") << good.left(good.size() - 3);
     QTest::newRow("1-row followed by 0-row") << Packet(SmallFields)
-                                                     .row(1, 0, {QByteArray("old"), 1, 2, 3.0})
-                                                     .row(0, 0, {QByteArray("new"), 1, 2, 3.0})
-                                                     .bytes();
+                                                    .row(1, 0, {QByteArray("old"), 1, 2, 3.0})
+                                                    .row(0, 0, {QByteArray("new"), 1, 2, 3.0})
+                                                    .bytes();
     QTest::newRow("1-row at the end") << Packet(SmallFields).row(1, 0, {QByteArray("old"), 1, 2, 3.0}).bytes();
     QTest::newRow("stray byte after rows") << good + char(0x00);
     QTest::newRow("negative log position") << Packet(SmallFields).row(4, -1, {QByteArray("a"), 1, 2, 3.0}).bytes();
@@ -251,8 +245,7 @@ void TestRecordFile::nullStatusAndEmptyText() {
     makeWideTable(t, 0);
     t.append();
     for (int i = 0; i < 47; ++i) {
-        if (i == 41)
-            continue; // Status stays null
+        if (i == 41) continue; // Status stays null
         if (i == 27)
             t.setAsString(i, QString()); // empty, not null
         else if (t.field(i).kind == FieldKind::Text)

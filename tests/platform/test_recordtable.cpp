@@ -17,10 +17,8 @@ static void makeTable(RecordTable& t) {
 static void addRecord(RecordTable& t, const QString& key, const QString& title = {}, int status = -1) {
     t.append();
     t.setAsString(0, key);
-    if (!title.isNull())
-        t.setAsString(1, title);
-    if (status >= 0)
-        t.setAsInteger(2, status);
+    if (!title.isNull()) t.setAsString(1, title);
+    if (status >= 0) t.setAsInteger(2, status);
     t.post();
 }
 
@@ -59,8 +57,10 @@ private slots:
 void TestRecordTable::textIsCutAtWholeCharacters_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("ascii fits") << "abcdefghij" << "abcdefghij";
-    QTest::newRow("ascii cut") << "abcdefghijkl" << "abcdefghij";
+    QTest::newRow("ascii fits") << "abcdefghij"
+                                << "abcdefghij";
+    QTest::newRow("ascii cut") << "abcdefghijkl"
+                               << "abcdefghij";
     // "ä" takes two bytes: the 10th byte would split it, so it goes whole.
     QTest::newRow("umlaut at the edge") << QString::fromUtf8("abcdefghiä") << "abcdefghi";
     QTest::newRow("umlaut fits") << QString::fromUtf8("abcdefghä") << QString::fromUtf8("abcdefghä");

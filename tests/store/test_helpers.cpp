@@ -1,8 +1,8 @@
-#include "testfiles.h"
 #include "helpers.h"
 #include "recordfields.h"
 #include "recordtable.h"
 #include "tablewalk.h"
+#include "testfiles.h"
 
 #include <QCollator>
 #include <QFile>
@@ -23,7 +23,6 @@ class TestHelpers : public QObject {
             table.post();
         }
     }
-
 
 private slots:
     void joinStrings_data() {

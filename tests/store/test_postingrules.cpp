@@ -11,8 +11,7 @@ namespace {
 void add(RecordTable& t, const QString& key, const QString& title = {}) {
     t.append();
     t.setAsString(Fld::Kuerzel, key);
-    if (!title.isEmpty())
-        t.setAsString(Fld::Titel, title);
+    if (!title.isEmpty()) t.setAsString(Fld::Titel, title);
     t.post();
 }
 QStringList column(RecordTable& t, int field) {
@@ -41,18 +40,37 @@ void TestPostingRules::automaticKey_data() {
     QTest::addColumn<QString>("herausgeber");
     QTest::addColumn<QString>("jahr");
     QTest::addColumn<QString>("key");
-    QTest::newRow("two authors") << QString::fromUtf8("Hans Müller and Eva Schmidt") << "" << "2001"
-                                 << QString::fromUtf8("müller_schmidt_2001");
-    QTest::newRow("particle") << "Ludwig van Beethoven" << "" << "1810" << "van beethoven_1810";
-    QTest::newRow("year kept as written") << "Anna Berg" << "" << "1999A" << "berg_1999A";
-    QTest::newRow("editor lower-cases the year") << "" << "Anna Berg" << "1999A" << "berg_1999a";
-    QTest::newRow("und separates") << QString::fromUtf8("Max Frisch und Ingeborg Bachmann") << "" << "1958"
+    QTest::newRow("two authors") << QString::fromUtf8("Hans Müller and Eva Schmidt") << ""
+                                 << "2001" << QString::fromUtf8("müller_schmidt_2001");
+    QTest::newRow("particle") << "Ludwig van Beethoven"
+                              << ""
+                              << "1810"
+                              << "van beethoven_1810";
+    QTest::newRow("year kept as written") << "Anna Berg"
+                                          << ""
+                                          << "1999A"
+                                          << "berg_1999A";
+    QTest::newRow("editor lower-cases the year") << ""
+                                                 << "Anna Berg"
+                                                 << "1999A"
+                                                 << "berg_1999a";
+    QTest::newRow("und separates") << QString::fromUtf8("Max Frisch und Ingeborg Bachmann") << ""
+                                   << "1958"
                                    << "frisch_bachmann_1958";
-    QTest::newRow("umlaut capital stays") << QString::fromUtf8("Ödön von Horváth") << "" << "1931"
-                                          << QString::fromUtf8("von horváth_1931");
-    QTest::newRow("no year") << "Anna Berg" << "" << "" << "anna berg45678.5";
-    QTest::newRow("editor without year") << "" << "Anna BERG" << "" << "anna berg45678.5";
-    QTest::newRow("nobody") << "" << "" << "2000" << "Auto_45678.5";
+    QTest::newRow("umlaut capital stays") << QString::fromUtf8("Ödön von Horváth") << ""
+                                          << "1931" << QString::fromUtf8("von horváth_1931");
+    QTest::newRow("no year") << "Anna Berg"
+                             << ""
+                             << ""
+                             << "anna berg45678.5";
+    QTest::newRow("editor without year") << ""
+                                         << "Anna BERG"
+                                         << ""
+                                         << "anna berg45678.5";
+    QTest::newRow("nobody") << ""
+                            << ""
+                            << "2000"
+                            << "Auto_45678.5";
 }
 
 void TestPostingRules::automaticKey() {
@@ -157,7 +175,7 @@ void TestPostingRules::columnSortLimit() {
     QCOMPARE(t.indexName(), QStringLiteral("Verlag__IdxD"));
     QVERIFY_THROWS_EXCEPTION(TableError, ToggleColumnSort(t, QStringLiteral("Ort")));
     QCOMPARE(t.indexName(), QStringLiteral("Verlag__IdxD")); // the order stays
-    QVERIFY(ToggleColumnSort(t, QStringLiteral("Autor"))); // existing definitions can still be used
+    QVERIFY(ToggleColumnSort(t, QStringLiteral("Autor")));   // existing definitions can still be used
     QCOMPARE(t.indexName(), QStringLiteral("Autor__IdxA"));
 }
 

@@ -46,13 +46,19 @@ void TestRecordModel::standardFields() {
 void TestRecordModel::fieldCaption_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Status has none") << "Status" << "Status";
-    QTest::newRow("Preis") << "Preis" << "Wert";
+    QTest::newRow("Status has none") << "Status"
+                                     << "Status";
+    QTest::newRow("Preis") << "Preis"
+                           << "Wert";
     QTest::newRow("Datum") << "Datum" << QString::fromUtf8("Geändert");
-    QTest::newRow("user field") << "Signatur" << "Signatur";
-    QTest::newRow("lower case") << "autor" << "autor";
-    QTest::newRow("Autor") << "Autor" << "Autor(en)";
-    QTest::newRow("Erworben") << "Erworben" << "erworben";
+    QTest::newRow("user field") << "Signatur"
+                                << "Signatur";
+    QTest::newRow("lower case") << "autor"
+                                << "autor";
+    QTest::newRow("Autor") << "Autor"
+                           << "Autor(en)";
+    QTest::newRow("Erworben") << "Erworben"
+                              << "erworben";
     QTest::newRow("Ort") << "Ort" << QString::fromUtf8("Ort Veröff.");
 }
 
@@ -65,12 +71,17 @@ void TestRecordModel::fieldCaption() {
 void TestRecordModel::captionToFieldName_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Autor(en)") << "Autor(en)" << "Autor";
-    QTest::newRow("Status") << "Status" << "Status";
+    QTest::newRow("Autor(en)") << "Autor(en)"
+                               << "Autor";
+    QTest::newRow("Status") << "Status"
+                            << "Status";
     QTest::newRow("Ort") << QString::fromUtf8("Ort Veröff.") << "Ort";
-    QTest::newRow("erworben") << "erworben" << "Erworben";
-    QTest::newRow("Wert is the standard field") << "Wert" << "Preis";
-    QTest::newRow("unknown") << "Irgendwas" << "Irgendwas";
+    QTest::newRow("erworben") << "erworben"
+                              << "Erworben";
+    QTest::newRow("Wert is the standard field") << "Wert"
+                                                << "Preis";
+    QTest::newRow("unknown") << "Irgendwas"
+                             << "Irgendwas";
 }
 
 void TestRecordModel::captionToFieldName() {
@@ -121,9 +132,11 @@ void TestRecordModel::entryTypeCaptions() {
 void TestRecordModel::bibTeXNames_data() {
     QTest::addColumn<QString>("userField");
     QTest::addColumn<QString>("bibName");
-    QTest::newRow("lower case") << "isbn_alt" << "ISBN_ALT";
+    QTest::newRow("lower case") << "isbn_alt"
+                                << "ISBN_ALT";
     QTest::newRow("umlaut stays") << QString::fromUtf8("größe") << QString::fromUtf8("GRößE");
-    QTest::newRow("25 letters keep 20") << "abcdefghijklmnopqrstuvwxy" << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("25 letters keep 20") << "abcdefghijklmnopqrstuvwxy"
+                                        << "ABCDEFGHIJKLMNOPQRST";
     QTest::newRow("cut keeps whole characters") << QString::fromUtf8("abcdefghijklmnopqrsä") << "ABCDEFGHIJKLMNOPQRS";
 }
 

@@ -48,11 +48,17 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-QString AboutForm::productAddress() { return QStringLiteral("https://quorix.example.org"); }
+QString AboutForm::productAddress() {
+    return QStringLiteral("https://quorix.example.org");
+}
 
-void AboutForm::FormCreate() { BtnClose->setText(rs(rs_ok)); }
+void AboutForm::FormCreate() {
+    BtnClose->setText(rs(rs_ok));
+}
 
-void AboutForm::Label3Click() { DialogService::instance().openUrl(Label3->text()); }
+void AboutForm::Label3Click() {
+    DialogService::instance().openUrl(Label3->text());
+}
 
 void AboutForm::setLinkUnderlined(bool on) {
     QFont f = Label3->font();
@@ -70,8 +76,7 @@ bool AboutForm::eventFilter(QObject* watched, QEvent* event) {
             setLinkUnderlined(false);
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                Label3Click();
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Label3Click();
             break;
         default:
             break;

@@ -71,8 +71,7 @@ RxDBGridColumsForm::RxDBGridColumsForm(RecordGrid* grid, QWidget* parent) : QDia
     connect(btnApply, &QPushButton::clicked, this, &RxDBGridColumsForm::btnApplyClick);
     connect(btnOK, &QPushButton::clicked, this, &RxDBGridColumsForm::btnOKClick);
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == 2)
-            validateWidth(item);
+        if (!filling_ && item->column() == 2) validateWidth(item);
     });
 }
 
@@ -88,8 +87,7 @@ void RxDBGridColumsForm::FillColumnsGrid() {
         auto* title = new QTableWidgetItem(grid_->columnTitle(field));
         title->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         int width = grid_->knownColumnWidth(field);
-        if (width == 0)
-            width = grid_->horizontalHeader()->defaultSectionSize();
+        if (width == 0) width = grid_->horizontalHeader()->defaultSectionSize();
         auto* w = new QTableWidgetItem(QString::number(width));
         w->setData(Qt::UserRole, width);
         w->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,11 +105,9 @@ void RxDBGridColumsForm::validateWidth(QTableWidgetItem* item) {
     if (!ok) {
         bool prevOk = false;
         v = item->data(Qt::UserRole).toString().toInt(&prevOk);
-        if (!prevOk)
-            v = 0;
+        if (!prevOk) v = 0;
     }
-    if (v < 0)
-        v = 0;
+    if (v < 0) v = 0;
     filling_ = true;
     item->setText(QString::number(v));
     item->setData(Qt::UserRole, v);
@@ -121,8 +117,7 @@ void RxDBGridColumsForm::validateWidth(QTableWidgetItem* item) {
 void RxDBGridColumsForm::ApplyColumnsGrid() {
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const int field = grid_->fieldByTitle(StringGrid1->item(row, 1)->text());
-        if (field < 0)
-            continue;
+        if (field < 0) continue;
         grid_->setColumnHidden(field, StringGrid1->item(row, 0)->checkState() != Qt::Checked);
         grid_->moveColumnTo(field, row);
         bool ok = false;
@@ -168,7 +163,9 @@ void RxDBGridColumsForm::sbDownClick() {
     }
 }
 
-void RxDBGridColumsForm::btnApplyClick() { ApplyColumnsGrid(); }
+void RxDBGridColumsForm::btnApplyClick() {
+    ApplyColumnsGrid();
+}
 
 void RxDBGridColumsForm::btnOKClick() {
     ApplyColumnsGrid();
@@ -178,6 +175,5 @@ void RxDBGridColumsForm::btnOKClick() {
 void RxDBGridColumsForm::ShowColumnsChooserForm(RecordGrid* grid, QWidget* parent) {
     RxDBGridColumsForm form(grid, parent);
     form.FillColumnsGrid();
-    if (form.exec() == QDialog::Accepted)
-        form.ApplyColumnsGrid();
+    if (form.exec() == QDialog::Accepted) form.ApplyColumnsGrid();
 }
