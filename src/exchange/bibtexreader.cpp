@@ -189,10 +189,10 @@ BibTeXReader::Result BibTeXReader::readFile(const QString& fileName) {
 
 BibTeXReader::Result BibTeXReader::readText(const QByteArray& utf8) {
     const bool bom = utf8.startsWith("\xEF\xBB\xBF");
-    return readLines(TextFileStore::splitLines(bom ? utf8.mid(3) : utf8));
+    return readLines(TextLines(QByteArrayView(utf8).sliced(bom ? 3 : 0)));
 }
 
-BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
+BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
     result_ = Result();
     stringLines_.clear();
     preambleBodies_.clear();
@@ -217,11 +217,12 @@ BibTeXReader::Result BibTeXReader::readLines(const QStringList& lines) {
     // A record the window left open is settled first; every entry then gets a record of its own.
     table_.checkBrowseMode();
     table_.disableControls();
-    const int total = int(lines.size());
+    const int total = lines.count();
     try {
-        for (int n = 0; n < total; ++n) {
+        QString line;
+        for (int n = 0; lines.next(line); ++n) {
             if (progress_) progress_(n, total);
-            processLine(LatexToUnicode(lines.at(n)));
+            processLine(LatexToUnicode(line));
         }
         endEntry();
     } catch (...) {

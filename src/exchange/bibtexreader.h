@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 class RecordTable;
+class TextLines;
 
 // Reads a BibTeX file line by line into the record table: each entry becomes a new record (appended and posted),
 // its @string definitions go to the @string list and its @preamble bodies to the preamble of the configuration
@@ -43,7 +44,7 @@ private:
     enum class Mode { Outside, Key, Body, FieldName, Value, Block };
     enum class Kind { Record, String, Preamble, Comment };
 
-    Result readLines(const QStringList& lines);
+    Result readLines(TextLines lines);
     void processLine(const QString& line);
     bool startEntry(const QString& line, qsizetype at, qsizetype& next);
     void openEntry(const QString& word, QChar opener);

@@ -33,15 +33,38 @@ void TextFileStore::writeBytes(const QString& fileName, const QByteArray& bytes)
 
 QStringList TextFileStore::splitLines(const QByteArray& utf8) {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = utf8.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = utf8.at(i);
-        if (c != '\n' && c != '\r') continue;
-        lines.append(QString::fromUtf8(utf8.constData() + start, i - start));
-        if (c == '\r' && i + 1 < n && utf8.at(i + 1) == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.append(QString::fromUtf8(utf8.constData() + start, n - start));
+    TextLines walker(utf8);
+    lines.reserve(walker.count());
+    QString line;
+    while (walker.next(line))
+        lines.append(line);
     return lines;
+}
+
+bool TextLines::nextRange(qsizetype& pos, qsizetype& from, qsizetype& length) const {
+    const qsizetype n = text_.size();
+    if (pos >= n) return false;
+    from = pos;
+    qsizetype i = pos;
+    while (i < n && text_[i] != '\n' && text_[i] != '\r')
+        ++i;
+    length = i - from;
+    if (i < n && text_[i] == '\r' && i + 1 < n && text_[i + 1] == '\n') ++i;
+    pos = i + 1;
+    return true;
+}
+
+int TextLines::count() const {
+    int lines = 0;
+    qsizetype pos = 0, from = 0, length = 0;
+    while (nextRange(pos, from, length))
+        ++lines;
+    return lines;
+}
+
+bool TextLines::next(QString& line) {
+    qsizetype from = 0, length = 0;
+    if (!nextRange(pos_, from, length)) return false;
+    line = QString::fromUtf8(text_.data() + from, length);
+    return true;
 }

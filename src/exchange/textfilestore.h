@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -17,4 +18,20 @@ public:
     static void writeBytes(const QString& fileName, const QByteArray& bytes);
     // Splits UTF-8 text at LF, CR LF and CR; a last line end adds no empty line.
     static QStringList splitLines(const QByteArray& utf8);
+};
+
+// Walks UTF-8 text line by line with the line ends of TextFileStore::splitLines, decoding one line at a time, so
+// that a large file is never held as a list of lines. The text must outlive the walker.
+class TextLines {
+public:
+    explicit TextLines(QByteArrayView utf8) : text_(utf8) {}
+    // The number of lines of the whole text.
+    int count() const;
+    // Sets the next line and returns true, or returns false at the end.
+    bool next(QString& line);
+
+private:
+    bool nextRange(qsizetype& pos, qsizetype& from, qsizetype& length) const;
+    QByteArrayView text_;
+    qsizetype pos_ = 0;
 };

@@ -15,16 +15,6 @@ int RowData::fieldCount() const {
     return int(offset(0) & ~NullBit) / 4 - 1;
 }
 
-uint32_t RowData::offset(int i) const {
-    uint32_t v;
-    std::memcpy(&v, buf_.data() + size_t(i) * 4, 4);
-    return v;
-}
-
-void RowData::setOffset(int i, uint32_t v) {
-    std::memcpy(&buf_[size_t(i) * 4], &v, 4);
-}
-
 bool RowData::isNull(int field) const {
     return (offset(field) & NullBit) != 0;
 }
@@ -48,8 +38,14 @@ void RowData::set(int field, const char* bytes, int len) {
         buf_.erase(from + len, size_t(-delta));
     if (len > 0) std::memcpy(&buf_[from], bytes, size_t(len));
     setOffset(field, from);
-    for (int i = field + 1; i <= n; ++i)
-        setOffset(i, offset(i) + uint32_t(delta));
+    if (delta == 0) return;
+    char* table = buf_.data();
+    for (int i = field + 1; i <= n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, table + size_t(i) * 4, 4);
+        v += uint32_t(delta);
+        std::memcpy(table + size_t(i) * 4, &v, 4);
+    }
 }
 
 void RowData::setNull(int field) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The values of one record, packed into a single buffer: an offset table of fieldCount + 1 entries (the top bit of
@@ -52,8 +53,12 @@ public:
 
 private:
     static constexpr uint32_t NullBit = 0x80000000u;
-    uint32_t offset(int i) const;
-    void setOffset(int i, uint32_t v);
+    uint32_t offset(int i) const {
+        uint32_t v;
+        std::memcpy(&v, buf_.data() + size_t(i) * 4, 4);
+        return v;
+    }
+    void setOffset(int i, uint32_t v) { std::memcpy(&buf_[size_t(i) * 4], &v, 4); }
     uint32_t start(int field) const { return offset(field) & ~NullBit; }
     std::string buf_;
 };

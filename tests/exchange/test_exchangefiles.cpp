@@ -77,6 +77,25 @@ private slots:
         QCOMPARE(PreambleFile(cfg_).lines(), (QStringList{"a", "b", "c"}));
     }
 
+    void linesAreSplitAtEveryLineEnd_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::newRow("no line end") << QByteArray("a") << QStringList{"a"};
+        QTest::newRow("last line end adds nothing") << QByteArray("a\n") << QStringList{"a"};
+        QTest::newRow("empty lines kept") << QByteArray("\na\n\n\nb") << QStringList{"", "a", "", "", "b"};
+        QTest::newRow("CR LF is one end") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+        QTest::newRow("LF CR is two") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("UTF-8") << QByteArray("\xC3\xA4\r\xE2\x82\xAC") << QStringList{"ä", "€"};
+    }
+
+    void linesAreSplitAtEveryLineEnd() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(TextFileStore::splitLines(text), lines);
+        QCOMPARE(TextLines(text).count(), lines.size());
+    }
+
     void writeFailuresAreReported() {
         const QString missing = cfg_ + "missing/";
         QVERIFY_THROWS_EXCEPTION(ExchangeError, StringListFile(missing).save({"a=b"}));
