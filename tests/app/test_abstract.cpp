@@ -1,10 +1,8 @@
-#include "form1.h"
 #include "recordfields.h"
 #include "rtfplaintext.h"
-#include "scripteddialogs.h"
+#include "windowtest.h"
 
 #include <QAction>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -31,7 +29,7 @@ QTextCharFormat formatAt(QTextEdit* edit, int pos) {
 }
 } // namespace
 
-class TestAbstract : public QObject {
+class TestAbstract : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -47,23 +45,14 @@ private slots:
 
 private:
     void record(const QString& key, const QString& abstract);
-    std::unique_ptr<QTemporaryDir> base_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Form1> w_;
 };
 
 void TestAbstract::init() {
-    base_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<Form1>();
-    w_->show();
+    openWindow();
 }
 
 void TestAbstract::cleanup() {
-    w_.reset();
-    dialogs_.reset();
-    base_.reset();
+    closeWindow();
 }
 
 void TestAbstract::record(const QString& key, const QString& abstract) {

@@ -1,18 +1,16 @@
-#include "form1.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
-#include "scripteddialogs.h"
 #include "statusbar.h"
 #include "testfiles.h"
+#include "windowtest.h"
 
 #include <QFile>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
-class TestBibTeXWindow : public QObject {
+class TestBibTeXWindow : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -26,23 +24,14 @@ private slots:
 
 private:
     QString path(const char* name) const { return base_->filePath(QString::fromLatin1(name)); }
-    std::unique_ptr<QTemporaryDir> base_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Form1> w_;
 };
 
 void TestBibTeXWindow::init() {
-    base_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<Form1>();
-    w_->show();
+    openWindow();
 }
 
 void TestBibTeXWindow::cleanup() {
-    w_.reset();
-    dialogs_.reset();
-    base_.reset();
+    closeWindow();
 }
 
 void TestBibTeXWindow::importKeepsKeysAndReattaches() {

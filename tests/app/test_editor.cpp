@@ -2,19 +2,17 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "entrytypes.h"
-#include "form1.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
-#include "scripteddialogs.h"
+#include "windowtest.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,7 +36,7 @@ void focusIn(QWidget* w) {
 }
 } // namespace
 
-class TestEditor : public QObject {
+class TestEditor : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -68,23 +66,14 @@ private slots:
 
 private:
     void addRecords(const QList<QStringList>& rows); // key, type
-    std::unique_ptr<QTemporaryDir> base_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Form1> w_;
 };
 
 void TestEditor::init() {
-    base_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<Form1>();
-    w_->show();
+    openWindow();
 }
 
 void TestEditor::cleanup() {
-    w_.reset();
-    dialogs_.reset();
-    base_.reset();
+    closeWindow();
 }
 
 void TestEditor::addRecords(const QList<QStringList>& rows) {

@@ -1,22 +1,20 @@
 #include "columnlayoutstore.h"
-#include "form1.h"
 #include "inifile.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
 #include "rxdbgridcolumsform.h"
-#include "scripteddialogs.h"
 #include "statusbar.h"
+#include "windowtest.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
-class TestGrid : public QObject {
+class TestGrid : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -38,28 +36,20 @@ private:
     void fill(int n);
     void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton);
     QStringList selectedKeys();
-    std::unique_ptr<QTemporaryDir> base_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Form1> w_;
 };
 
 void TestGrid::init() {
-    base_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    start();
+    openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
 }
 
 void TestGrid::start() {
-    w_ = std::make_unique<Form1>();
-    w_->show();
+    startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
 }
 
 void TestGrid::cleanup() {
-    w_.reset();
-    dialogs_.reset();
-    base_.reset();
+    closeWindow();
 }
 
 void TestGrid::fill(int n) {

@@ -1,5 +1,4 @@
 #include "aboutform.h"
-#include "form1.h"
 #include "icons.h"
 #include "inifile.h"
 #include "radiogroup.h"
@@ -7,8 +6,8 @@
 #include "recordgrid.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
-#include "scripteddialogs.h"
 #include "statusbar.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,11 +19,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
-class TestWindow : public QObject {
+class TestWindow : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -42,24 +40,15 @@ private slots:
 
 private:
     QString text(const char* objectName) const;
-    std::unique_ptr<QTemporaryDir> base_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Form1> w_;
 };
 
 void TestWindow::init() {
-    base_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<Form1>();
-    w_->show();
+    openWindow();
 }
 
 void TestWindow::cleanup() {
     w_->IsClosing = true; // the test ends without asking
-    w_.reset();
-    dialogs_.reset();
-    base_.reset();
+    closeWindow();
 }
 
 QString TestWindow::text(const char* objectName) const {

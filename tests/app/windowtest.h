@@ -1,0 +1,37 @@
+#pragma once
+
+#include "form1.h"
+#include "scripteddialogs.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// What the main-window tests share: each test function gets a new, empty configuration folder, scripted dialogs
+// and a shown main window, and leaves nothing behind.
+class WindowTest : public QObject {
+protected:
+    // Makes the configuration folder and the dialogs, then starts the window.
+    void openWindow() {
+        base_ = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", base_->path().toUtf8());
+        dialogs_ = std::make_unique<ScriptedDialogs>();
+        startWindow();
+    }
+    // Starts a (new) window on the configuration folder that is there.
+    void startWindow() {
+        w_ = std::make_unique<Form1>();
+        w_->show();
+    }
+    // Removes the window, the dialogs and the folder.
+    void closeWindow() {
+        w_.reset();
+        dialogs_.reset();
+        base_.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> base_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<Form1> w_;
+};
