@@ -27,6 +27,26 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
 }
 
+// The position of the first `stop` from `from` on that stands outside braces and quotes (quotes count only outside
+// braces), or the text's size when there is none.
+qsizetype scanTo(const QString& text, qsizetype from, QChar stop) {
+    int depth = 0;
+    bool inQuotes = false;
+    qsizetype k = from;
+    for (; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}' && depth > 0)
+            --depth;
+        else if (c == u'"' && depth == 0)
+            inQuotes = !inQuotes;
+        else if (c == stop && depth == 0 && !inQuotes)
+            break;
+    }
+    return k;
+}
+
 QList<ScannedEntry> scanEntries(const QString& text) {
     QList<ScannedEntry> entries;
     const qsizetype n = text.size();
@@ -53,22 +73,7 @@ QList<ScannedEntry> scanEntries(const QString& text) {
             i = j;
             continue;
         }
-        const QChar closer = text.at(j) == u'{' ? u'}' : u')';
-        // Find the end of the entry, counting braces; quotes count only outside braces.
-        int depth = 0;
-        bool inQuotes = false;
-        qsizetype k = j + 1;
-        for (; k < n; ++k) {
-            const QChar c = text.at(k);
-            if (c == u'{')
-                ++depth;
-            else if (c == u'}' && depth > 0)
-                --depth;
-            else if (c == u'"' && depth == 0)
-                inQuotes = !inQuotes;
-            else if (c == closer && depth == 0 && !inQuotes)
-                break;
-        }
+        const qsizetype k = scanTo(text, j + 1, text.at(j) == u'{' ? u'}' : u')');
         const QString body = text.mid(j + 1, k - j - 1);
         i = k + 1;
         if (word == QLatin1String("string") || word == QLatin1String("preamble") || word == QLatin1String("comment"))
@@ -82,20 +87,7 @@ QList<ScannedEntry> scanEntries(const QString& text) {
             const qsizetype eq = body.indexOf(u'=', p);
             if (eq < 0) break;
             const QString name = body.mid(p, eq - p).trimmed().toUpper();
-            depth = 0;
-            inQuotes = false;
-            qsizetype q = eq + 1;
-            for (; q < body.size(); ++q) {
-                const QChar c = body.at(q);
-                if (c == u'{')
-                    ++depth;
-                else if (c == u'}' && depth > 0)
-                    --depth;
-                else if (c == u'"' && depth == 0)
-                    inQuotes = !inQuotes;
-                else if (c == u',' && depth == 0 && !inQuotes)
-                    break;
-            }
+            const qsizetype q = scanTo(body, eq + 1, u',');
             e.fields.append({name, body.mid(eq + 1, q - eq - 1).simplified()});
             p = q + 1;
         }
