@@ -39,13 +39,8 @@ void RowData::set(int field, const char* bytes, int len) {
     if (len > 0) std::memcpy(&buf_[from], bytes, size_t(len));
     setOffset(field, from);
     if (delta == 0) return;
-    char* table = buf_.data();
-    for (int i = field + 1; i <= n; ++i) {
-        uint32_t v;
-        std::memcpy(&v, table + size_t(i) * 4, 4);
-        v += uint32_t(delta);
-        std::memcpy(table + size_t(i) * 4, &v, 4);
-    }
+    for (int i = field + 1; i <= n; ++i)
+        setOffset(i, offset(i) + uint32_t(delta));
 }
 
 void RowData::setNull(int field) {

@@ -22,39 +22,6 @@ QByteArray readFile(const QString& fileName, qint64 maxBytes = -1) {
     return bytes;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, no cut-off sequence at the end.
-bool isValidUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        int follow = 0;
-        unsigned char low = 0x80, high = 0xBF; // allowed range of the first continuation byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            follow = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            follow = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            follow = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + follow >= n) return false;
-        if (p[i + 1] < low || p[i + 1] > high) return false;
-        for (int k = 2; k <= follow; ++k)
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-        i += follow + 1;
-    }
-    return true;
-}
-
 QByteArray decodeUtf16(const QByteArray& bytes, bool bigEndian) {
     // Broken pairs and an odd last byte become replacement characters rather than failing the whole file.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -162,7 +129,7 @@ QByteArray toUtf8(const QByteArray& bytes) {
     if (bytes.startsWith(Utf8Bom)) return bytes.mid(3);
     QByteArray encoding = declaredEncoding(bytes);
     if (encoding.isEmpty()) {
-        if (isValidUtf8(bytes)) return bytes;
+        if (bytes.isValidUtf8()) return bytes; // strict: no overlong forms, surrogates or cut-off sequences
         encoding = systemEightBitEncoding();
     }
     QByteArray converted;

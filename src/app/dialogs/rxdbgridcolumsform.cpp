@@ -175,5 +175,5 @@ void RxDBGridColumsForm::btnOKClick() {
 void RxDBGridColumsForm::ShowColumnsChooserForm(RecordGrid* grid, QWidget* parent) {
     RxDBGridColumsForm form(grid, parent);
     form.FillColumnsGrid();
-    if (form.exec() == QDialog::Accepted) form.ApplyColumnsGrid();
+    form.exec(); // OK applies the list itself
 }
