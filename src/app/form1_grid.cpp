@@ -1,5 +1,6 @@
 // The record grid: selection, sorting, the ranking and reset buttons, the column chooser and the column layout
 // kept in the settings file.
+#include "asciitext.h"
 #include "columnlayoutstore.h"
 #include "columnsort.h"
 #include "dialogservice.h"
@@ -21,15 +22,6 @@
 #include <QToolButton>
 
 namespace {
-bool sameIgnoringAsciiCase(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (int i = 0; i < a.size(); ++i) {
-        const ushort x = a[i].unicode(), y = b[i].unicode();
-        const ushort lx = x < 128 ? ushort(tolower(x)) : x, ly = y < 128 ? ushort(tolower(y)) : y;
-        if (lx != ly) return false;
-    }
-    return true;
-}
 const QString LayoutPrefix = QStringLiteral("Form1.Tabelle");
 } // namespace
 
@@ -173,7 +165,7 @@ int Form1::fieldOfStoredCaption(const QString& caption) const {
     for (int pos = 0; pos < Main.fieldCount(); ++pos) {
         const int field = Tabelle->fieldAtPosition(pos);
         const QString name = Main.field(field).name;
-        if (sameIgnoringAsciiCase(caption, Tabelle->columnTitle(field)) || sameIgnoringAsciiCase(caption, name))
+        if (AsciiText::equalFolded(caption, Tabelle->columnTitle(field)) || AsciiText::equalFolded(caption, name))
             return field;
     }
     for (int pos = 0; pos < Main.fieldCount(); ++pos) {
@@ -181,7 +173,7 @@ int Form1::fieldOfStoredCaption(const QString& caption) const {
         const RsId id = FieldCaptionId(Main.field(field).name);
         if (id == RsCount) continue;
         for (const QString& t : Language::inAllLanguages(id, Language::defaultFolders()))
-            if (sameIgnoringAsciiCase(caption, t)) return field;
+            if (AsciiText::equalFolded(caption, t)) return field;
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "recordgrid.h"
 
+#include "asciitext.h"
 #include "guard.h"
 #include "recordtablemodel.h"
 
@@ -7,19 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-
-namespace {
-bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (int i = 0; i < a.size(); ++i) {
-        QChar x = a[i], y = b[i];
-        if (x.unicode() < 128) x = QChar(QLatin1Char(char(tolower(x.unicode()))));
-        if (y.unicode() < 128) y = QChar(QLatin1Char(char(tolower(y.unicode()))));
-        if (x != y) return false;
-    }
-    return true;
-}
-} // namespace
 
 RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent), table_(table) {
     model_ = new RecordTableModel(table, &selection_, this);
@@ -116,7 +104,7 @@ int RecordGrid::fieldAtPosition(int position) const {
 int RecordGrid::fieldByTitle(const QString& title) const {
     for (int pos = 0; pos < model_->columnCount(); ++pos) {
         const int field = fieldAtPosition(pos);
-        if (equalIgnoringAsciiCase(columnTitle(field), title)) return field;
+        if (AsciiText::equalFolded(columnTitle(field), title)) return field;
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "recordtable.h"
 
+#include "asciitext.h"
 #include "recordfile.h"
 #include "utf8text.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr qint64 DelphiEpochJulianDay = 2415019; // 1899-12-30
 constexpr double MsPerDay = 86400000.0;
-
-QString asciiLower(const QString& s) {
-    QString r = s;
-    for (QChar& c : r)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-    return r;
-}
 
 } // namespace
 
@@ -58,7 +52,7 @@ void RecordTable::resetData(std::vector<FieldDef> fields) {
     fields_ = std::move(fields);
     fieldIndex_.clear();
     for (int i = 0; i < int(fields_.size()); ++i) {
-        const QString key = asciiLower(fields_[size_t(i)].name);
+        const QString key = AsciiText::lower(fields_[size_t(i)].name);
         if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, i);
     }
     freeRecords();
@@ -111,7 +105,7 @@ void RecordTable::close() {
 }
 
 int RecordTable::findField(const QString& name) const {
-    return fieldIndex_.value(asciiLower(name), -1);
+    return fieldIndex_.value(AsciiText::lower(name), -1);
 }
 
 int RecordTable::fieldByName(const QString& name) const {

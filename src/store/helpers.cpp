@@ -1,24 +1,11 @@
 #include "helpers.h"
 
+#include "asciitext.h"
+
 #include <QFile>
 #include <QSaveFile>
 
 #include <cmath>
-
-namespace {
-
-bool equalAsciiFolded(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
-        const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-        if (fold(x) != fold(y)) return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString JoinStrings(const QStringList& items) {
     QString text;
@@ -53,7 +40,7 @@ int IndexStr(const QString& text, const QStringList& values) {
 
 int IndexText(const QString& text, const QStringList& values) {
     for (qsizetype i = 0; i < values.size(); ++i)
-        if (equalAsciiFolded(text, values.at(i))) return int(i);
+        if (AsciiText::equalFolded(text, values.at(i))) return int(i);
     return -1;
 }
 

@@ -1,16 +1,10 @@
 #include "postingrules.h"
 
+#include "asciitext.h"
 #include "authornames.h"
 #include "helpers.h"
 #include "recordfields.h"
 #include "recordtable.h"
-
-QString LowerAscii(const QString& text) {
-    QString r = text;
-    for (QChar& c : r)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-    return r;
-}
 
 namespace {
 QString joinedNames(const QString& names) {
@@ -23,12 +17,12 @@ QString joinedNames(const QString& names) {
 
 QString AutomaticKey(const QString& autor, const QString& herausgeber, const QString& jahr, double now) {
     if (!autor.isEmpty()) {
-        if (!jahr.isEmpty()) return LowerAscii(joinedNames(autor)) + jahr;
-        return LowerAscii(autor) + FloatToText(now);
+        if (!jahr.isEmpty()) return AsciiText::lower(joinedNames(autor)) + jahr;
+        return AsciiText::lower(autor) + FloatToText(now);
     }
     if (!herausgeber.isEmpty()) {
-        if (!jahr.isEmpty()) return LowerAscii(joinedNames(herausgeber) + jahr);
-        return LowerAscii(herausgeber) + FloatToText(now);
+        if (!jahr.isEmpty()) return AsciiText::lower(joinedNames(herausgeber) + jahr);
+        return AsciiText::lower(herausgeber) + FloatToText(now);
     }
     return QStringLiteral("Auto_") + FloatToText(now);
 }

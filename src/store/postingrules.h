@@ -12,6 +12,3 @@ QString AutomaticKey(const QString& autor, const QString& herausgeber, const QSt
 // The rule that runs before a record is stored: a record whose key editor shows no key gets the automatic key;
 // every stored record gets the time stamp now in Datum. The table must be in edit or insert state.
 void ApplyBeforePostRule(RecordTable& table, const QString& keyEditorText, double now);
-
-// Lower-cases the ASCII letters A to Z only; umlauts and every other character stay.
-QString LowerAscii(const QString& text);
