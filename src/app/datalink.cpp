@@ -1,6 +1,6 @@
 #include "datalink.h"
 
-#include "dialogservice.h"
+#include "guard.h"
 #include "recordtable.h"
 
 #include <QWidget>
@@ -44,14 +44,11 @@ int DataLink::maxBytes() const {
 bool DataLink::store(const QString& text) {
     const int f = fieldIndex();
     if (f < 0 || !table_->active()) return false;
-    try {
+    const bool stored = guarded(qobject_cast<QWidget*>(owner_), [&] {
         table_->edit();
         if (table_->asString(f) != text || table_->isNull(f)) table_->setAsString(f, text);
-        return true;
-    } catch (const TableError& e) {
-        DialogService::instance().showError(qobject_cast<QWidget*>(owner_), e.message());
-    } catch (const AbortOperation&) {
-    }
+    });
+    if (stored) return true;
     refresh_();
     return false;
 }

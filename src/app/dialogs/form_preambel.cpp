@@ -1,10 +1,9 @@
 #include "form_preambel.h"
 
-#include "dialogservice.h"
+#include "guard.h"
 #include "preamblefile.h"
 #include "resourcestrings.h"
 #include "textfilestore.h"
-#include "usererror.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -65,34 +64,27 @@ void Form_preambel::FormShow() {
     BtnAbort->setVisible(!viewer_);
     BtnRestore->setVisible(!viewer_);
     if (!editor_) return;
-    try {
+    guarded(this, [&] {
         const PreambleFile preamble(configDir_);
         if (preamble.exists()) setText(preamble.lines().join(u'\n'));
-    } catch (const UserError& e) {
-        DialogService::instance().showError(this, e.message());
-    }
+    });
 }
 
 void Form_preambel::BtnRestoreClick() {
-    try {
+    guarded(this, [&] {
         const PreambleFile preamble(configDir_);
         if (preamble.backupExists()) setText(preamble.backupLines().join(u'\n'));
-    } catch (const UserError& e) {
-        DialogService::instance().showError(this, e.message());
-    }
+    });
 }
 
 void Form_preambel::BtnOKClick() {
     QStringList lines = text().split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    try {
+    const bool written = guarded(this, [&] {
         if (editor_)
             PreambleFile(configDir_).replace(lines);
         else if (viewer_ && !fileName_.isEmpty())
             TextFileStore::writeLines(fileName_, lines);
-    } catch (const UserError& e) {
-        DialogService::instance().showError(this, e.message());
-        return;
-    }
-    accept();
+    });
+    if (written) accept();
 }

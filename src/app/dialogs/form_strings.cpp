@@ -1,9 +1,8 @@
 #include "form_strings.h"
 
-#include "dialogservice.h"
+#include "guard.h"
 #include "resourcestrings.h"
 #include "stringlistfile.h"
-#include "usererror.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -72,7 +71,7 @@ void Form_Strings::showEvent(QShowEvent* event) {
 void Form_Strings::FormShow() {
     if (filled_) return;
     filled_ = true;
-    try {
+    guarded(this, [&] {
         switch (mode_) {
         case Mode::Strings:
         case Mode::Pick:
@@ -84,9 +83,7 @@ void Form_Strings::FormShow() {
         case Mode::None:
             break;
         }
-    } catch (const UserError& e) {
-        DialogService::instance().showError(this, e.message());
-    }
+    });
     const bool rowsEditable = mode_ == Mode::Strings;
     BtnPlus->setVisible(rowsEditable);
     BtnMinus->setVisible(rowsEditable);
@@ -127,12 +124,7 @@ QStringList Form_Strings::rows() const {
 void Form_Strings::BitBtn4Click() {
     switch (mode_) {
     case Mode::Strings:
-        try {
-            StringListFile(configDir_).save(rows());
-        } catch (const UserError& e) {
-            DialogService::instance().showError(this, e.message());
-            return;
-        }
+        if (!guarded(this, [&] { StringListFile(configDir_).save(rows()); })) return;
         break;
     case Mode::Categories:
         CategoryList = rows();
