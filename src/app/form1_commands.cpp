@@ -413,10 +413,7 @@ void Form1::Duplikate_EntfernenClick() {
     Detached detached(this);
     klang(QStringLiteral("frage.wav"));
     if (DialogService::instance().askYesNo(this, rs(rs_duplikateentfernen) + QLatin1Char('?'))) {
-        guarded(this, [this] {
-            while (FindDuplicateKey(Main) > 0)
-                Main.deleteRecord();
-        });
+        guarded(this, [this] { RemoveDuplicateKeys(Main); });
     }
     guarded(this, [&] {
         if (!Main.gotoBookmark(kept)) Main.first();

@@ -6,11 +6,14 @@
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
+#include <optional>
 #include <set>
 
-int FindDuplicateKey(RecordTable& table) {
-    if (!table.active()) return -1;
-    table.checkBrowseMode();
+namespace {
+
+// Calls found with the bookmark of each record, among those the filter shows and in the table's order, whose key
+// repeats the key of an earlier record; stops when found returns false.
+template <typename Found> void forEachRepeatedKey(const RecordTable& table, Found found) {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Sort keys of a case-insensitive collator compare equal exactly when the collator finds the texts equal, and
@@ -25,12 +28,43 @@ int FindDuplicateKey(RecordTable& table) {
         const QString key = table.textAt(bm, Fld::Kuerzel);
         const bool added = plain ? !seenFolded.contains(key.toCaseFolded()) : seen.insert(collator.sortKey(key)).second;
         if (plain && added) seenFolded.insert(key.toCaseFolded());
-        if (!added) {
-            table.gotoBookmark(bm);
-            return table.recNo();
-        }
+        if (!added && !found(bm)) return;
+    }
+}
+
+} // namespace
+
+int FindDuplicateKey(RecordTable& table) {
+    if (!table.active()) return -1;
+    table.checkBrowseMode();
+    std::optional<RecordTable::Bookmark> first;
+    forEachRepeatedKey(table, [&](RecordTable::Bookmark bm) {
+        first = bm;
+        return false;
+    });
+    if (first) {
+        table.gotoBookmark(*first);
+        return table.recNo();
     }
     table.last();
     table.next();
     return -1;
+}
+
+int RemoveDuplicateKeys(RecordTable& table) {
+    if (!table.active()) return 0;
+    table.checkBrowseMode();
+    // Deleting a record never changes which keys came before another, so one walk finds every record to delete.
+    QList<RecordTable::Bookmark> repeated;
+    forEachRepeatedKey(table, [&](RecordTable::Bookmark bm) {
+        repeated.append(bm);
+        return true;
+    });
+    int deleted = 0;
+    for (const RecordTable::Bookmark bm : repeated) {
+        if (!table.gotoBookmark(bm)) continue;
+        table.deleteRecord();
+        ++deleted;
+    }
+    return deleted;
 }

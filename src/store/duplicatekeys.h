@@ -7,3 +7,8 @@ class RecordTable;
 // -1 when no key repeats. The cursor is left on that record, or behind the last record when there is none. A record
 // being edited is posted first.
 int FindDuplicateKey(RecordTable& table);
+
+// Deletes every record among those the filter shows whose key repeats the key of an earlier record (compared as
+// FindDuplicateKey compares), so that the first record of each key stays; returns how many were deleted. A record
+// being edited is posted first. The cursor is left where the last deletion left it.
+int RemoveDuplicateKeys(RecordTable& table);

@@ -69,6 +69,19 @@ private slots:
         QCOMPARE(table_.asString(Fld::Kuerzel), QStringLiteral("b"));
     }
 
+    void removesEveryLaterRepeat() {
+        fill({"a", "b", "A", "c", "b", "a", "d", "d"}); // the hidden pair of "d" stays
+        table_.setFilterExpression(QStringLiteral("Kuerzel <> 'd'"));
+        table_.setFiltered(true);
+        QCOMPARE(RemoveDuplicateKeys(table_), 3);
+        QCOMPARE(FindDuplicateKey(table_), -1);
+        table_.setFiltered(false);
+        QStringList left;
+        for (int row = 0; row < table_.visibleCount(); ++row)
+            left << table_.textAt(table_.visibleBookmark(row), Fld::Kuerzel);
+        QCOMPARE(left, (QStringList{"a", "b", "c", "d", "d"}));
+    }
+
     void postsAPendingEdit() {
         fill({"a", "b"});
         table_.last();
