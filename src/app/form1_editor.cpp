@@ -19,50 +19,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-namespace {
-
-// The fields an entry type can show on the type-dependent panel (bit j of a type's mask is entry j).
-const int TypeEditorFields[18] = {Fld::Autor,       Fld::Titel,  Fld::Buchtitel,  Fld::Zeitschrift,  Fld::Seiten,
-                                  Fld::Volumen,     Fld::Nummer, Fld::Verlag,     Fld::Ort,          Fld::Herausgeber,
-                                  Fld::Auflage,     Fld::Serie,  Fld::Hochschule, Fld::Organisation, Fld::Kapitel,
-                                  Fld::Institution, Fld::Art,    Fld::ArtVeroeff};
-
-const unsigned EntryTypeFieldMask[EntryTypeCount] = {0x7b,   0xfb3,  0x14fb3, 0x14ff7, 0x3,     0x11107, 0x11107,
-                                                     0x2bc2, 0x2bd7, 0x18143, 0x20103, 0x20003, 0x1fa3,  0x2503,
-                                                     0x7b,   0x2bf7, 0x3,     0x383,   0x383,   0x83};
-
-const char* const MonthAbbreviations[12] = {"jan", "feb", "mar", "apr", "mai", "jun",
-                                            "jul", "aug", "sep", "oct", "nov", "dec"};
-
-// Which identifier editors a type allows on the page "Erweitert".
-struct Identifiers {
-    bool ean, isbn, issn, lookup;
-};
-Identifiers identifiersOf(int type) {
-    switch (type) {
-    case 1:  // book
-    case 2:  // inbook
-    case 3:  // incollection
-    case 13: // manual
-        return {true, true, false, true};
-    case 4:  // unpublished
-    case 5:  // phdthesis
-    case 6:  // mastersthesis
-    case 11: // misc
-        return {false, false, false, false};
-    case 7:  // proceedings
-    case 8:  // inproceedings
-    case 9:  // techreport
-    case 12: // commented
-    case 15: // conference
-        return {false, false, true, false};
-    default:
-        return {true, false, false, false};
-    }
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- rules of the table
 
 void Form1::MainBeforePost() {
@@ -154,11 +110,8 @@ void Form1::DokuTypWahlChange() {
 }
 
 void Form1::buildTypeEditors(int type) {
-    const unsigned mask = type >= 0 && type < EntryTypeCount ? EntryTypeFieldMask[type] : 0;
-    int fields = 0;
-    for (int j = 0; j < 18; ++j)
-        fields += (mask >> j) & 1;
-    const bool twoColumns = fields >= 10;
+    const QList<int> fields = EntryTypeEditorFields(type);
+    const bool twoColumns = fields.size() >= 10;
     QList<DbEdit*> editors;
     QFont small = font();
     small.setPointSize(9);
@@ -166,10 +119,9 @@ void Form1::buildTypeEditors(int type) {
         label->adjustSize();
         label->move(label->x(), editor->y() + (editor->height() - label->height()) / 2);
     };
-    for (int j = 0; j < 18; ++j) {
-        if (!((mask >> j) & 1)) continue;
+    for (const int fieldIndex : fields) {
         const int n = int(editors.size());
-        const QString field = StandardFieldName(TypeEditorFields[j]);
+        const QString field = StandardFieldName(fieldIndex);
         auto* ed = new DbEdit(Panel_dyn);
         ed->setObjectName(QStringLiteral("Ed%1").arg(n));
         ed->setFont(small);
@@ -219,7 +171,7 @@ void Form1::buildTypeEditors(int type) {
     Panel_dyn->setFixedHeight(month->y() + month->height() + 5);
     LastEditorBottom = Panel_dyn->mapTo(centralWidget(), QPoint(0, month->y() + month->height())).y();
 
-    const Identifiers ids = identifiersOf(type);
+    const EntryTypeIdentifiers ids = IdentifiersOf(type);
     for (const char* name : {"LabelEAN", "EditEAN"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.ean);
     for (const char* name : {"LabelISBN", "EditISBN"})

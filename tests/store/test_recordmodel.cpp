@@ -18,6 +18,8 @@ private slots:
     void entryTypeIndex_data();
     void entryTypeIndex();
     void entryTypeCaptions();
+    void entryTypeEditors_data();
+    void entryTypeEditors();
     void bibTeXNames_data();
     void bibTeXNames();
     void fieldExists();
@@ -127,6 +129,39 @@ void TestRecordModel::entryTypeCaptions() {
     ResourceStrings::setTranslations({{"rs_daten", QString(60, QLatin1Char('x'))}});
     FillEntryTypeCaptions();
     QCOMPARE(EntryTypeCaptions().at(19).size(), 50);
+}
+
+void TestRecordModel::entryTypeEditors_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("identifiers"); // e(an), i(sbn), s(ssn), l(ookup)
+    QTest::newRow("article") << 0 << QStringList{"Autor", "Titel", "Zeitschrift", "Seiten", "Volumen", "Nummer"} << "e";
+    QTest::newRow("incollection") << 3 << QStringList{"Autor",  "Titel",   "Buchtitel", "Seiten",      "Volumen",
+                                                      "Nummer", "Verlag",  "Ort",       "Herausgeber", "Auflage",
+                                                      "Serie",  "Kapitel", "Art"}
+                                  << "eil";
+    QTest::newRow("phdthesis") << 5 << QStringList{"Autor", "Titel", "Buchtitel", "Ort", "Hochschule", "Art"} << "";
+    QTest::newRow("inproceedings") << 8 << QStringList{"Autor",  "Titel", "Buchtitel",   "Seiten", "Nummer",
+                                                       "Verlag", "Ort",   "Herausgeber", "Serie",  "Organisation"}
+                                   << "s";
+    QTest::newRow("misc") << 11 << QStringList{"Autor", "Titel", "ArtVeroeff"} << "";
+    QTest::newRow("data") << 19 << QStringList{"Autor", "Titel", "Verlag"} << "e";
+    QTest::newRow("no type") << -1 << QStringList() << "e";
+}
+
+void TestRecordModel::entryTypeEditors() {
+    QFETCH(int, type);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, identifiers);
+    QStringList names;
+    for (const int field : EntryTypeEditorFields(type))
+        names << StandardFieldName(field);
+    QCOMPARE(names, fields);
+    const EntryTypeIdentifiers ids = IdentifiersOf(type);
+    QCOMPARE(ids.ean, identifiers.contains(u'e'));
+    QCOMPARE(ids.isbn, identifiers.contains(u'i'));
+    QCOMPARE(ids.issn, identifiers.contains(u's'));
+    QCOMPARE(ids.lookup, identifiers.contains(u'l'));
 }
 
 void TestRecordModel::bibTeXNames_data() {
