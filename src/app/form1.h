@@ -103,8 +103,6 @@ public:
     void Ankoppeln();
     // Writes the record position into the status line and clears its activity panel.
     void UpdateStatusBar();
-    // Sets the progress bar (0..100) while the table is detached.
-    void setProgress(int done, int total);
     // The status line (panels 0 to 2).
     StatusBar* statusLine() const { return StatusBar1; }
 
@@ -208,6 +206,10 @@ private:
     // construction
     void buildWindow();
     void buildRibbon();
+    // The ribbon button of that object name.
+    QToolButton* ribbonButton(const char* name) const;
+    // Hides the columns that are hidden by default, each by its field.
+    void hideDefaultColumns();
     void buildFilterRow();
     void buildPages();
     void buildBasisPage();

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int AbstractBytes = 10000;
-
 // Small pictures of the tool bar, drawn so that they need no icon theme.
 QIcon glyph(const QString& text, bool bold = false, bool italic = false, bool underline = false) {
     QPixmap pm(16, 16);
@@ -166,13 +164,13 @@ void Form1::RichMemo1Exit() {
     guarded(this, [this] {
         Main.edit();
         const QByteArray rtf = RtfWriter::write(RichMemo1->document());
-        if (rtf.contains("\\rtf1") && rtf.size() <= AbstractBytes) {
+        const int limit = Main.field(Fld::Abstrakt).size;
+        if (rtf.size() <= limit) {
             Main.setAsUtf8(Fld::Abstrakt, rtf);
         } else {
             // Cut RTF would be unreadable: the plain text is kept instead, and the user is told.
-            if (rtf.size() > AbstractBytes) DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
-            Main.setAsUtf8(Fld::Abstrakt,
-                           Utf8Text::cut(RichMemo1->toPlainText().toUtf8(), Main.field(Fld::Abstrakt).size));
+            DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
+            Main.setAsUtf8(Fld::Abstrakt, Utf8Text::cut(RichMemo1->toPlainText().toUtf8(), limit));
         }
         Main.post();
         RichMemo1->document()->setModified(false);

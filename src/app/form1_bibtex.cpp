@@ -18,13 +18,10 @@
 #include <QToolButton>
 
 void Form1::connectBibTeX() {
-    auto button = [this](const char* name) { return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)); };
-    for (const char* name : {"BibTeXImportieren", "ExportNachBibTeX", "BtStrings", "BtnPreamble"})
-        button(name)->setEnabled(true);
-    connect(button("BibTeXImportieren"), &QToolButton::clicked, this, &Form1::BtnBibImportClick);
-    connect(button("ExportNachBibTeX"), &QToolButton::clicked, this, &Form1::ExportNachBibTeXClick);
-    connect(button("BtStrings"), &QToolButton::clicked, this, &Form1::BtStringsClick);
-    connect(button("BtnPreamble"), &QToolButton::clicked, this, &Form1::BtnPreambleClick);
+    connect(ribbonButton("BibTeXImportieren"), &QToolButton::clicked, this, &Form1::BtnBibImportClick);
+    connect(ribbonButton("ExportNachBibTeX"), &QToolButton::clicked, this, &Form1::ExportNachBibTeXClick);
+    connect(ribbonButton("BtStrings"), &QToolButton::clicked, this, &Form1::BtStringsClick);
+    connect(ribbonButton("BtnPreamble"), &QToolButton::clicked, this, &Form1::BtnPreambleClick);
     abbreviationPicker = [this] {
         Form_Strings picker(ConfigDir, this);
         picker.setPickMode();

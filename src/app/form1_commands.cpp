@@ -32,13 +32,12 @@
 // ---------------------------------------------------------------- wiring
 
 void Form1::connectEditorCommands() {
-    auto button = [this](const char* name) { return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)); };
-    connect(button("NeuerDatensatz"), &QToolButton::clicked, this, &Form1::NeuerDatenSatzClick);
-    connect(button("DatensatzLoeschen"), &QToolButton::clicked, this, &Form1::DatensatzLoeschenClick);
-    connect(button("VorigerDatensatz"), &QToolButton::clicked, this, &Form1::VorigerDatensatzClick);
-    connect(button("NaechsterDatensatz"), &QToolButton::clicked, this, &Form1::NaechsterDatensatzClick);
-    connect(button("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
-    connect(button("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
+    connect(ribbonButton("NeuerDatensatz"), &QToolButton::clicked, this, &Form1::NeuerDatenSatzClick);
+    connect(ribbonButton("DatensatzLoeschen"), &QToolButton::clicked, this, &Form1::DatensatzLoeschenClick);
+    connect(ribbonButton("VorigerDatensatz"), &QToolButton::clicked, this, &Form1::VorigerDatensatzClick);
+    connect(ribbonButton("NaechsterDatensatz"), &QToolButton::clicked, this, &Form1::NaechsterDatensatzClick);
+    connect(ribbonButton("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
+    connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
     connect(DokuTypWahl, &RadioGroup::changed, this, [this] { DokuTypWahlChange(); });
     connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
     EditKuerzel->installEventFilter(this);

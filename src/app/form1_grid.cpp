@@ -58,12 +58,9 @@ void Form1::connectGrid() {
     connect(Tabelle, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupTabelle->popup(Tabelle->viewport()->mapToGlobal(pos)); });
 
-    auto button = [this](const char* name) { return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name)); };
-    for (const char* name : {"BtSpaltenauswahl", "BtRanking", "BtZuruecksetzen"})
-        button(name)->setEnabled(true);
-    connect(button("BtSpaltenauswahl"), &QToolButton::clicked, this, &Form1::SpaltenauswahlClick);
-    connect(button("BtRanking"), &QToolButton::clicked, this, &Form1::BtRankingClick);
-    connect(button("BtZuruecksetzen"), &QToolButton::clicked, this, &Form1::ResetClick);
+    connect(ribbonButton("BtSpaltenauswahl"), &QToolButton::clicked, this, &Form1::SpaltenauswahlClick);
+    connect(ribbonButton("BtRanking"), &QToolButton::clicked, this, &Form1::BtRankingClick);
+    connect(ribbonButton("BtZuruecksetzen"), &QToolButton::clicked, this, &Form1::ResetClick);
 }
 
 void Form1::setGridMenuTexts() {
@@ -147,11 +144,14 @@ void Form1::BtRankingClick() {
 void Form1::ResetClick() {
     guarded(this, [this] { ColumnLayoutStore(Settings->fileName(), LayoutPrefix).erase(); });
     Tabelle->moveColumnTo(Fld::Bewertung, 45);
-    // The default hidden columns are found by their fields, wherever they stand.
-    for (int field :
-         {int(Fld::Typ), int(Fld::Abstrakt), int(Fld::Anmerkungen), int(Fld::Kreuzreferenz), int(Fld::Status)})
-        if (field < Main.fieldCount()) Tabelle->setColumnHidden(field, true);
+    hideDefaultColumns();
     Tabelle->fitColumns();
+}
+
+void Form1::hideDefaultColumns() {
+    // The default hidden columns are found by their fields, wherever they stand.
+    for (const int field : {Fld::Typ, Fld::Abstrakt, Fld::Anmerkungen, Fld::Kreuzreferenz, Fld::Status})
+        if (field < Main.fieldCount()) Tabelle->setColumnHidden(field, true);
 }
 
 void Form1::SpaltenauswahlClick() {

@@ -122,9 +122,6 @@ const Bound BoundEditors[] = {
     {"LabelISSN", rs_issn, "EditISSN", "ISSN"},
 };
 
-// The grid columns hidden by default, by field (whatever position they stand at).
-const int HiddenColumnFields[] = {Fld::Typ, Fld::Abstrakt, Fld::Anmerkungen, Fld::Kreuzreferenz, Fld::Status};
-
 // Puts a caption on a ribbon tab or pane, a button, a label or a menu item.
 void setCaption(QObject* o, const QString& text) {
     if (auto* t = qobject_cast<RibbonTab*>(o))
@@ -213,8 +210,7 @@ void Form1::SetSprache() {
 
     // 9. Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
-    for (int field : HiddenColumnFields)
-        if (field < Main.fieldCount()) Tabelle->setColumnHidden(field, true);
+    hideDefaultColumns();
 
     setGridMenuTexts();
 

@@ -56,10 +56,6 @@ void Form1::Ankoppeln() {
     QApplication::restoreOverrideCursor();
 }
 
-void Form1::setProgress(int done, int total) {
-    ProgressBar1->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
-}
-
 void Form1::UpdateStatusBar() {
     if (!Main.active()) return;
     StatusBar1->setPanelText(0, rs(rs_datensatz) + QLatin1Char(' ') + QString::number(Main.recNo()) + QLatin1Char('/') +

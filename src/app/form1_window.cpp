@@ -213,7 +213,7 @@ void Form1::buildRibbon() {
          {"SuchBtn", "WerteErmitteln", "SpreadsheetImportieren", "WordXML", "SpreadsheetEx", "HTMLEx", "Libre_Open",
           "LyXEx", "BtPDF", "Tab_Spreadsheet", "Listenauswahl", "SpkLaden", "PresetLaden", "VorlageSichern",
           "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
-        if (auto* b = SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(false);
+        if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
     for (const char* name : {"SpkRadioButton_LadenA", "SpkRadioButton_LadenB", "SpkRadioButton_LadenC",
                              "SpkRadioButton_SichernA", "SpkRadioButton_SichernB", "SpkRadioButton_SichernC"})
         if (auto* b = SpkToolbar1->findChild<QRadioButton*>(QString::fromLatin1(name))) b->setEnabled(false);
@@ -554,4 +554,8 @@ void Form1::layoutClient() {
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     layoutClient();
+}
+
+QToolButton* Form1::ribbonButton(const char* name) const {
+    return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name));
 }
