@@ -12,7 +12,6 @@
 #include "textfilestore.h"
 #include "utf8text.h"
 
-#include <QFile>
 
 namespace {
 
@@ -173,18 +172,8 @@ std::vector<Piece> splitValue(const QString& raw) {
 BibTeXReader::BibTeXReader(RecordTable& table, const QString& configDir) : table_(table), configDir_(configDir) {}
 
 BibTeXReader::Result BibTeXReader::readFile(const QString& fileName) {
-    QByteArray text;
-    if (IsUTF8File(fileName)) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw TextFileError(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
-        text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw TextFileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
-    } else {
-        text = ConvertFileToUTF8(fileName);
-    }
-    return readText(text);
+    // A UTF-8 file with its byte-order mark comes through as it is (mark dropped); others are converted.
+    return readText(ConvertFileToUTF8(fileName));
 }
 
 BibTeXReader::Result BibTeXReader::readText(const QByteArray& utf8) {
