@@ -2,6 +2,7 @@
 
 #include "duplicatekeys.h"
 #include "entrytypes.h"
+#include "latexscan.h"
 #include "latextounicode.h"
 #include "preamblefile.h"
 #include "recordfields.h"
@@ -12,8 +13,10 @@
 #include "textfilestore.h"
 #include "utf8text.h"
 
-
 namespace {
+
+using LatexScan::escaped;
+using LatexScan::isAsciiLetter;
 
 const char* const MonthNames[12][2] = {
     {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
@@ -23,19 +26,6 @@ const char* const MonthNames[12][2] = {
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\f' || c == u'\v';
-}
-
-bool isAsciiLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-// True when the character at pos is preceded by an odd number of backslashes (an escaped character).
-bool escaped(const QString& text, qsizetype pos) {
-    int n = 0;
-    while (pos - 1 - n >= 0 && text.at(pos - 1 - n) == u'\\')
-        ++n;
-    return n % 2 == 1;
 }
 
 // The position of the brace that closes the one at open, or -1.
@@ -190,9 +180,8 @@ BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
     recordOpen_ = false;
     pendingWord_.clear();
 
-    if (BibTeXNameTable().size() != table_.fieldCount()) BuildBibTeXNameTable(table_);
     fieldByName_.clear();
-    const QStringList& names = BibTeXNameTable();
+    const QStringList& names = BibTeXNameTableFor(table_);
     // Names are looked up as written first; lower case, the common spelling, saves the upper-casing.
     for (int i = names.size() - 1; i >= 1; --i) {
         if (names.at(i).isEmpty()) continue;

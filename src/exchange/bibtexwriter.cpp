@@ -61,8 +61,7 @@ QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
         addLine(QStringLiteral(" "));
     }
 
-    if (BibTeXNameTable().size() != table_.fieldCount()) BuildBibTeXNameTable(table_);
-    const QStringList names = BibTeXNameTable();
+    const QStringList names = BibTeXNameTableFor(table_);
     const int fields = table_.fieldCount();
     const int total = int(records.size());
     for (int p = 0; p < total; ++p) {

@@ -1,19 +1,19 @@
 #include "latextounicode.h"
 
+#include "latexscan.h"
+
 #include <vector>
 
 namespace {
+
+using LatexScan::escaped;
+using LatexScan::isAsciiLetter;
 
 struct Replacement {
     QString pattern;
     QString letter;
     bool wholeWord; // the pattern is a control word (backslash and letters): no letter may follow it
 };
-
-bool isAsciiLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
 
 std::vector<Replacement> buildTable() {
     static const char* const pairs[][2] = {
@@ -39,15 +39,6 @@ std::vector<Replacement> buildTable() {
         table.push_back(r);
     }
     return table;
-}
-
-// True when the character at pos is preceded by an odd number of backslashes, so that it belongs to "\\" or to an
-// escaped character rather than starting a command.
-bool escaped(const QString& text, qsizetype pos) {
-    int n = 0;
-    while (pos - 1 - n >= 0 && text.at(pos - 1 - n) == u'\\')
-        ++n;
-    return n % 2 == 1;
 }
 
 } // namespace

@@ -110,6 +110,11 @@ void BuildBibTeXNameTable(const RecordTable& table) {
     }
 }
 
+const QStringList& BibTeXNameTableFor(const RecordTable& table) {
+    if (BibTeXNameTable().size() != table.fieldCount()) BuildBibTeXNameTable(table);
+    return BibTeXNameTable();
+}
+
 bool FieldExists(const RecordTable& table, const QString& name) {
     for (int i = 0; i < table.fieldCount(); ++i)
         if (table.field(i).name == name) return true;

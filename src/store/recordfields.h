@@ -83,6 +83,9 @@ void DefineRecordFields(RecordTable& table);
 // Fills BibTeXNameTable for the table's fields.
 void BuildBibTeXNameTable(const RecordTable& table);
 
+// BibTeXNameTable for the table's fields, built first when it was built for another set of fields.
+const QStringList& BibTeXNameTableFor(const RecordTable& table);
+
 // True when the table has a field of exactly that name (case included).
 bool FieldExists(const RecordTable& table, const QString& name);
 
