@@ -694,6 +694,11 @@ void RecordTable::fireBeforeScroll() {
     if (beforeScroll_) beforeScroll_(*this);
 }
 
+void RecordTable::leaveRecord() {
+    fireBeforeScroll();
+    checkBrowseMode();
+}
+
 void RecordTable::fireAfterScroll() {
     if (afterScroll_) afterScroll_(*this);
 }
@@ -707,8 +712,7 @@ void RecordTable::moveTo(int pos, bool alwaysScroll) {
 
 void RecordTable::first() {
     if (!active()) return;
-    fireBeforeScroll();
-    checkBrowseMode();
+    leaveRecord();
     const int p = nextVisible(0, 1);
     eof_ = p < 0;
     bof_ = true;
@@ -717,8 +721,7 @@ void RecordTable::first() {
 
 void RecordTable::last() {
     if (!active()) return;
-    fireBeforeScroll();
-    checkBrowseMode();
+    leaveRecord();
     const int p = nextVisible(int(order_.size()) - 1, -1);
     bof_ = p < 0;
     eof_ = true;
@@ -727,8 +730,7 @@ void RecordTable::last() {
 
 int RecordTable::moveBy(int n) {
     if (!active() || n == 0) return 0;
-    fireBeforeScroll();
-    checkBrowseMode();
+    leaveRecord();
     const int step = n > 0 ? 1 : -1;
     int moved = 0;
     int p = pos_;
@@ -782,8 +784,7 @@ int RecordTable::recNo() const {
 
 bool RecordTable::setRecNo(int recNo) {
     if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
-    fireBeforeScroll();
-    checkBrowseMode();
+    leaveRecord();
     // Posting may have moved records in a sorted order; the position is taken as it stands now.
     if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     eof_ = bof_ = false;
@@ -805,8 +806,7 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
     if (!active()) return false;
     Rec* r = recOf(bm);
     if (!r || !r->visible) return false;
-    fireBeforeScroll();
-    checkBrowseMode();
+    leaveRecord();
     if (!recOf(bm)) return false;
     const auto it = std::find(order_.begin(), order_.end(), r);
     if (it == order_.end()) return false;
@@ -819,8 +819,7 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
 
 void RecordTable::append() {
     if (!active()) throw TableError(QStringLiteral("The record table is not open"));
-    fireBeforeScroll();
-    checkBrowseMode();
+    leaveRecord();
     state_ = State::Insert;
     buf_ = RowData(fieldCount());
     modified_ = false;
@@ -971,8 +970,7 @@ bool RecordTable::locate(int field, const QString& value, unsigned options) {
     for (int i = 0; i < int(order_.size()); ++i) {
         Rec* r = order_[size_t(i)];
         if (r->visible && matches(rowText(r->data, f, field), value, options)) {
-            fireBeforeScroll();
-            checkBrowseMode();
+            leaveRecord();
             i = int(std::find(order_.begin(), order_.end(), r) - order_.begin());
             eof_ = bof_ = false;
             moveTo(i, true);

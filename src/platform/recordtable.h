@@ -262,6 +262,9 @@ private:
     void moveTo(int pos, bool alwaysScroll);
     void fireAfterScroll();
     void fireBeforeScroll();
+    // Before the cursor leaves a record: the before-scroll handler runs while the record can still take values, then
+    // a changed record is posted and an untouched new one dropped.
+    void leaveRecord();
     void storeValue(int field, const char* bytes, int len);
     void checkWritable(int field) const;
     static QString rowText(const RowData& row, const FieldDef& f, int field);
