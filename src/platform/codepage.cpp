@@ -1,7 +1,6 @@
 #include "codepage.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include "textencoding.h"
 
 namespace {
 
@@ -34,37 +33,12 @@ QByteArray iconvName(int codePage) {
     }
 }
 
-// Converts with iconv to UTF-8; false when iconv does not know the code page.
-bool viaIconv(const QByteArray& bytes, int codePage, QString& result) {
-    iconv_t cd = iconv_open("UTF-8", iconvName(codePage).constData());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    QByteArray out;
-    char buffer[1024];
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    while (inLeft > 0) {
-        char* dst = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-        out.append(buffer, int(dst - buffer));
-        if (rc == size_t(-1) && errno != E2BIG) {
-            // An invalid or cut-off sequence: one replacement character for its first byte, then go on.
-            out.append("\xEF\xBF\xBD");
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
-    result = QString::fromUtf8(out);
-    return true;
-}
-
 } // namespace
 
 QString CodePage::toUnicode(const QByteArray& bytes, int codePage) {
-    QString result;
-    if (codePage != 1252 && codePage > 0 && viaIconv(bytes, codePage, result)) return result;
+    if (codePage != 1252 && codePage > 0)
+        if (const auto utf8 = IconvToUtf8(bytes, iconvName(codePage).constData(), true))
+            return QString::fromUtf8(*utf8);
     return from1252(bytes);
 }
 

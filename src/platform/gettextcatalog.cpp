@@ -1,14 +1,12 @@
 #include "gettextcatalog.h"
 
 #include "ioerror.h"
+#include "textencoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <cerrno>
-#include <iconv.h>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -139,17 +137,11 @@ public:
         }
         encoding_ = QStringConverter::encodingForName(charset.constData());
         if (encoding_) return;
-        iconv_t cd = iconv_open("UTF-8", charset.constData());
-        if (cd == iconv_t(-1)) return;
-        iconv_.reset(new iconv_t(cd));
+        // Other character sets go through iconv, when it knows them.
+        if (IconvToUtf8(QByteArray(), charset.constData(), false)) iconvName_ = charset;
     }
-    ~TextDecoder() {
-        if (iconv_) iconv_close(*iconv_);
-    }
-    TextDecoder(const TextDecoder&) = delete;
-    TextDecoder& operator=(const TextDecoder&) = delete;
 
-    bool valid() const { return encoding_ || iconv_; }
+    bool valid() const { return encoding_ || !iconvName_.isEmpty(); }
     QString name() const { return name_; }
 
     std::optional<QString> decode(const QByteArray& bytes) const {
@@ -159,32 +151,14 @@ public:
             if (decoder.hasError()) return std::nullopt;
             return text;
         }
-        iconv(*iconv_, nullptr, nullptr, nullptr, nullptr);
-        QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
-        char* in = const_cast<char*>(bytes.constData());
-        size_t inLeft = size_t(bytes.size());
-        size_t done = 0;
-        for (;;) {
-            char* outPtr = out.data() + done;
-            size_t outLeft = size_t(out.size()) - done;
-            const size_t r = inLeft ? iconv(*iconv_, &in, &inLeft, &outPtr, &outLeft)
-                                    : iconv(*iconv_, nullptr, nullptr, &outPtr, &outLeft);
-            done = size_t(outPtr - out.data());
-            if (r != size_t(-1) && inLeft == 0) {
-                if (iconv(*iconv_, nullptr, nullptr, &outPtr, &outLeft) == size_t(-1)) return std::nullopt;
-                done = size_t(outPtr - out.data());
-                break;
-            }
-            if (r == size_t(-1) && errno != E2BIG) return std::nullopt;
-            out.resize(out.size() * 2);
-        }
-        out.truncate(qsizetype(done));
-        return QString::fromUtf8(out);
+        const std::optional<QByteArray> utf8 = IconvToUtf8(bytes, iconvName_.constData(), false);
+        if (!utf8) return std::nullopt;
+        return QString::fromUtf8(*utf8);
     }
 
 private:
     std::optional<QStringConverter::Encoding> encoding_;
-    std::unique_ptr<iconv_t> iconv_;
+    QByteArray iconvName_;
     QString name_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -47,35 +48,6 @@ QByteArray decodeUtf16(const QByteArray& bytes, bool bigEndian) {
 }
 
 // Converts with glibc iconv; false when the encoding is unknown or the bytes are not valid in it.
-bool iconvToUtf8(const QByteArray& in, const QByteArray& from, QByteArray& out) {
-    iconv_t cd = iconv_open("UTF-8", from.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out.resize(in.size() * 3 + 16);
-    char* inPtr = const_cast<char*>(in.constData());
-    size_t inLeft = size_t(in.size());
-    size_t done = 0;
-    bool flushed = false;
-    bool ok = true;
-    while (ok && !flushed) {
-        char* outPtr = out.data() + done;
-        size_t outLeft = size_t(out.size()) - done;
-        // Once the input is used up, one more call writes what a stateful encoding still holds.
-        const bool flushing = inLeft == 0;
-        const size_t r =
-            flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft) : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        done = size_t(out.size()) - outLeft;
-        if (r != size_t(-1))
-            flushed = flushing;
-        else if (errno == E2BIG)
-            out.resize(out.size() * 2);
-        else
-            ok = false;
-    }
-    iconv_close(cd);
-    out.resize(qsizetype(done));
-    return ok;
-}
-
 // The encoding of the user's environment when it is an 8-bit one; ISO-8859-1 when it is UTF-8 or plain ASCII, since
 // neither can be the encoding of a text that failed the UTF-8 test.
 QByteArray systemEightBitEncoding() {
@@ -132,9 +104,8 @@ QByteArray toUtf8(const QByteArray& bytes) {
         if (bytes.isValidUtf8()) return bytes; // strict: no overlong forms, surrogates or cut-off sequences
         encoding = systemEightBitEncoding();
     }
-    QByteArray converted;
     // A conversion that cannot be done leaves the text as it was, for the reader to make the best of.
-    return iconvToUtf8(bytes, encoding, converted) ? converted : bytes;
+    return IconvToUtf8(bytes, encoding.constData(), false).value_or(bytes);
 }
 
 } // namespace
@@ -146,4 +117,42 @@ bool IsUTF8File(const QString& fileName) {
 QByteArray ConvertFileToUTF8(const QString& fileName) {
     // Decoding comes before the line split: a UTF-16 line end is two bytes, and splitting first would cut them.
     return withLfLineEnds(toUtf8(readFile(fileName)));
+}
+
+std::optional<QByteArray> IconvToUtf8(const QByteArray& in, const char* from, bool replaceInvalid) {
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    QByteArray out(in.size() * 3 + 16, Qt::Uninitialized);
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = size_t(in.size());
+    size_t done = 0;
+    bool ok = true;
+    for (;;) {
+        char* outPtr = out.data() + done;
+        size_t outLeft = size_t(out.size()) - done;
+        // Once the input is used up, one more call writes what a stateful encoding still holds.
+        const bool flushing = inLeft == 0;
+        const size_t r =
+            flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft) : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        done = size_t(outPtr - out.data());
+        if (r != size_t(-1)) {
+            if (flushing) break;
+        } else if (errno == E2BIG || size_t(out.size()) - done < 3) {
+            out.resize(out.size() * 2);
+        } else if (!replaceInvalid) {
+            ok = false;
+            break;
+        } else {
+            // An invalid or cut-off sequence: one replacement character for its first byte, then go on.
+            std::memcpy(out.data() + done, "\xEF\xBF\xBD", 3);
+            done += 3;
+            ++inPtr;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.truncate(qsizetype(done));
+    return out;
 }

@@ -91,6 +91,36 @@ private slots:
         QCOMPARE(ConvertFileToUTF8(writeFile(bytes)), expected);
     }
 
+    void iconvConversion_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QString>("strict"); // "<none>" when the strict conversion fails
+        QTest::addColumn<QString>("lenient");
+        QTest::newRow("Latin-1") << QByteArray("f\xFCr") << QByteArray("ISO-8859-1") << QString::fromUtf8("für")
+                                 << QString::fromUtf8("für");
+        QTest::newRow("Shift-JIS") << QByteArray("\x82\xA0") << QByteArray("CP932") << QString::fromUtf8("あ")
+                                   << QString::fromUtf8("あ");
+        QTest::newRow("invalid byte") << QByteArray("a\xFF"
+                                                    "b")
+                                      << QByteArray("UTF-8") << QString("<none>") << QString::fromUtf8("a\uFFFDb");
+        QTest::newRow("cut-off sequence")
+            << QByteArray("a\x82") << QByteArray("CP932") << QString("<none>") << QString::fromUtf8("a\uFFFD");
+        QTest::newRow("unknown encoding")
+            << QByteArray("a") << QByteArray("NO-SUCH-SET") << QString("<none>") << QString("<none>");
+    }
+
+    void iconvConversion() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, from);
+        QFETCH(QString, strict);
+        QFETCH(QString, lenient);
+        const auto text = [](const std::optional<QByteArray>& utf8) {
+            return utf8 ? QString::fromUtf8(*utf8) : QStringLiteral("<none>");
+        };
+        QCOMPARE(text(IconvToUtf8(bytes, from.constData(), false)), strict);
+        QCOMPARE(text(IconvToUtf8(bytes, from.constData(), true)), lenient);
+    }
+
     void missingFileIsReported() {
         const QString missing = dir_.filePath(QStringLiteral("missing.bib"));
         QVERIFY_THROWS_EXCEPTION(TextFileError, IsUTF8File(missing));
