@@ -185,26 +185,15 @@ void Form1::restoreColumnLayout() {
     } catch (const UserError&) {
         return; // an unreadable layout leaves the columns as they are
     }
-    const int count = Main.fieldCount();
     for (const ColumnLayoutItem& item : items) {
         const int field = fieldOfStoredCaption(item.caption);
         if (field < 0) continue;
         if (item.width) Tabelle->setKnownColumnWidth(field, *item.width);
         if (item.visible) Tabelle->setColumnHidden(field, !*item.visible);
-        if (item.index) Tabelle->moveColumnTo(field, qMin(*item.index, count - 1));
+        if (item.index) Tabelle->moveColumnTo(field, *item.index);
     }
 }
 
 void Form1::saveColumnLayout() {
-    QList<ColumnLayoutItem> items;
-    for (int pos = 0; pos < Main.fieldCount(); ++pos) {
-        const int field = Tabelle->fieldAtPosition(pos);
-        ColumnLayoutItem item;
-        item.caption = Tabelle->columnTitle(field);
-        item.width = Tabelle->knownColumnWidth(field);
-        item.index = pos;
-        item.visible = !Tabelle->isColumnHidden(field);
-        items << item;
-    }
-    ColumnLayoutStore(Settings->fileName(), LayoutPrefix).save(items);
+    ColumnLayoutStore(Settings->fileName(), LayoutPrefix).save(Tabelle->columnLayout());
 }

@@ -123,6 +123,20 @@ int RecordGrid::knownColumnWidth(int field) const {
     return widths_.value(field, horizontalHeader()->defaultSectionSize());
 }
 
+QList<ColumnLayoutItem> RecordGrid::columnLayout() const {
+    QList<ColumnLayoutItem> items;
+    for (int pos = 0; pos < model()->columnCount(); ++pos) {
+        const int field = fieldAtPosition(pos);
+        ColumnLayoutItem item;
+        item.caption = columnTitle(field);
+        item.width = knownColumnWidth(field);
+        item.index = pos;
+        item.visible = !isColumnHidden(field);
+        items << item;
+    }
+    return items;
+}
+
 void RecordGrid::setKnownColumnWidth(int field, int width) {
     widths_.insert(field, width);
     horizontalHeader()->resizeSection(field, width);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "columnlayoutstore.h"
 #include "recordtable.h"
 #include "selectedrows.h"
 
@@ -45,6 +46,8 @@ public:
     int knownColumnWidth(int field) const;
     // Sets the width of a field's column, hidden or not.
     void setKnownColumnWidth(int field, int width);
+    // Every column in display order: its title, known width, position and whether it is shown.
+    QList<ColumnLayoutItem> columnLayout() const;
 
 signals:
     // A column title was clicked (the column's field).

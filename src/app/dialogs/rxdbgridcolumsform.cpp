@@ -77,16 +77,16 @@ RxDBGridColumsForm::RxDBGridColumsForm(RecordGrid* grid, QWidget* parent) : QDia
 
 void RxDBGridColumsForm::FillColumnsGrid() {
     filling_ = true;
-    const int count = grid_->model()->columnCount();
-    StringGrid1->setRowCount(count);
-    for (int pos = 0; pos < count; ++pos) {
-        const int field = grid_->fieldAtPosition(pos);
+    const QList<ColumnLayoutItem> columns = grid_->columnLayout();
+    StringGrid1->setRowCount(int(columns.size()));
+    for (int pos = 0; pos < columns.size(); ++pos) {
+        const ColumnLayoutItem& column = columns.at(pos);
         auto* visible = new QTableWidgetItem;
         visible->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        visible->setCheckState(grid_->isColumnHidden(field) ? Qt::Unchecked : Qt::Checked);
-        auto* title = new QTableWidgetItem(grid_->columnTitle(field));
+        visible->setCheckState(*column.visible ? Qt::Checked : Qt::Unchecked);
+        auto* title = new QTableWidgetItem(column.caption);
         title->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        int width = grid_->knownColumnWidth(field);
+        int width = *column.width;
         if (width == 0) width = grid_->horizontalHeader()->defaultSectionSize();
         auto* w = new QTableWidgetItem(QString::number(width));
         w->setData(Qt::UserRole, width);
