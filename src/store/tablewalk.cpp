@@ -70,10 +70,7 @@ QStringList FieldValuesSplit(const RecordTable& table, int index) {
             qsizetype start = pos;
             while (start > 0 && !isEntrySeparator(value.at(start - 1)))
                 --start;
-            QString piece = value.mid(start, pos - start);
-            RemoveChar(piece, u';');
-            RemoveChar(piece, u',');
-            entries.append(trimControls(piece));
+            entries.append(trimControls(value.mid(start, pos - start)));
             pos = start;
         }
     }
