@@ -11,9 +11,10 @@ inline QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Writes a test file; a test that cannot write its fixture stops at once.
-inline void writeFile(const QString& path, const QByteArray& bytes) {
+// Writes a test file and returns its path; a test that cannot write its fixture stops at once.
+inline QString writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write the test file %s", qPrintable(path));
+    return path;
 }

@@ -3,7 +3,9 @@
 #include "latextounicode.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "testfiles.h"
 #include "textencoding.h"
+#include "textfilestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +19,7 @@ QString fixture(const QString& name) {
 }
 
 QStringList fileLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    return TextFileStore::splitLines(readFile(path));
 }
 
 } // namespace

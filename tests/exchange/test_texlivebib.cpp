@@ -5,6 +5,7 @@
 #include "latextounicode.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "testfiles.h"
 #include "textencoding.h"
 
 #include <QDirIterator>
@@ -193,17 +194,13 @@ private slots:
 
         // bibtex reads the export of what was imported without an error.
         BibTeXWriter(table, cfg).write(cfg + QStringLiteral("export.bib"));
-        QFile aux(cfg + QStringLiteral("check.aux"));
-        QVERIFY(aux.open(QIODevice::WriteOnly));
-        aux.write("\\citation{*}\n\\bibstyle{plain}\n\\bibdata{export}\n");
-        aux.close();
+        writeFile(cfg + QStringLiteral("check.aux"), "\\citation{*}\n\\bibstyle{plain}\n\\bibdata{export}\n");
         QProcess run;
         run.setWorkingDirectory(cfg);
         run.start(bibtex, {QStringLiteral("check")});
         QVERIFY(run.waitForFinished(120000));
-        QFile log(cfg + QStringLiteral("check.blg"));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QByteArray blg = log.readAll();
+        QVERIFY(QFile::exists(cfg + QStringLiteral("check.blg")));
+        const QByteArray blg = readFile(cfg + QStringLiteral("check.blg"));
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 && !blg.contains("error message"),
                  blg.constData());
     }

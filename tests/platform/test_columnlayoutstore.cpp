@@ -1,5 +1,6 @@
 #include "columnlayoutstore.h"
 #include "inifile.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,15 +15,8 @@ private:
     QTemporaryDir dir_;
 
     QString path() const { return dir_.filePath(QStringLiteral("quorix.ini")); }
-    void writeFile(const QByteArray& content) {
-        QFile file(path());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-            qFatal("cannot write test file");
-    }
-    QByteArray fileBytes() const {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    void writeFile(const QByteArray& content) { ::writeFile(path(), content); }
+    QByteArray fileBytes() const { return readFile(path()); }
     static ColumnLayoutItem item(const QString& caption, int width, bool visible) {
         return ColumnLayoutItem{caption, width, std::nullopt, visible};
     }

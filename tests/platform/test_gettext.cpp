@@ -1,5 +1,6 @@
 #include "gettextcatalog.h"
 #include "ioerror.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,12 +54,6 @@ QList<MoMessage> sampleMessages() {
              "Gr\xFC\xDF"
              "e!"},
             {"Leer", ""}};
-}
-
-QString writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) qFatal("cannot write test file");
-    return path;
 }
 
 } // namespace

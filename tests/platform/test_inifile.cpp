@@ -1,5 +1,6 @@
 #include "inifile.h"
 #include "ioerror.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,7 @@ private:
     QTemporaryDir dir_;
 
     QString writeFile(const QByteArray& content) {
-        const QString path = dir_.filePath(QStringLiteral("quorix.ini"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-            qFatal("cannot write test file");
-        return path;
-    }
-    static QByteArray fileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return ::writeFile(dir_.filePath(QStringLiteral("quorix.ini")), content);
     }
 
 private slots:
@@ -175,9 +168,9 @@ private slots:
         ini.writeBool("default", "KLANG", false);     // same key: keeps its place and first spelling
         ini.writeString("Default", "Language", "en"); // new key: goes last in its section
         ini.save();
-        QCOMPARE(fileBytes(path), QByteArray("[Default]\nFilename=/home/u/quorix.qfl\nKlang=0\nLanguage=en\n\n"
-                                             "[Templates]\nTyp=-12\n\n"
-                                             "[Kat]\nA=\n"));
+        QCOMPARE(readFile(path), QByteArray("[Default]\nFilename=/home/u/quorix.qfl\nKlang=0\nLanguage=en\n\n"
+                                            "[Templates]\nTyp=-12\n\n"
+                                            "[Kat]\nA=\n"));
         const IniFile back(path);
         QCOMPARE(back.readString("Kat", "A", "A"), QString());
         QCOMPARE(back.readInteger("Templates", "Typ", 0), -12);
@@ -188,7 +181,7 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("empty.ini"));
         IniFile ini(path);
         ini.save();
-        QCOMPARE(fileBytes(path), QByteArray());
+        QCOMPARE(readFile(path), QByteArray());
     }
 
     void handEditedFileIsWrittenInOrder() {
@@ -198,10 +191,10 @@ private slots:
         ini.writeString("kat", "a", "Erstes");
         ini.writeString("Neu", "X", "1");
         ini.save();
-        QCOMPARE(fileBytes(path), QByteArray("[Templates]\nTyp=1\n\n"
-                                             "[Default]\nRibbonStyle=3\nKlang=true\n\n"
-                                             "[Kat]\nE=Fünf\nA=Erstes\n\n"
-                                             "[Neu]\nX=1\n"));
+        QCOMPARE(readFile(path), QByteArray("[Templates]\nTyp=1\n\n"
+                                            "[Default]\nRibbonStyle=3\nKlang=true\n\n"
+                                            "[Kat]\nE=Fünf\nA=Erstes\n\n"
+                                            "[Neu]\nX=1\n"));
     }
 
     void valuesStoredAsTheyStand() {
@@ -210,7 +203,7 @@ private slots:
         const QString value = QStringLiteral("Siber-Türkis \"x\" \\n; #%20 ü€ 日本");
         ini.writeString("Default", "Stil", value);
         ini.save();
-        QCOMPARE(fileBytes(path), QByteArray("[Default]\nStil=") + value.toUtf8() + "\n");
+        QCOMPARE(readFile(path), QByteArray("[Default]\nStil=") + value.toUtf8() + "\n");
         QCOMPARE(IniFile(path).readString("Default", "Stil", ""), value);
     }
 
@@ -221,7 +214,7 @@ private slots:
         QCOMPARE(ini.readString("Kat", "A", ""), QStringLiteral("one two  three four"));
         ini.writeString("Kat", "B", "x");
         ini.save();
-        QCOMPARE(fileBytes(path), QByteArray("[Kat]\nA=one two  three four\nB=x\n"));
+        QCOMPARE(readFile(path), QByteArray("[Kat]\nA=one two  three four\nB=x\n"));
     }
 
     void sectionsAndKeys() {
@@ -253,11 +246,7 @@ private slots:
         QTemporaryDir dir;
         QString path;
         if (kind == QLatin1String("parent")) {
-            const QString parent = dir.filePath(QStringLiteral("plain"));
-            QFile f(parent);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("keep");
-            f.close();
+            const QString parent = ::writeFile(dir.filePath(QStringLiteral("plain")), "keep");
             path = parent + QStringLiteral("/quorix.ini");
         } else {
             path = dir.filePath(QStringLiteral("quorix.ini"));
@@ -273,7 +262,7 @@ private slots:
             QVERIFY2(e.message().contains(path), qPrintable(e.message()));
         }
         if (kind == QLatin1String("parent"))
-            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("keep"));
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("plain"))), QByteArray("keep"));
         else
             QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
@@ -285,7 +274,7 @@ private slots:
         IniFile ini(path);
         ini.writeString("Default", "Language", "en");
         ini.save();
-        QCOMPARE(fileBytes(path), QByteArray("[Default]\nLanguage=en\nFilename=/old\n"));
+        QCOMPARE(readFile(path), QByteArray("[Default]\nLanguage=en\nFilename=/old\n"));
     }
 };
 

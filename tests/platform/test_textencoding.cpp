@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "textencoding.h"
 
 #include <QFile>
@@ -12,10 +13,7 @@ class TestTextEncoding : public QObject {
     int files_ = 0;
 
     QString writeFile(const QByteArray& bytes) {
-        const QString path = dir_.filePath(QStringLiteral("file%1.bib").arg(++files_));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the test file");
-        return path;
+        return ::writeFile(dir_.filePath(QStringLiteral("file%1.bib").arg(++files_)), bytes);
     }
 
     // The text in UTF-16 with its byte-order mark.

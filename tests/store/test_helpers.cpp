@@ -123,10 +123,7 @@ private slots:
     void extractResourceWritesTheBytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.wav"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100, 'o'));
-        old.close();
+        writeFile(path, QByteArray(100, 'o'));
         ExtractResourceToFile(QStringLiteral("TESTBYTES"), path);
         QCOMPARE(readFile(path), readFile(QStringLiteral(QUORIX_TEST_DATA "/resource-bytes.bin")));
     }

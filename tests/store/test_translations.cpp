@@ -1,4 +1,5 @@
 #include "resourcestrings.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -140,12 +141,10 @@ void TestTranslations::catalogueSize() {
 void TestTranslations::readerHandlesContinuationsAndEscapes() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("x.po"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("# comment\nmsgid \"\"\nmsgstr \"Language: en\\n\"\n\n"
-            "msgctxt \"rs_a\"\nmsgid \"\"\n\"one\\n\"\n\"two \\\"x\\\" \\\\ \"\nmsgstr \"eins\"\n\"zwei\"\n");
-    f.close();
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("x.po")),
+                  "# comment\nmsgid \"\"\nmsgstr \"Language: en\\n\"\n\n"
+                  "msgctxt \"rs_a\"\nmsgid \"\"\n\"one\\n\"\n\"two \\\"x\\\" \\\\ \"\nmsgstr \"eins\"\n\"zwei\"\n");
     const PoFile po = readPo(path);
     QVERIFY2(po.error.isEmpty(), qPrintable(po.error));
     QCOMPARE(int(po.entries.size()), 2);
