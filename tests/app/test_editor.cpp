@@ -6,6 +6,7 @@
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
+#include "tabletexts.h"
 #include "windowtest.h"
 
 #include <QComboBox>
@@ -464,10 +465,7 @@ void TestEditor::deleteSelectedRows() {
     dialogs_->answers = {true};
     w_->DatensatzLoeschenClick();
     QCOMPARE(dialogs_->questions.size(), 1);
-    QStringList left;
-    for (int r = 0; r < w_->Main.visibleCount(); ++r)
-        left << w_->Main.textAt(w_->Main.visibleBookmark(r), Fld::Kuerzel);
-    QCOMPARE(left, (QStringList{"a", "c"}));
+    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"a", "c"}));
     QCOMPARE(rows.count(), 0);
     QVERIFY(w_->Main.beforeDelete()); // the question is back for single deletions
 }

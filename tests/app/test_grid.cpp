@@ -5,6 +5,7 @@
 #include "resourcestrings.h"
 #include "rxdbgridcolumsform.h"
 #include "statusbar.h"
+#include "tabletexts.h"
 #include "windowtest.h"
 
 #include <QCheckBox>
@@ -151,12 +152,7 @@ void TestGrid::sortByTitle() {
     fill(4);
     const int title = w_->Tabelle->columnPosition(Fld::Titel);
     auto header = w_->Tabelle->horizontalHeader();
-    auto titles = [&] {
-        QStringList t;
-        for (int r = 0; r < w_->Main.visibleCount(); ++r)
-            t << w_->Main.textAt(w_->Main.visibleBookmark(r), Fld::Titel);
-        return t;
-    };
+    auto titles = [&] { return columnTexts(w_->Main, Fld::Titel); };
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
     QCOMPARE(titles(), (QStringList{"Titel V", "Titel W", "Titel X", "Titel Y"}));

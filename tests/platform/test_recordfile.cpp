@@ -1,4 +1,5 @@
 #include "recordtable.h"
+#include "tabletexts.h"
 #include "testfiles.h"
 
 #include <QDateTime>
@@ -80,13 +81,6 @@ private:
 };
 
 const QList<Packet::Field> SmallFields = {{"Kuerzel", 50, 1}, {"Status", 0, 2}, {"Bewertung", 0, 3}, {"Datum", 0, 11}};
-
-QStringList keys(RecordTable& t) {
-    QStringList out;
-    for (int row = 0; row < t.visibleCount(); ++row)
-        out << t.textAt(t.visibleBookmark(row), 0);
-    return out;
-}
 
 // The fields of the record table the program uses: 47 standard fields and optional user fields.
 void makeWideTable(RecordTable& t, int userFields) {
@@ -182,7 +176,7 @@ void TestRecordFile::failedLoadKeepsTable() {
     writeFile(p, Packet(SmallFields).row(0, 0, {QByteArray("a"), 1, 2, 3.0}).bytes().chopped(2));
     QVERIFY_THROWS_EXCEPTION(TableError, t.loadFromFile(p));
     QCOMPARE(t.fieldCount(), 47);
-    QCOMPARE(keys(t), QStringList{"kept"});
+    QCOMPARE(columnTexts(t, 0), QStringList{"kept"});
     QVERIFY_THROWS_EXCEPTION(TableError, t.loadFromFile(path("missing.qfl")));
 }
 
@@ -208,7 +202,7 @@ void TestRecordFile::rowWithoutLogPosition() {
     writeFile(p, bytes);
     RecordTable t;
     t.loadFromFile(p);
-    QCOMPARE(keys(t), QStringList{"ab"});
+    QCOMPARE(columnTexts(t, 0), QStringList{"ab"});
     QVERIFY(t.isNull(1));
     t.saveToFile(path("state0b.qfl"));
     QCOMPARE(readFile(path("state0b.qfl")), bytes);
@@ -302,7 +296,7 @@ void TestRecordFile::foreignFileRoundTripsByteForByte() {
     writeFile(p, bytes);
     RecordTable t;
     t.loadFromFile(p);
-    QCOMPARE(keys(t), (QStringList{"a", "b", "", QString::fromUtf8("zü")}));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "", QString::fromUtf8("zü")}));
     QCOMPARE(t.recordCount(), 4);
     const QString q = path("foreign2.qfl");
     t.saveToFile(q);
@@ -339,7 +333,7 @@ void TestRecordFile::changesOfForeignRecordsAreLogged() {
     // The log survives another run: loading and saving again gives the same file.
     RecordTable u;
     u.loadFromFile(q);
-    QCOMPARE(keys(u), (QStringList{"A", "c", "d"}));
+    QCOMPARE(columnTexts(u, 0), (QStringList{"A", "c", "d"}));
     const QString r = path("foreign-edit3.qfl");
     u.saveToFile(r);
     QCOMPARE(readFile(r), expected);

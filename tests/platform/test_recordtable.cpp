@@ -1,4 +1,5 @@
 #include "recordtable.h"
+#include "tabletexts.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -20,13 +21,6 @@ static void addRecord(RecordTable& t, const QString& key, const QString& title =
     if (!title.isNull()) t.setAsString(1, title);
     if (status >= 0) t.setAsInteger(2, status);
     t.post();
-}
-
-static QStringList keys(RecordTable& t) {
-    QStringList out;
-    for (int row = 0; row < t.visibleCount(); ++row)
-        out << t.textAt(t.visibleBookmark(row), 0);
-    return out;
 }
 
 class TestRecordTable : public QObject {
@@ -221,7 +215,7 @@ void TestRecordTable::deleteMovesToNext() {
     QCOMPARE(scrolled, 1);
     t.deleteRecord(); // the last one: the previous becomes current
     QCOMPARE(t.asString(0), QStringLiteral("a"));
-    QCOMPARE(keys(t), QStringList{QStringLiteral("a")});
+    QCOMPARE(columnTexts(t, 0), QStringList{QStringLiteral("a")});
 }
 
 void TestRecordTable::filterExpressionAndHandler() {
@@ -233,12 +227,12 @@ void TestRecordTable::filterExpressionAndHandler() {
     addRecord(t, QStringLiteral("d"), QStringLiteral("Goethe"));
     t.setFilterExpression(QStringLiteral("Status = 1"));
     t.setFiltered(true);
-    QCOMPARE(keys(t), (QStringList{"a", "b"}));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b"}));
     t.setOnFilterRecord([](RecordTable& tab) { return tab.asString(1) == QLatin1String("Goethe"); });
-    QCOMPARE(keys(t), QStringList{"a"});
+    QCOMPARE(columnTexts(t, 0), QStringList{"a"});
     QCOMPARE(t.recordCount(), 4); // hidden records still count
     t.setFilterExpression(QString());
-    QCOMPARE(keys(t), (QStringList{"a", "c", "d"}));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "c", "d"}));
     QVERIFY_THROWS_EXCEPTION(TableError, t.setFilterExpression(QStringLiteral("Status ==")));
     t.setFiltered(false);
     QCOMPARE(t.visibleCount(), 4);
@@ -271,7 +265,7 @@ void TestRecordTable::keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates() {
     t.createTable();
     for (const char* k : {"b", "C", "a", "b"})
         addRecord(t, QString::fromLatin1(k));
-    QCOMPARE(keys(t), (QStringList{"a", "b", "b", "C"}));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "b", "C"}));
     QCOMPARE(t.indexName(), QStringLiteral("index_Kuerzel"));
     QCOMPARE(t.orderCount(), 2);
 }
@@ -285,13 +279,13 @@ void TestRecordTable::sortedOrderKeepsCurrentRecord() {
     t.first();
     t.addIndex(QStringLiteral("Titel__IdxD"), QStringLiteral("Titel"), IxDescending, QStringLiteral("Titel"));
     t.setIndexName(QStringLiteral("Titel__IdxD"));
-    QCOMPARE(keys(t), (QStringList{"a", "b", "c"})); // null sorts first ascending, so last descending
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c"})); // null sorts first ascending, so last descending
     QCOMPARE(t.asString(0), QStringLiteral("a"));
     t.setIndexFieldNames(QStringLiteral("Titel"));
-    QCOMPARE(keys(t), (QStringList{"c", "b", "a"}));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"c", "b", "a"}));
     QCOMPARE(t.recNo(), 3);
     t.setIndexName(QString());
-    QCOMPARE(keys(t), (QStringList{"a", "b", "c"}));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c"}));
 }
 
 void TestRecordTable::orderLimit() {
@@ -321,7 +315,7 @@ void TestRecordTable::copyFromRunsBeforePost() {
     QCOMPARE(b.fieldCount(), 4);
     QCOMPARE(b.recordCount(), 2);
     QCOMPARE(posted, 2);
-    QCOMPARE(keys(b), (QStringList{"z", "y"}));
+    QCOMPARE(columnTexts(b, 0), (QStringList{"z", "y"}));
 }
 
 void TestRecordTable::pausedControlsNotifyOnceAtResume() {

@@ -1,6 +1,7 @@
 #include "duplicatekeys.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "tabletexts.h"
 
 #include <QtTest>
 
@@ -76,10 +77,7 @@ private slots:
         QCOMPARE(RemoveDuplicateKeys(table_), 3);
         QCOMPARE(FindDuplicateKey(table_), -1);
         table_.setFiltered(false);
-        QStringList left;
-        for (int row = 0; row < table_.visibleCount(); ++row)
-            left << table_.textAt(table_.visibleBookmark(row), Fld::Kuerzel);
-        QCOMPARE(left, (QStringList{"a", "b", "c", "d", "d"}));
+        QCOMPARE(columnTexts(table_, Fld::Kuerzel), (QStringList{"a", "b", "c", "d", "d"}));
     }
 
     void postsAPendingEdit() {

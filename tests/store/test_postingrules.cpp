@@ -3,6 +3,7 @@
 #include "postingrules.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "tabletexts.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -13,12 +14,6 @@ void add(RecordTable& t, const QString& key, const QString& title = {}) {
     t.setAsString(Fld::Kuerzel, key);
     if (!title.isEmpty()) t.setAsString(Fld::Titel, title);
     t.post();
-}
-QStringList column(RecordTable& t, int field) {
-    QStringList out;
-    for (int row = 0; row < t.visibleCount(); ++row)
-        out << t.textAt(t.visibleBookmark(row), field);
-    return out;
 }
 } // namespace
 
@@ -151,10 +146,10 @@ void TestPostingRules::columnSortToggles() {
     QVERIFY(!ToggleColumnSort(t, QStringLiteral("Nichtda")));
     QVERIFY(ToggleColumnSort(t, QStringLiteral("titel")));
     QCOMPARE(t.indexName(), QStringLiteral("Titel__IdxA"));
-    QCOMPARE(column(t, Fld::Titel), (QStringList{"Anfang", "Mitte", "Zuletzt"}));
+    QCOMPARE(columnTexts(t, Fld::Titel), (QStringList{"Anfang", "Mitte", "Zuletzt"}));
     QCOMPARE(t.asString(Fld::Kuerzel), QStringLiteral("a")); // the current record stays current
     QVERIFY(ToggleColumnSort(t, QStringLiteral("Titel")));
-    QCOMPARE(column(t, Fld::Titel), (QStringList{"Zuletzt", "Mitte", "Anfang"}));
+    QCOMPARE(columnTexts(t, Fld::Titel), (QStringList{"Zuletzt", "Mitte", "Anfang"}));
     QVERIFY(ToggleColumnSort(t, QStringLiteral("Titel")));
     QCOMPARE(t.indexName(), QStringLiteral("Titel__IdxA"));
     QVERIFY(ToggleColumnSort(t, QStringLiteral("Kuerzel")));
