@@ -12,10 +12,6 @@
 #include <QtTest>
 
 namespace {
-void leave(QWidget* w) {
-    QFocusEvent e(QEvent::FocusOut);
-    QApplication::sendEvent(w, &e);
-}
 void select(QTextEdit* edit, int from, int to) {
     QTextCursor c(edit->document());
     c.setPosition(from);
@@ -66,7 +62,7 @@ void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
     record(QStringLiteral("a"), QStringLiteral("Hello"));
     w_->showPage(2);
     QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Hello"));
-    leave(w_->RichMemo1);
+    focusOut(w_->RichMemo1);
     const QString stored = w_->Main.asString(Fld::Abstrakt);
     QVERIFY(RtfPlainText::IsRtf(stored));
     QCOMPARE(RtfPlainText::fromRtf(stored.toUtf8()), QStringLiteral("Hello"));
@@ -76,7 +72,7 @@ void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
     w_->showPage(0);
     w_->showPage(2);
     QCOMPARE(w_->RichMemo1->toPlainText(), QString());
-    leave(w_->RichMemo1);
+    focusOut(w_->RichMemo1);
     QVERIFY(RtfPlainText::IsRtf(w_->Main.asString(Fld::Abstrakt)));
 }
 
@@ -169,7 +165,7 @@ void TestAbstract::alignmentAndNumbering() {
     QCOMPARE(e->document()->findBlockByNumber(1).textList(), list);
     w_->RichNumbersClick();
     QVERIFY(!e->document()->findBlockByNumber(0).textList());
-    leave(e);
+    focusOut(e);
     QVERIFY(RtfPlainText::IsRtf(w_->Main.asString(Fld::Abstrakt)));
 }
 
@@ -192,7 +188,7 @@ void TestAbstract::tooLongRtfKeepsPlainText() {
         c.clearSelection();
     }
     e->document()->setModified(true);
-    leave(e);
+    focusOut(e);
     QCOMPARE(dialogs_->messages.size(), 1);
     const QString stored = w_->Main.asString(Fld::Abstrakt);
     QVERIFY(!RtfPlainText::IsRtf(stored));

@@ -27,14 +27,6 @@ QStringList editorFields(Form1& w) {
         out << ed->dataField();
     }
 }
-void focusOut(QWidget* w) {
-    QFocusEvent e(QEvent::FocusOut);
-    QApplication::sendEvent(w, &e);
-}
-void focusIn(QWidget* w) {
-    QFocusEvent e(QEvent::FocusIn);
-    QApplication::sendEvent(w, &e);
-}
 } // namespace
 
 class TestEditor : public WindowTest {
@@ -78,16 +70,10 @@ void TestEditor::cleanup() {
 }
 
 void TestEditor::addRecords(const QList<QStringList>& rows) {
-    {
-        Detached detached(w_.get());
-        w_->Main.cancel();
-        for (const QStringList& r : rows) {
-            w_->Main.append();
-            w_->Main.setAsString(Fld::Kuerzel, r.value(0));
-            if (!r.value(1).isEmpty()) w_->Main.setAsString(Fld::Typ, r.value(1));
-            w_->Main.post();
-        }
-    }
+    addRecordsDetached(int(rows.size()), [&](RecordTable& t, int i) {
+        t.setAsString(Fld::Kuerzel, rows[i].value(0));
+        if (!rows[i].value(1).isEmpty()) t.setAsString(Fld::Typ, rows[i].value(1));
+    });
     w_->Main.first(); // attached again: the editor shows the first record
 }
 

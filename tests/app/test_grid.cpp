@@ -54,17 +54,12 @@ void TestGrid::cleanup() {
 }
 
 void TestGrid::fill(int n) {
-    {
-        Detached detached(w_.get());
-        w_->Main.cancel();
-        for (int i = 1; i <= n; ++i) {
-            w_->Main.append();
-            w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')));
-            w_->Main.setAsString(Fld::Titel, QStringLiteral("Titel %1").arg(QChar(QLatin1Char(char('Z' - i)))));
-            w_->Main.setAsInteger(Fld::Bewertung, (i * 37) % 101);
-            w_->Main.post();
-        }
-    }
+    addRecordsDetached(n, [](RecordTable& t, int index) {
+        const int i = index + 1;
+        t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')));
+        t.setAsString(Fld::Titel, QStringLiteral("Titel %1").arg(QChar(QLatin1Char(char('Z' - i)))));
+        t.setAsInteger(Fld::Bewertung, (i * 37) % 101);
+    });
     w_->Main.first();
 }
 

@@ -140,15 +140,9 @@ void TestWindow::detachSurvivesFailure() {
 }
 
 void TestWindow::statusLine() {
-    {
-        Detached detached(w_.get());
-        w_->Main.cancel();
-        for (int i = 1; i <= 120; ++i) {
-            w_->Main.append();
-            w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
-            w_->Main.post();
-        }
-    }
+    addRecordsDetached(120, [](RecordTable& t, int i) {
+        t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    });
     QVERIFY(w_->Main.setRecNo(3));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 3/120"));
     w_->statusLine()->grab(); // draws the panels

@@ -3,10 +3,22 @@
 #include "form1.h"
 #include "scripteddialogs.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+// Tells a widget that it lost or got the keyboard focus, as moving the focus away or onto it does.
+inline void focusOut(QWidget* w) {
+    QFocusEvent e(QEvent::FocusOut);
+    QApplication::sendEvent(w, &e);
+}
+inline void focusIn(QWidget* w) {
+    QFocusEvent e(QEvent::FocusIn);
+    QApplication::sendEvent(w, &e);
+}
 
 // What the main-window tests share: each test function gets a new, empty configuration folder, scripted dialogs
 // and a shown main window, and leaves nothing behind.
@@ -23,6 +35,16 @@ protected:
     void startWindow() {
         w_ = std::make_unique<Form1>();
         w_->show();
+    }
+    // Adds count records while the table is detached; fill(table, i) sets the values of the i-th (from 0).
+    template <typename Fill> void addRecordsDetached(int count, Fill fill) {
+        Detached detached(w_.get());
+        w_->Main.cancel();
+        for (int i = 0; i < count; ++i) {
+            w_->Main.append();
+            fill(w_->Main, i);
+            w_->Main.post();
+        }
     }
     // Removes the window, the dialogs and the folder.
     void closeWindow() {
