@@ -14,6 +14,7 @@
 #include "recordtablemodel.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
+#include "ribboncontent.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,69 +27,6 @@
 #include <QToolButton>
 
 namespace {
-
-struct Caption {
-    const char* objectName;
-    RsId text;
-};
-
-// Tabs, panes and items of the ribbon captioned by interface texts.
-const Caption RibbonCaptions[] = {{"SpkTab_DB", rs_datenbank},
-                                  {"SpkTab_Datenausgabe", rs_datenausgabe},
-                                  {"SpkTab_Formatvorlage", rs_formatvorlage},
-                                  {"SpkTab_Opt", rs_optionen},
-                                  {"SpkTab_Hlp", rs_hilfe},
-                                  {"SpkPane_Nav", rs_navigation},
-                                  {"SpkPane_Op", rs_operationen},
-                                  {"SpkPane_Importieren", rs_importieren},
-                                  {"SpkPane_Exp", rs_exportierennach},
-                                  {"SpkPane_Tab", rs_tabelle},
-                                  {"SpkPane_KonfigLaden", rs_konfigladen},
-                                  {"SpkPane_KonfigSichern", rs_konfigsichern},
-                                  {"SpkPane_Formatvorlage", rs_formatvorlageerstellen},
-                                  {"SpkPane_Sprach", rs_sprache},
-                                  {"SpkPane_Config", rs_einstellungen},
-                                  {"SpkPane_Sicherung", rs_sicherung},
-                                  {"SpkPane_Hlp", rs_hilfe},
-                                  {"NeuerDatensatz", rs_neuerdatensatz},
-                                  {"DatensatzLoeschen", rs_datensatzloeschen},
-                                  {"VorigerDatensatz", rs_vorigerdatensatz},
-                                  {"NaechsterDatensatz", rs_naechsterdatensatz},
-                                  {"SuchBtn", rs_suchen},
-                                  {"Duplikate_Entfernen", rs_duplikateentfernen},
-                                  {"Alles_loeschen", rs_allesloeschen},
-                                  {"SpreadsheetImportieren", rs_spreadsheet},
-                                  {"SpreadsheetEx", rs_spreadsheet},
-                                  {"BtSpaltenauswahl", rs_spaltenauswahl},
-                                  {"Tab_Spreadsheet", rs_spreadsheet},
-                                  {"BtZuruecksetzen", rs_zuruecksetzen},
-                                  {"SpkLaden", rs_vorlageladen},
-                                  {"PresetLaden", rs_preset},
-                                  {"VorlageSichern", rs_vorlagesichern},
-                                  {"SprachenauswahlButton", rs_sprache},
-                                  {"BtnPreamble", rs_praeambel},
-                                  {"SpkStil", rs_stil},
-                                  {"AllesSichern", rs_allessichern},
-                                  {"RestoreAll", rs_alleswiederherstellen},
-                                  {"ResetQuorix", rs_resetquorix},
-                                  {"BtHilfe", rs_hilfe},
-                                  {"AboutButton", rs_about}};
-
-// Captions named after formats, which no language changes.
-const char* const FixedCaptions[][2] = {{"BibTeXImportieren", "BibTeX"},
-                                        {"WordXML", "Word-XML"},
-                                        {"HTMLEx", "HTML"},
-                                        {"LyXEx", "LyX"},
-                                        {"BtPDF", "PDF"},
-                                        {"BtStrings", "BibTeX-Strings"},
-                                        {"WordStyleSheet", "Word-Stylesheet"}};
-
-// Captions designed with the window, which only a translation file changes.
-const char* const FormCaptions[][2] = {{"WerteErmitteln", "Werte"},
-                                       {"Libre_Open", "LibreOffice / OpenOffice"},
-                                       {"Listenauswahl", "Filter"},
-                                       {"BtRanking", "Ranking"},
-                                       {"BtKategorien", "Kategorien"}};
 
 // Labels of the record form with their texts and the fields their editors show.
 struct Bound {
@@ -122,20 +60,6 @@ const Bound BoundEditors[] = {
     {"LabelISSN", rs_issn, "EditISSN", "ISSN"},
 };
 
-// Puts a caption on a ribbon tab or pane, a button, a label or a menu item.
-void setCaption(QObject* o, const QString& text) {
-    if (auto* t = qobject_cast<RibbonTab*>(o))
-        t->setCaption(text);
-    else if (auto* p = qobject_cast<RibbonPane*>(o))
-        p->setCaption(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o))
-        b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o))
-        l->setText(text);
-    else if (auto* a = qobject_cast<QAction*>(o))
-        a->setText(text);
-}
-
 // Ribbon styles: appearance and background colour.
 QColor styleBackground(int style) {
     return Ribbon::backgroundColorOf(RibbonStyle(style));
@@ -152,20 +76,7 @@ QStringList Form1::categoryNames() const {
 
 void Form1::SetSprache() {
     // 1. The ribbon.
-    auto ribbonItem = [this](const char* name) { return SpkToolbar1->findChild<QObject*>(QString::fromLatin1(name)); };
-    for (const Caption& c : RibbonCaptions)
-        setCaption(ribbonItem(c.objectName), rs(c.text));
-    for (const auto& c : FixedCaptions)
-        setCaption(ribbonItem(c[0]), QString::fromLatin1(c[1]));
-    for (const auto& c : FormCaptions)
-        setCaption(ribbonItem(c[0]), Language::formText(QString::fromLatin1(c[0]), QString::fromUtf8(c[1])));
-    setCaption(ribbonItem("SpkPane_BibTeX"), QStringLiteral("BibTeX"));
-    setCaption(ribbonItem("ExportNachBibTeX"), rs(rs_exportierennach) + QStringLiteral(" BibTeX"));
-    for (const char* r : {"SpkRadioButton_LadenA", "SpkRadioButton_LadenB", "SpkRadioButton_LadenC",
-                          "SpkRadioButton_SichernA", "SpkRadioButton_SichernB", "SpkRadioButton_SichernC"})
-        setCaption(ribbonItem(r), QString(QLatin1Char(r[qstrlen(r) - 1])));
-    Sounds->setText(rs(rs_klaenge));
-    JuraBib->setText(Language::formText(QStringLiteral("JuraBib"), QStringLiteral("JuraBib")));
+    ApplyRibbonCaptions(*SpkToolbar1);
     for (QAction* a : Menu_Stilauswahl->actions())
         a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
                                                            ? QStringLiteral("Siber-Türkis")
@@ -182,7 +93,7 @@ void Form1::SetSprache() {
 
     // 3. Labels of the record form and the fields of their editors.
     for (const Bound& b : BoundEditors) {
-        setCaption(findChild<QLabel*>(QString::fromLatin1(b.label)), rs(b.text));
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(b.label))) label->setText(rs(b.text));
         if (auto* editor = dynamic_cast<DataAware*>(findChild<QWidget*>(QString::fromLatin1(b.editor ? b.editor : ""))))
             editor->setDataField(&Main, QString::fromLatin1(b.field));
     }

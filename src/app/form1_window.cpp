@@ -8,6 +8,7 @@
 #include "radiogroup.h"
 #include "recordgrid.h"
 #include "ribbon.h"
+#include "ribboncontent.h"
 #include "splitterbar.h"
 #include "statusbar.h"
 
@@ -108,61 +109,8 @@ void Form1::buildWindow() {
 void Form1::buildRibbon() {
     SpkToolbar1 = new Ribbon(centralWidget());
     SpkToolbar1->setObjectName(QStringLiteral("SpkToolbar1"));
-    using I = Icons::Id;
-    auto large = [](RibbonPane* pane, const char* name, I icon) {
-        return pane->addLargeButton(QString::fromLatin1(name), Icons::get(icon));
-    };
-
-    RibbonTab* db = SpkToolbar1->addTab(QStringLiteral("SpkTab_DB"));
-    RibbonPane* nav = db->addPane(QStringLiteral("SpkPane_Nav"));
-    large(nav, "NeuerDatensatz", I::NewRecord);
-    large(nav, "DatensatzLoeschen", I::DeleteRecord);
-    large(nav, "VorigerDatensatz", I::PreviousRecord);
-    large(nav, "NaechsterDatensatz", I::NextRecord);
-    large(nav, "SuchBtn", I::Search);
-    RibbonPane* op = db->addPane(QStringLiteral("SpkPane_Op"));
-    op->addSmallButton(QStringLiteral("Duplikate_Entfernen"), Icons::get(I::RemoveDuplicates), false);
-    op->addSmallButton(QStringLiteral("Alles_loeschen"), Icons::get(I::DeleteAll), true);
-    large(op, "WerteErmitteln", I::Values);
-    RibbonPane* imp = db->addPane(QStringLiteral("SpkPane_Importieren"));
-    large(imp, "BibTeXImportieren", I::ImportBibTeX);
-    large(imp, "SpreadsheetImportieren", I::ImportSpreadsheet);
-
-    RibbonTab* out = SpkToolbar1->addTab(QStringLiteral("SpkTab_Datenausgabe"));
-    RibbonPane* exp = out->addPane(QStringLiteral("SpkPane_Exp"));
-    large(exp, "ExportNachBibTeX", I::ExportBibTeX);
-    large(exp, "WordXML", I::ExportWordXml);
-    large(exp, "SpreadsheetEx", I::ExportSpreadsheet);
-    large(exp, "HTMLEx", I::ExportHtml);
-    large(exp, "Libre_Open", I::ExportLibreOffice);
-    large(exp, "LyXEx", I::ExportLyX);
-    RibbonPane* tab = out->addPane(QStringLiteral("SpkPane_Tab"));
-    large(tab, "BtSpaltenauswahl", I::ColumnChooser);
-    large(tab, "BtPDF", I::Pdf);
-    large(tab, "Tab_Spreadsheet", I::TableSpreadsheet);
     auto* filterMenu = new QMenu(this);
     filterMenu->setObjectName(QStringLiteral("PopupFilter"));
-    tab->addLargeMenuButton(QStringLiteral("Listenauswahl"), Icons::get(I::Filter), filterMenu, true);
-    large(tab, "BtRanking", I::Ranking);
-    large(tab, "BtZuruecksetzen", I::Reset);
-
-    RibbonTab* tpl = SpkToolbar1->addTab(QStringLiteral("SpkTab_Formatvorlage"));
-    RibbonPane* load = tpl->addPane(QStringLiteral("SpkPane_KonfigLaden"));
-    large(load, "SpkLaden", I::LoadTemplate);
-    load->addRadioColumn({QStringLiteral("SpkRadioButton_LadenA"), QStringLiteral("SpkRadioButton_LadenB"),
-                          QStringLiteral("SpkRadioButton_LadenC")});
-    large(load, "PresetLaden", I::Preset);
-    RibbonPane* save = tpl->addPane(QStringLiteral("SpkPane_KonfigSichern"));
-    large(save, "VorlageSichern", I::SaveTemplate);
-    const QList<QRadioButton*> saveSlots =
-        save->addRadioColumn({QStringLiteral("SpkRadioButton_SichernA"), QStringLiteral("SpkRadioButton_SichernB"),
-                              QStringLiteral("SpkRadioButton_SichernC")});
-    saveSlots.first()->setChecked(true);
-    RibbonPane* style = tpl->addPane(QStringLiteral("SpkPane_Formatvorlage"));
-    large(style, "WordStyleSheet", I::WordStyleSheet);
-
-    RibbonTab* opt = SpkToolbar1->addTab(QStringLiteral("SpkTab_Opt"));
-    RibbonPane* lang = opt->addPane(QStringLiteral("SpkPane_Sprach"));
     DropSprachen = new QMenu(this);
     DropSprachen->setObjectName(QStringLiteral("DropSprachen"));
     auto* langGroup = new QActionGroup(DropSprachen);
@@ -176,12 +124,6 @@ void Form1::buildRibbon() {
         const QString code = QString::fromLatin1(item.code);
         connect(a, &QAction::triggered, this, [this, code] { switchLanguage(code); });
     }
-    lang->addLargeMenuButton(QStringLiteral("SprachenauswahlButton"), Icons::get(I::Language), DropSprachen, false);
-    RibbonPane* bib = opt->addPane(QStringLiteral("SpkPane_BibTeX"));
-    large(bib, "BtnPreamble", I::Preamble);
-    large(bib, "BtStrings", I::Strings);
-    RibbonPane* cfg = opt->addPane(QStringLiteral("SpkPane_Config"));
-    Sounds = cfg->addCheckBox(QStringLiteral("Sounds"), true);
     Menu_Stilauswahl = new QMenu(this);
     Menu_Stilauswahl->setObjectName(QStringLiteral("Menu_Stilauswahl"));
     for (const StyleItem& item : StyleItems) {
@@ -190,21 +132,14 @@ void Form1::buildRibbon() {
         const int number = item.style;
         connect(a, &QAction::triggered, this, [this, number] { setRibbonStyleFromMenu(number); });
     }
-    cfg->addLargeMenuButton(QStringLiteral("SpkStil"), Icons::get(I::Style), Menu_Stilauswahl, true);
-    JuraBib = cfg->addCheckBox(QStringLiteral("JuraBib"), false);
-    large(cfg, "BtKategorien", I::Categories);
+    BuildRibbonContent(*SpkToolbar1, {filterMenu, DropSprachen, Menu_Stilauswahl});
+
+    Sounds = SpkToolbar1->findChild<QCheckBox*>(QStringLiteral("Sounds"));
+    JuraBib = SpkToolbar1->findChild<QCheckBox*>(QStringLiteral("JuraBib"));
     connect(Sounds, &QCheckBox::clicked, this, &Form1::SoundsClick);
     connect(JuraBib, &QCheckBox::clicked, this, &Form1::JuraBibClick);
-    RibbonPane* backup = opt->addPane(QStringLiteral("SpkPane_Sicherung"));
-    large(backup, "AllesSichern", I::Backup);
-    large(backup, "RestoreAll", I::Restore);
-    large(backup, "ResetQuorix", I::ResetProgram);
-
-    RibbonTab* hlp = SpkToolbar1->addTab(QStringLiteral("SpkTab_Hlp"));
-    RibbonPane* help = hlp->addPane(QStringLiteral("SpkPane_Hlp"));
-    connect(large(help, "BtHilfe", I::Help), &QToolButton::clicked, this, &Form1::BtHilfeClick);
-    connect(large(help, "AboutButton", I::About), &QToolButton::clicked, this, &Form1::AboutButtonClick);
-
+    connect(ribbonButton("BtHilfe"), &QToolButton::clicked, this, &Form1::BtHilfeClick);
+    connect(ribbonButton("AboutButton"), &QToolButton::clicked, this, &Form1::AboutButtonClick);
     connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
 

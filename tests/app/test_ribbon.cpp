@@ -1,6 +1,7 @@
 #include "icons.h"
 #include "ribbon.h"
 #include "ribbonbutton.h"
+#include "ribboncontent.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -12,7 +13,7 @@
 
 namespace {
 
-// The program's real ribbon content with its German captions, built as the main window builds it.
+// The program's real ribbon content with its German captions, built by the code the main window uses.
 struct Demo {
     Ribbon ribbon;
     QMenu filterMenu;
@@ -30,77 +31,12 @@ struct Demo {
     }
 
     void build() {
-        using I = Icons::Id;
-        RibbonTab* db = ribbon.addTab(QStringLiteral("SpkTab_DB"));
-        RibbonPane* nav = db->addPane(QStringLiteral("SpkPane_Nav"));
-        nav->addLargeButton(QStringLiteral("NeuerDatensatz"), Icons::get(I::NewRecord));
-        nav->addLargeButton(QStringLiteral("DatensatzLoeschen"), Icons::get(I::DeleteRecord));
-        nav->addLargeButton(QStringLiteral("VorigerDatensatz"), Icons::get(I::PreviousRecord));
-        nav->addLargeButton(QStringLiteral("NaechsterDatensatz"), Icons::get(I::NextRecord));
-        nav->addLargeButton(QStringLiteral("SuchBtn"), Icons::get(I::Search));
-        RibbonPane* op = db->addPane(QStringLiteral("SpkPane_Op"));
-        op->addSmallButton(QStringLiteral("Duplikate_Entfernen"), Icons::get(I::RemoveDuplicates), false);
-        op->addSmallButton(QStringLiteral("Alles_loeschen"), Icons::get(I::DeleteAll), true);
-        op->addLargeButton(QStringLiteral("WerteErmitteln"), Icons::get(I::Values));
-        RibbonPane* imp = db->addPane(QStringLiteral("SpkPane_Importieren"));
-        imp->addLargeButton(QStringLiteral("BibTeXImportieren"), Icons::get(I::ImportBibTeX));
-        imp->addLargeButton(QStringLiteral("SpreadsheetImportieren"), Icons::get(I::ImportSpreadsheet));
-
-        RibbonTab* out = ribbon.addTab(QStringLiteral("SpkTab_Datenausgabe"));
-        RibbonPane* exp = out->addPane(QStringLiteral("SpkPane_Exp"));
-        exp->addLargeButton(QStringLiteral("ExportNachBibTeX"), Icons::get(I::ExportBibTeX));
-        exp->addLargeButton(QStringLiteral("WordXML"), Icons::get(I::ExportWordXml));
-        exp->addLargeButton(QStringLiteral("SpreadsheetEx"), Icons::get(I::ExportSpreadsheet));
-        exp->addLargeButton(QStringLiteral("HTMLEx"), Icons::get(I::ExportHtml));
-        exp->addLargeButton(QStringLiteral("Libre_Open"), Icons::get(I::ExportLibreOffice));
-        exp->addLargeButton(QStringLiteral("LyXEx"), Icons::get(I::ExportLyX));
-        RibbonPane* tab = out->addPane(QStringLiteral("SpkPane_Tab"));
-        tab->addLargeButton(QStringLiteral("BtSpaltenauswahl"), Icons::get(I::ColumnChooser));
-        tab->addLargeButton(QStringLiteral("BtPDF"), Icons::get(I::Pdf));
-        tab->addLargeButton(QStringLiteral("Tab_Spreadsheet"), Icons::get(I::TableSpreadsheet));
-        tab->addLargeMenuButton(QStringLiteral("Listenauswahl"), Icons::get(I::Filter), &filterMenu, true);
-        tab->addLargeButton(QStringLiteral("BtRanking"), Icons::get(I::Ranking));
-        tab->addLargeButton(QStringLiteral("BtZuruecksetzen"), Icons::get(I::Reset));
-
-        RibbonTab* tpl = ribbon.addTab(QStringLiteral("SpkTab_Formatvorlage"));
-        RibbonPane* load = tpl->addPane(QStringLiteral("SpkPane_KonfigLaden"));
-        load->addLargeButton(QStringLiteral("SpkLaden"), Icons::get(I::LoadTemplate));
-        load->addRadioColumn({QStringLiteral("SpkRadioButton_LadenA"), QStringLiteral("SpkRadioButton_LadenB"),
-                              QStringLiteral("SpkRadioButton_LadenC")});
-        load->addLargeButton(QStringLiteral("PresetLaden"), Icons::get(I::Preset));
-        RibbonPane* save = tpl->addPane(QStringLiteral("SpkPane_KonfigSichern"));
-        save->addLargeButton(QStringLiteral("VorlageSichern"), Icons::get(I::SaveTemplate));
-        const auto saveSlots =
-            save->addRadioColumn({QStringLiteral("SpkRadioButton_SichernA"), QStringLiteral("SpkRadioButton_SichernB"),
-                                  QStringLiteral("SpkRadioButton_SichernC")});
-        saveSlots.first()->setChecked(true);
-        RibbonPane* word = tpl->addPane(QStringLiteral("SpkPane_Formatvorlage"));
-        word->addLargeButton(QStringLiteral("WordStyleSheet"), Icons::get(I::WordStyleSheet));
-
-        RibbonTab* opt = ribbon.addTab(QStringLiteral("SpkTab_Opt"));
-        RibbonPane* lang = opt->addPane(QStringLiteral("SpkPane_Sprach"));
-        lang->addLargeMenuButton(QStringLiteral("SprachenauswahlButton"), Icons::get(I::Language), &languageMenu,
-                                 false);
-        RibbonPane* bib = opt->addPane(QStringLiteral("SpkPane_BibTeX"));
-        bib->addLargeButton(QStringLiteral("BtnPreamble"), Icons::get(I::Preamble));
-        bib->addLargeButton(QStringLiteral("BtStrings"), Icons::get(I::Strings));
-        RibbonPane* config = opt->addPane(QStringLiteral("SpkPane_Config"));
-        config->addCheckBox(QStringLiteral("Sounds"), true)->setChecked(true);
-        config->addLargeMenuButton(QStringLiteral("SpkStil"), Icons::get(I::Style), &styleMenu, true);
-        config->addCheckBox(QStringLiteral("JuraBib"), false)->setChecked(true);
-        config->addLargeButton(QStringLiteral("BtKategorien"), Icons::get(I::Categories));
-        RibbonPane* backup = opt->addPane(QStringLiteral("SpkPane_Sicherung"));
-        backup->addLargeButton(QStringLiteral("AllesSichern"), Icons::get(I::Backup));
-        backup->addLargeButton(QStringLiteral("RestoreAll"), Icons::get(I::Restore));
-        backup->addLargeButton(QStringLiteral("ResetQuorix"), Icons::get(I::ResetProgram));
-
-        RibbonTab* help = ribbon.addTab(QStringLiteral("SpkTab_Hlp"));
-        RibbonPane* helpPane = help->addPane(QStringLiteral("SpkPane_Hlp"));
-        helpPane->addLargeButton(QStringLiteral("BtHilfe"), Icons::get(I::Help));
-        helpPane->addLargeButton(QStringLiteral("AboutButton"), Icons::get(I::About));
+        BuildRibbonContent(ribbon, {&filterMenu, &languageMenu, &styleMenu});
+        ribbon.findChild<QCheckBox*>(QStringLiteral("Sounds"))->setChecked(true);
+        ribbon.findChild<QCheckBox*>(QStringLiteral("JuraBib"))->setChecked(true);
     }
 
-    // Puts the German captions on, as a language switch does after the ribbon was built.
+    // Puts the German captions on, as a language switch does after the ribbon was built, and checks them.
     void caption() {
         const QList<QPair<const char*, QString>> captions = {
             {"SpkTab_DB", u"Datenbank"_qs},
@@ -166,15 +102,16 @@ struct Demo {
             {"BtHilfe", u"Hilfe"_qs},
             {"AboutButton", u"Über Quorix"_qs},
         };
+        ApplyRibbonCaptions(ribbon);
         for (const auto& [name, text] : captions) {
             QObject* o = ribbon.findChild<QObject*>(QLatin1String(name));
             QVERIFY2(o, name);
             if (auto* t = qobject_cast<RibbonTab*>(o))
-                t->setCaption(text);
+                QCOMPARE(t->caption(), text);
             else if (auto* pane = qobject_cast<RibbonPane*>(o))
-                pane->setCaption(text);
+                QCOMPARE(pane->caption(), text);
             else
-                qobject_cast<QAbstractButton*>(o)->setText(text);
+                QCOMPARE(qobject_cast<QAbstractButton*>(o)->text(), text);
         }
     }
 
