@@ -2,7 +2,6 @@
 // the last record, sorting by a column title, and moving from record to record with the editor following.
 // Goal: each of the first three in well under a second; a move without a visible delay.
 #include "benchdata.h"
-#include "benchutil.h"
 #include "form1.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -30,7 +29,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir base;
     qputenv("XDG_CONFIG_HOME", base.path().toUtf8());
-    const QString cfg = base.path() + QStringLiteral("/Quorix.cfg/");
+    const QString cfg = Form1::configDirFromEnvironment();
     QDir().mkpath(cfg);
     {
         RecordTable t;
