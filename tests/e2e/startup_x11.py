@@ -42,6 +42,17 @@ def record_file_rows(path):
     return n, len(data) - pos
 
 
+def answer_close_question(main, key):
+    """Asks the window to close as the window manager does and answers the question with the key; returns whether
+    the question came."""
+    x.close_request(main)
+    question = x.wait_for("Quorix", timeout=10)
+    if question is not None:
+        x.focus(question)
+        x.key(key)
+    return question is not None
+
+
 base = tempfile.mkdtemp(prefix="quorix-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb")
 cfg = os.path.join(base, "Quorix.cfg")
@@ -55,22 +66,15 @@ sounds = ["quorix.wav", "click.wav", "open.wav", "close.wav", "frage.wav", "knoc
 check(all(os.path.isfile(os.path.join(cfg, s)) for s in sounds), "the six sound files were written")
 
 if main is not None:
-    x.close_request(main)
-    question = x.wait_for("Quorix", timeout=10)
-    check(question is not None, "a close request from the window manager asks a question")
-    if question is not None:
-        x.focus(question)
-        x.key("Escape")  # the "Nein" button
+    asked = answer_close_question(main, "Escape")  # the "Nein" button
+    check(asked, "a close request from the window manager asks a question")
+    if asked:
         time.sleep(1.0)
     check(proc.poll() is None, '"Nein" keeps the program running')
     check(not os.path.exists(os.path.join(cfg, "quorix.ini")) and not os.path.exists(os.path.join(cfg, "quorix.qfl")),
           '"Nein" writes nothing')
 
-    x.close_request(main)
-    question = x.wait_for("Quorix", timeout=10)
-    if question is not None:
-        x.focus(question)
-        x.key("Return")  # the default button "Ja"
+    answer_close_question(main, "Return")  # the default button "Ja"
     check(wait_exit(proc) == 0, '"Ja" ends the program')
 else:
     proc.kill()
@@ -92,11 +96,7 @@ main = x.wait_for("Quorix - quorix.qfl")
 check(main is not None, "the second start comes up on the record file the first wrote")
 check(not [f for f in os.listdir(cfg) if ".unreadable" in f], "the second start read the file without complaint")
 if main is not None:
-    x.close_request(main)
-    question = x.wait_for("Quorix", timeout=10)
-    if question is not None:
-        x.focus(question)
-        x.key("Return")
+    answer_close_question(main, "Return")
 check(wait_exit(proc) == 0, "the second run closes with Ja")
 if proc.poll() is None:
     proc.kill()
