@@ -1,0 +1,116 @@
+#include "atomicfile.h"
+#include "filesizelimit.h"
+#include "ioerror.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QStringList folder() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private slots:
+    void init() {
+        for (const QString& name : folder())
+            QFile::remove(dir_.filePath(name));
+    }
+
+    void writesNewFileWhole() {
+        const QString path = dir_.filePath(QStringLiteral("new.txt"));
+        AtomicFile::write(path, "hello\n");
+        QCOMPARE(readFile(path), QByteArray("hello\n"));
+        QCOMPARE(folder(), QStringList{QStringLiteral("new.txt")});
+    }
+
+    void replacesOldFileKeepingItsPermissions() {
+        const QString path = writeFile(dir_.filePath(QStringLiteral("old.txt")), "old");
+        ::chmod(QFile::encodeName(path).constData(), 0640);
+        QByteArray big(300 * 1024, 'x'); // larger than the buffer, so both write paths are used
+        big.append("end");
+        AtomicFile file(path);
+        file.open();
+        file.writeChecked("start");
+        file.writeChecked(big);
+        QCOMPARE(static_cast<QIODevice&>(file).write("tail", 4), qint64(4));
+        file.commit();
+        QCOMPARE(readFile(path), QByteArray("start") + big + "tail");
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        QCOMPARE(int(st.st_mode & 0777), 0640);
+        QCOMPARE(folder(), QStringList{QStringLiteral("old.txt")});
+    }
+
+    void discardedOrDestroyedKeepsOldFile() {
+        const QString path = writeFile(dir_.filePath(QStringLiteral("keep.txt")), "old");
+        {
+            AtomicFile file(path);
+            file.open();
+            file.writeChecked("new");
+        }
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(folder(), QStringList{QStringLiteral("keep.txt")});
+    }
+
+    void symbolicLinkKeepsPointingAtReplacedFile() {
+        const QString real = writeFile(dir_.filePath(QStringLiteral("real.txt")), "old");
+        const QString link = dir_.filePath(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(real, link));
+        AtomicFile::write(link, "new");
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(real), QByteArray("new"));
+    }
+
+    // A write that does not fit (a full disk, a size limit) must throw with the system's reason, whether the
+    // failing part was still in the buffer or went straight to the file, and leave the old file byte for byte.
+    void failedWriteKeepsOldFile_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("small, buffered") << qsizetype(5000);
+        QTest::newRow("large, direct") << qsizetype(400 * 1024);
+    }
+    void failedWriteKeepsOldFile() {
+        QFETCH(qsizetype, size);
+        const QByteArray old(3000, 'o');
+        const QString path = writeFile(dir_.filePath(QStringLiteral("limited.txt")), old);
+        const QString message =
+            failureUnderFileSizeLimit(4096, [&] { AtomicFile::write(path, QByteArray(size, 'n')); });
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
+        QVERIFY(message.contains(path));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(folder(), QStringList{QStringLiteral("limited.txt")});
+    }
+
+    void folderThatDoesNotExistIsReported() {
+        const QString path = dir_.filePath(QStringLiteral("missing/file.txt"));
+        try {
+            AtomicFile::write(path, "x");
+            QFAIL("no error");
+        } catch (const IoError& e) {
+            QCOMPARE(e.fileName(), path);
+            QCOMPARE(e.reason(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        }
+    }
+
+    void leftoversOfInterruptedWritesAreFoundAndRemoved() {
+        const QString path = writeFile(dir_.filePath(QStringLiteral("data.qfl")), "good");
+        writeFile(path + QStringLiteral(".tmp-a1B2c3"), "half");
+        writeFile(dir_.filePath(QStringLiteral("other.qfl.tmp-a1B2c3")), "not ours");
+        writeFile(path + QStringLiteral(".tmp-toolong"), "not ours");
+        QCOMPARE(AtomicFile::leftovers(path), QStringList{path + QStringLiteral(".tmp-a1B2c3")});
+        AtomicFile::removeLeftovers(path);
+        QCOMPARE(folder(), (QStringList{QStringLiteral("data.qfl"), QStringLiteral("data.qfl.tmp-toolong"),
+                                        QStringLiteral("other.qfl.tmp-a1B2c3")}));
+        QCOMPARE(readFile(path), QByteArray("good"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "test_atomicfile.moc"
