@@ -36,6 +36,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectGrid();
     connectBibTeX();
     buildAbstractToolBar();
+    connectTemplates();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();
@@ -88,6 +89,7 @@ void Form1::FormCreate() {
     BuildBibTeXNameTable(Main);
     if (!Main.active()) Main.open();
     AutoCompleteWords.clear();
+    loadTemplatesAtStart();
     FilterFieldIndex = -1;
     attachTableHandlers(true);
     splitterTop_ = recordFormBottom();
@@ -165,6 +167,11 @@ bool Form1::FormClose() {
     } catch (const AbortOperation&) {
     } catch (const UserError& e) {
         DialogService::instance().showError(this, e.message());
+        IsClosing = false;
+        return false;
+    }
+    // The slot's save sets Lastquote, which the settings then carry to disk.
+    if (!saveTemplatesAtClose()) {
         IsClosing = false;
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recordtable.h"
+#include "templatelist.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -11,15 +12,20 @@ class DateEdit;
 class DbComboBox;
 class DbEdit;
 class DbMemo;
+class ExamplePanel;
 class IniFile;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
 class QDropEvent;
+class QGroupBox;
 class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPainter;
+class QRadioButton;
 class QMenu;
 class QProgressBar;
 class QSlider;
@@ -189,6 +195,45 @@ public:
     void RichPasteFromClipboardClick();
     void RichUndoClick();
 
+    // ---- citation templates (template page and the ribbon tab "Formatvorlage")
+    TemplateList CitationTemplate;
+    TemplateList BibliographyTemplate;
+    // The template the editor shows and changes: the citation template while RadioButton1 is ticked.
+    TemplateList& shownTemplate();
+    // Saves both templates into the slot chosen for saving and remembers it; false (after telling the user) when
+    // the file could not be written.
+    bool VorlageSichernClick();
+    // Loads both templates from the slot chosen for loading.
+    void SpkLadenVonClick();
+    // Puts the preset into both templates.
+    void PresetLadenClick();
+    // The other template type was chosen: saves the slot, then loads the slot chosen for loading.
+    void Typ_FormatvorlageSelectionChanged();
+    // The template page was left: saves the slot.
+    void KTabSheet_FormatvorlageExit();
+    // Saves the templates into the slot last saved to, as the window closes; false when that failed.
+    bool saveTemplatesAtClose();
+    // Fills the list of fields that may still be added to the shown template.
+    void FillFieldList();
+    // The template editor's handlers.
+    void KTabSheet_FormatvorlageShow();
+    void ReihenfolgeClick();
+    void ReihenfolgeSelectionChange();
+    void EigenschaftenGroupItemClick(int index);
+    void NurNachnameChange();
+    void Last_FirstChange();
+    void BitAuswahlFelderClick();
+    void FeldlisteDblClick();
+    void FeldlisteClick();
+    void BitFuellzeichenClick();
+    void EditFuellzeichenEnter();
+    void BitNachObenClick();
+    void BitNachUntenClick();
+    void BitLoeschenClick();
+    // Paints the current record formatted by the shown template on the example panel; false when it drew
+    // nothing (no record, or the window is closing).
+    bool BeispielZitat(QPainter& painter);
+
     // Hooks filled by commands that come with their own dialogs: the abbreviation picker of a field editor's
     // double click (returns the chosen abbreviation, empty for none) and the search.
     std::function<QString()> abbreviationPicker;
@@ -222,6 +267,22 @@ private:
     DbEdit* addEdit(QWidget* parent, const QString& name);
     void layoutClient();
     void attachTableHandlers(bool on);
+
+    // templates
+    void connectTemplates();
+    void loadTemplatesAtStart();
+    void applyTemplateTexts();
+    void selectTemplateType();
+    QString slotLetter(const char* group) const;
+    QRadioButton* slotButton(const char* group, const QString& letter) const;
+    int chosenTemplateItem() const;
+    void rebuildTemplateDisplay(int chosen);
+    void refreshTemplateEditor(int chosen = -1);
+    void showItemStyles(int item);
+    void setAuthorFormat(QCheckBox* box, QCheckBox* other, QChar format);
+    void repaintExample();
+    bool templatesLoaded_ = false;
+    int lastPage_ = -1;
 
     // frame
     void loadRecordFile();
@@ -368,7 +429,23 @@ public:
     // page "Benutzerdefiniert" and the template page
     QWidget* Panel_Optional = nullptr;
     QWidget* Panel_LitVerz = nullptr;
-    QLabel* BeispielPanel = nullptr;
+    ExamplePanel* BeispielPanel = nullptr;
+    // template editor
+    QLabel* Label_TypFormatvorlage = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QListWidget* Feldliste = nullptr;
+    QListWidget* Reihenfolge = nullptr;
+    QGroupBox* EigenschaftenGroup = nullptr;
+    QList<QCheckBox*> EigenschaftenBoxes;
+    QCheckBox* NurNachname = nullptr;
+    QCheckBox* Last_First = nullptr;
+    QLineEdit* EditFuellzeichen = nullptr;
+    QToolButton* BitAuswahlFelder = nullptr;
+    QToolButton* BitFuellzeichen = nullptr;
+    QToolButton* BitNachOben = nullptr;
+    QToolButton* BitNachUnten = nullptr;
+    QToolButton* BitLoeschen = nullptr;
     // lower half
     SplitterBar* Splitter1 = nullptr;
     QWidget* Panel_Tabelle = nullptr;

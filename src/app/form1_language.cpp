@@ -118,6 +118,8 @@ void Form1::SetSprache() {
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
     StatusReset->setToolTip(rs(rs_statusreset));
     LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
+    // 6., 10., 11. and 14. The template page; the type buttons may switch the template shown.
+    applyTemplateTexts();
 
     // 9. Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
@@ -151,6 +153,9 @@ void Form1::SetSprache() {
     typeChoiceAttached_ = false; // refilling the choice is no change of the record's type
     DokuTypWahl->setItems(EntryTypeCaptions());
     typeChoiceAttached_ = attached;
+
+    // 18. The template editor shows the templates in memory in the new language; unsaved edits stay.
+    if (templatesLoaded_) refreshTemplateEditor();
 
     // 19. The current record is shown again in place.
     if (Main.active()) showCurrentRecord();

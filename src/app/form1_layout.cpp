@@ -2,6 +2,7 @@
 #include "aboutform.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
+#include "examplepanel.h"
 #include "form1.h"
 #include "icons.h"
 #include "inifile.h"
@@ -99,6 +100,8 @@ void Form1::showPage(int page) {
 void Form1::KPageControlChange() {
     if (IsClosing) return;
     const int page = KPageControl->currentIndex();
+    if (lastPage_ == 4 && page != 4) KTabSheet_FormatvorlageExit();
+    lastPage_ = page;
     switch (page) {
     case 0:
         RestorePageLayout();
@@ -121,6 +124,7 @@ void Form1::KPageControlChange() {
         break;
     case 4:
         TemplatePageLayout();
+        KTabSheet_FormatvorlageShow();
         break;
     default:
         break;
@@ -141,19 +145,18 @@ void Form1::TemplatePageLayout() {
     Splitter1->hide();
     pageFillsClient_ = true;
     if (!BeispielPanel) {
-        BeispielPanel = new QLabel(Panel_LitVerz);
+        BeispielPanel = new ExamplePanel(Panel_LitVerz);
         static_cast<QVBoxLayout*>(Panel_LitVerz->layout())->addWidget(BeispielPanel);
     }
     BeispielPanel->setObjectName(QStringLiteral("BeispielPanel"));
+    BeispielPanel->onPaint = [this](QPainter& painter) { return BeispielZitat(painter); };
     BeispielPanel->setFixedHeight(100);
-    BeispielPanel->setAlignment(Qt::AlignCenter);
-    BeispielPanel->setWordWrap(true);
     QFont f = font();
     f.setPixelSize(qMax(8, TextHeightInFormFont(rs(rs_keindatensatz))));
     BeispielPanel->setFont(f);
-    BeispielPanel->setText(rs(rs_keindatensatz));
-    BeispielPanel->setAttribute(Qt::WA_TranslucentBackground);
+    BeispielPanel->setCaption(rs(rs_keindatensatz));
     BeispielPanel->show();
+    BeispielPanel->update();
     layoutClient();
 }
 

@@ -706,6 +706,24 @@ void draw(Canvas& c, Id id) {
     case Id::Filtered:
         drawFunnel(c, QRectF(4, 5, 24, 23), QColor(0xF0, 0x8A, 0x10), QColor(0x9A, 0x4E, 0x00));
         break;
+    case Id::AddField:
+        drawArrow(c, QPointF(4, 16), QPointF(28, 16), 8, green, greenDark);
+        break;
+    case Id::AddText:
+        drawLabel(c, QRectF(1, 2, 22, 22), QStringLiteral("Ab"), outline, 15, true, true);
+        drawBadge(c, QPointF(23, 23), 7, green, greenDark);
+        drawPlus(c, QPointF(23, 23), 3.8);
+        break;
+    case Id::ItemUp:
+        drawArrow(c, QPointF(16, 28), QPointF(16, 4), 8, blue, blueDark);
+        break;
+    case Id::ItemDown:
+        drawArrow(c, QPointF(16, 4), QPointF(16, 28), 8, blue, blueDark);
+        break;
+    case Id::DeleteItem:
+        drawBadge(c, QPointF(16, 16), 12, red, redDark);
+        drawCross(c, QPointF(16, 16), 5.5, Qt::white, 3.2);
+        break;
     case Id::Count:
         break;
     }

@@ -55,6 +55,12 @@ public:
         // Status line filter symbol
         NotFiltered,
         Filtered,
+        // Template editor
+        AddField,
+        AddText,
+        ItemUp,
+        ItemDown,
+        DeleteItem,
         Count // number of pictures, not a picture
     };
 

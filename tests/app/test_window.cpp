@@ -1,4 +1,5 @@
 #include "aboutform.h"
+#include "examplepanel.h"
 #include "icons.h"
 #include "inifile.h"
 #include "radiogroup.h"
@@ -196,7 +197,7 @@ void TestWindow::stylesSoundsAndJuraBib() {
 void TestWindow::pageLayoutAndClosing() {
     w_->showPage(4);
     QVERIFY(!w_->Panel_Tabelle->isVisible());
-    QLabel* example = w_->BeispielPanel;
+    QWidget* example = w_->BeispielPanel;
     QVERIFY(example && example->isVisible());
     w_->showPage(0);
     QVERIFY(w_->Panel_Tabelle->isVisible());
