@@ -17,8 +17,7 @@ void ExamplePanel::setCaption(const QString& caption) {
     update();
 }
 
-QList<ExamplePanel::Placed> ExamplePanel::place(const QList<EntryPiece>& pieces, const QFont& font,
-                                                const QSize& size) {
+QList<ExamplePanel::Placed> ExamplePanel::place(const QList<EntryPiece>& pieces, const QFont& font, const QSize& size) {
     const int fontHeight = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
     QList<Placed> placed;
     int x = Margin, y = Margin;

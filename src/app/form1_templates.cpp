@@ -344,7 +344,6 @@ void Form1::BitLoeschenClick() {
     rebuildTemplateDisplay(-1);
     // A failed save keeps the deletion in memory instead of loading the old items over it.
     if (VorlageSichernClick()) SpkLadenVonClick();
-    repaintExample();
 }
 
 // ---------------------------------------------------------------- example

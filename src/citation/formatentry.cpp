@@ -26,7 +26,8 @@ QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entr
         if (item.isLiteral()) {
             // The look-ahead reads the next item's name whatever its kind.
             const bool nextHasText =
-                i + 1 < items.size() && !fieldText(table, TemplateFields::fieldIndex(table, items[i + 1].name())).isEmpty();
+                i + 1 < items.size() &&
+                !fieldText(table, TemplateFields::fieldIndex(table, items[i + 1].name())).isEmpty();
             if (nextHasText || item.name().contains(QLatin1Char(')')) || item.name().contains(QLatin1Char(']')))
                 piece.text = item.name();
         } else {

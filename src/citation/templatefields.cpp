@@ -11,9 +11,9 @@ namespace {
 // Fields that belong to the private library, never to a citation.
 const QStringList& privateFields() {
     static const QStringList names = {
-        QStringLiteral("Abstrakt"),    QStringLiteral("Anmerkungen"), QStringLiteral("Preis"),
-        QStringLiteral("Erworben"),    QStringLiteral("Erwerbsdatum"), QStringLiteral("Schlagworte"),
-        QStringLiteral("Datum"),       QStringLiteral("Kuerzel"),      QStringLiteral("Typ")};
+        QStringLiteral("Abstrakt"), QStringLiteral("Anmerkungen"),  QStringLiteral("Preis"),
+        QStringLiteral("Erworben"), QStringLiteral("Erwerbsdatum"), QStringLiteral("Schlagworte"),
+        QStringLiteral("Datum"),    QStringLiteral("Kuerzel"),      QStringLiteral("Typ")};
     return names;
 }
 

@@ -62,6 +62,14 @@ private:
         w_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     }
+    // Starts on slot A's file, with slot B (with a file or without) chosen for loading, on the template page.
+    void startLoadingFromB(const QByteArray& slotA, bool slotBHasFile) {
+        put(slot("A"), slotA);
+        if (slotBHasFile) put(slot("B"), "Ort=00000\n---\nVerlag=00000\n");
+        start();
+        openPage();
+        click(slotRadio("SpkRadioButton_LadenB"));
+    }
     // Opens the template page as a user does: the ribbon tab "Formatvorlage".
     void openPage() {
         QTest::mouseClick(w_->SpkToolbar1, Qt::LeftButton, {}, w_->SpkToolbar1->tabRect(2).center());
@@ -279,8 +287,8 @@ void TestTemplateEditor::movesAndCommandsWithoutAChosenItem() {
     clickRow(w_->Reihenfolge, 2);
     click(w_->BitNachUnten);
     QCOMPARE(shown(), before);
-    QCOMPARE(soundNames(), (QStringList{"click.wav", "click.wav", "knock.wav", "click.wav", "click.wav", "click.wav",
-                                        "click.wav"}));
+    QCOMPARE(soundNames(),
+             (QStringList{"click.wav", "click.wav", "knock.wav", "click.wav", "click.wav", "click.wav", "click.wav"}));
     QCOMPARE(readFile(slot("A")), file);
 
     clickRow(w_->Reihenfolge, 1);
@@ -309,11 +317,7 @@ void TestTemplateEditor::deleteSavesAndLoads_data() {
 void TestTemplateEditor::deleteSavesAndLoads() {
     QFETCH(bool, slotBHasFile);
     QFETCH(QStringList, afterwards);
-    put(slot("A"), "Autor=00000\nJahr=00000\n---\nTitel=00100\n");
-    if (slotBHasFile) put(slot("B"), "Ort=00000\n---\nVerlag=00000\n");
-    start();
-    openPage();
-    click(slotRadio("SpkRadioButton_LadenB"));
+    startLoadingFromB("Autor=00000\nJahr=00000\n---\nTitel=00100\n", slotBHasFile);
     clickRow(w_->Reihenfolge, 0);
     dialogs_->sounds.clear();
     click(w_->BitLoeschen);
@@ -335,14 +339,10 @@ void TestTemplateEditor::typeSwitchSavesAndLoads_data() {
 void TestTemplateEditor::typeSwitchSavesAndLoads() {
     QFETCH(bool, slotBHasFile);
     QFETCH(QStringList, bibliography);
-    put(slot("A"), "Autor=00000\n---\nTitel=00100\n");
-    if (slotBHasFile) put(slot("B"), "Ort=00000\n---\nVerlag=00000\n");
-    start();
-    openPage();
+    startLoadingFromB("Autor=00000\n---\nTitel=00100\n", slotBHasFile);
     QTest::mouseClick(w_->EditFuellzeichen, Qt::LeftButton);
     QTest::keyClicks(w_->EditFuellzeichen, QStringLiteral("z"));
     click(w_->BitFuellzeichen);
-    click(slotRadio("SpkRadioButton_LadenB"));
     click(w_->RadioButton2);
     QCOMPARE(readFile(slot("A")), QByteArray("Autor=00000\nz=0009\n---\nTitel=00100\n"));
     QCOMPARE(shown(), bibliography);
@@ -484,7 +484,8 @@ void TestTemplateEditor::exampleOfAnEmptyTable() {
 
 void TestTemplateEditor::exampleFollowsTheShownTemplate() {
     start();
-    addRecord({{Fld::Autor, QString::fromUtf8("Hans Müller")}, {Fld::Jahr, QStringLiteral("2001")},
+    addRecord({{Fld::Autor, QString::fromUtf8("Hans Müller")},
+               {Fld::Jahr, QStringLiteral("2001")},
                {Fld::Titel, QStringLiteral("Buch")}});
     openPage();
     click(ribbon("PresetLaden"));

@@ -46,24 +46,24 @@ void TestFormatEntry::entries_data() {
     QTest::newRow("last, first") << QStringList{"Autor=00002"} << two
                                  << QString::fromUtf8("Müller, Hans, Schmidt, Peter, ");
     QTest::newRow("last names") << QStringList{"Autor=00001"} << two << QString::fromUtf8("Müller, Schmidt, ");
-    QTest::newRow("other author digit is the text") << QStringList{"Autor=00003"} << two
-                                                    << QString::fromUtf8("Hans Müller and Peter Schmidt");
-    QTest::newRow("author format only for Autor") << QStringList{"Herausgeber=00001"}
-                                                  << Values{{"Herausgeber", "Anna Berg"}} << "Anna Berg";
+    QTest::newRow("other author digit is the text")
+        << QStringList{"Autor=00003"} << two << QString::fromUtf8("Hans Müller and Peter Schmidt");
+    QTest::newRow("author format only for Autor")
+        << QStringList{"Herausgeber=00001"} << Values{{"Herausgeber", "Anna Berg"}} << "Anna Berg";
     QTest::newRow("empty author with format") << QStringList{"Autor=00002", "x=0009"} << Values{} << QString();
     QTest::newRow("] last is written") << QStringList{"Titel=00000", "]=0009"} << Values{{"Titel", "T"}} << "T]";
     QTest::newRow(", last is not") << QStringList{"Titel=00000", ", =0009"} << Values{{"Titel", "T"}} << "T";
-    QTest::newRow("literal before a missing field") << QStringList{"Titel=00000", ", =0009", "Gone=00000"}
-                                                    << Values{{"Titel", "T"}} << "T";
-    QTest::newRow("bracket before a missing field") << QStringList{"Titel=00000", "), =0009", "Gone=00000"}
-                                                    << Values{{"Titel", "T"}} << "T), ";
+    QTest::newRow("literal before a missing field")
+        << QStringList{"Titel=00000", ", =0009", "Gone=00000"} << Values{{"Titel", "T"}} << "T";
+    QTest::newRow("bracket before a missing field")
+        << QStringList{"Titel=00000", "), =0009", "Gone=00000"} << Values{{"Titel", "T"}} << "T), ";
     QTest::newRow("look-ahead reads a literal's name")
         << QStringList{"a=0009", "Jahr=0009"} << Values{{"Jahr", "2001"}} << "a";
     QTest::newRow("stored caption names the field")
         << QStringList{"Autor(en)=00001", ": =0009", "Titel=00000"}
         << Values{{"Autor", QString::fromUtf8("Hans Müller")}, {"Titel", "T"}} << QString::fromUtf8("Müller, : T");
-    QTest::newRow("user field named like a caption") << QStringList{"Wert=00000", " EUR=0009"}
-                                                     << Values{{"Wert", "12"}, {"Preis", "99"}} << "12";
+    QTest::newRow("user field named like a caption")
+        << QStringList{"Wert=00000", " EUR=0009"} << Values{{"Wert", "12"}, {"Preis", "99"}} << "12";
     QTest::newRow("caption of Preis") << QStringList{"Signatur=00000", " / =0009", "Preis=00000"}
                                       << Values{{"Signatur", "S 1"}, {"Preis", "99"}} << "S 1 / 99";
     QTest::newRow("literal holding =") << QStringList{"a=b=0009", "Jahr=00000"} << Values{{"Jahr", "1"}} << "a=b1";

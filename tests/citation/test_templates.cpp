@@ -64,8 +64,11 @@ void TestTemplates::itemLines_data() {
                                        << "0009" << true;
     QTest::newRow("empty literal") << "=0009" << QString() << "0009" << true;
     QTest::newRow("no =") << "Autor" << QString() << "Autor" << false;
-    QTest::newRow("no code") << "Jahr=" << "Jahr" << QString() << false;
-    QTest::newRow("three characters") << "Titel=001" << "Titel" << "001" << false;
+    QTest::newRow("no code") << "Jahr="
+                             << "Jahr" << QString() << false;
+    QTest::newRow("three characters") << "Titel=001"
+                                      << "Titel"
+                                      << "001" << false;
 }
 
 void TestTemplates::itemLines() {
@@ -143,12 +146,12 @@ void TestTemplates::mergeAdjacentLiterals_data() {
     QTest::newRow("joined keeps the second code")
         << QStringList{"x=00090", "y=0009", "Jahr=00000"} << QStringList{"xy=0009", "Jahr=00000"}
         << QStringList{"xy=0009", "Jahr=00000"};
-    QTest::newRow("other style stays apart")
-        << QStringList{" (=00090", "x=10090"} << QStringList{" (=00090", "x=10090"} << QStringList{" (=00090", "x=10090"};
+    QTest::newRow("other style stays apart") << QStringList{" (=00090", "x=10090"} << QStringList{" (=00090", "x=10090"}
+                                             << QStringList{" (=00090", "x=10090"};
     QTest::newRow("fields in between") << TemplatePreset::bibliography() << TemplatePreset::bibliography()
                                        << TemplatePreset::bibliography();
-    QTest::newRow("literal named like a field") << QStringList{"Autor=0009", "Jahr=0009"}
-                                                << QStringList{"AutorJahr=0009"} << QStringList{"AutorJahr=0009"};
+    QTest::newRow("literal named like a field")
+        << QStringList{"Autor=0009", "Jahr=0009"} << QStringList{"AutorJahr=0009"} << QStringList{"AutorJahr=0009"};
     QTest::newRow("empty") << QStringList{} << QStringList{} << QStringList{};
 }
 
@@ -234,9 +237,9 @@ void TestTemplates::load_data() {
                               << QStringList{"Autor=00000"} << QStringList{};
     QTest::newRow("only ---") << QByteArray("---\n") << int(TemplateSlot::LoadResult::Loaded) << QStringList{}
                               << QStringList{};
-    QTest::newRow("second --- is an item") << QByteArray("a=0009\n---\nb=0009\n---\n")
-                                           << int(TemplateSlot::LoadResult::Loaded) << QStringList{"a=0009"}
-                                           << QStringList{"b=0009", "---"};
+    QTest::newRow("second --- is an item")
+        << QByteArray("a=0009\n---\nb=0009\n---\n") << int(TemplateSlot::LoadResult::Loaded) << QStringList{"a=0009"}
+        << QStringList{"b=0009", "---"};
     QTest::newRow("blanks are no empty line") << QByteArray(" =00090\n---\n") << int(TemplateSlot::LoadResult::Loaded)
                                               << QStringList{" =00090"} << QStringList{};
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
@@ -289,8 +292,8 @@ void TestTemplates::availableFields() {
     QStringList captions;
     for (const auto& c : choices)
         captions << c.caption;
-    for (RsId hidden : {rs_abstrakt, rs_anmerkung, rs_preis, rs_erwerbsdatum, rs_schlagworte, rs_datum, rs_kuerzel,
-                        rs_typ})
+    for (RsId hidden :
+         {rs_abstrakt, rs_anmerkung, rs_preis, rs_erwerbsdatum, rs_schlagworte, rs_datum, rs_kuerzel, rs_typ})
         QVERIFY2(!captions.contains(rs(hidden)), qPrintable(rs(hidden)));
     QVERIFY(captions.contains(QStringLiteral("Status")));
     QStringList sorted = captions;
