@@ -9,16 +9,9 @@
 
 namespace {
 
-constexpr int MaxRedirects = 10;
-
 bool isWebUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
-}
-
-bool isDowngrade(const QUrl& from, const QUrl& to) {
-    return from.scheme().compare(u"https", Qt::CaseInsensitive) == 0 &&
-           to.scheme().compare(u"http", Qt::CaseInsensitive) == 0;
 }
 
 QString notFollowed(const QString& url, const QUrl& to) {
@@ -29,17 +22,47 @@ QString tooLarge(const QString& url) {
     return QStringLiteral("The answer from \"%1\" is larger than %2 bytes.").arg(url).arg(MaxHttpAnswerBytes);
 }
 
+// Why a finished request failed, or an empty text when it succeeded. The reply keeps the status and headers of the
+// last answer it had, so a connection that failed after a redirect still shows the redirect's status: the
+// connection's own error is asked first.
+QString failureOf(const QString& url, QNetworkReply& reply) {
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = status.isValid() ? status.toInt() : 0;
+    const QByteArray location = reply.rawHeader("Location");
+    if (error == QNetworkReply::TooManyRedirectsError)
+        return QStringLiteral("The server at \"%1\" redirected more than %2 times.").arg(url).arg(MaxHttpRedirects);
+    // Refused redirects: to another scheme, or from https to http.
+    if ((error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::ProtocolUnknownError) &&
+        code >= 300 && code <= 399 && !location.isEmpty())
+        return notFollowed(url, reply.url().resolved(QUrl::fromEncoded(location)));
+    const bool connectionFailed = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (connectionFailed || (error != QNetworkReply::NoError && !status.isValid()))
+        return QStringLiteral("The request to \"%1\" failed: %2").arg(url, reply.errorString());
+    if (status.isValid() && (code < 200 || code > 299)) {
+        const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return QStringLiteral("The server at \"%1\" answered with status %2.")
+            .arg(url, (QString::number(code) + u' ' + reason).trimmed());
+    }
+    if (error != QNetworkReply::NoError)
+        return QStringLiteral("The request to \"%1\" failed: %2").arg(url, reply.errorString());
+    return QString();
+}
+
 } // namespace
 
-QString HTTPGetToString(const QString& url, int timeoutMs) {
+QByteArray HTTPGetToBytes(const QString& url, const HttpHeaders& headers, int timeoutMs) {
     const QUrl target(url);
     // Checked before anything is sent, so no other kind of address (file:, ftp:, ...) is ever opened.
     if (!isWebUrl(target)) throw HttpError(QStringLiteral("\"%1\" is not an http or https address.").arg(url));
 
     QNetworkAccessManager manager;
     QNetworkRequest request(target);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
+    // Qt follows only http and https and never steps down from https to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxHttpRedirects);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
     QNetworkReply* reply = manager.get(request);
 
     QString failure;
@@ -47,15 +70,6 @@ QString HTTPGetToString(const QString& url, int timeoutMs) {
         if (failure.isEmpty()) failure = message;
         reply->abort();
     };
-    QUrl current = target;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& to) {
-        if (!isWebUrl(to) || isDowngrade(current, to)) {
-            fail(notFollowed(url, to));
-            return;
-        }
-        current = to;
-        emit reply->redirectAllowed();
-    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
         if (received > MaxHttpAnswerBytes || total > MaxHttpAnswerBytes) fail(tooLarge(url));
     });
@@ -72,20 +86,13 @@ QString HTTPGetToString(const QString& url, int timeoutMs) {
     // Nothing may call back into this function's locals once it returns.
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
 
+    if (failure.isEmpty()) failure = failureOf(url, *reply);
     if (!failure.isEmpty()) throw HttpError(failure);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A redirect still standing here is one that was not followed (another scheme, too many).
-    const QUrl redirect = QUrl(QString::fromUtf8(reply->rawHeader("Location")));
-    if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399 && !redirect.isEmpty())
-        throw HttpError(notFollowed(url, current.resolved(redirect)));
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        throw HttpError(QStringLiteral("The server at \"%1\" answered with status %2.")
-                            .arg(url, (QString::number(status.toInt()) + u' ' + reason).trimmed()));
-    }
-    if (reply->error() != QNetworkReply::NoError)
-        throw HttpError(QStringLiteral("The request to \"%1\" failed: %2").arg(url, reply->errorString()));
     const QByteArray body = reply->readAll();
     if (body.size() > MaxHttpAnswerBytes) throw HttpError(tooLarge(url));
-    return QString::fromUtf8(body);
+    return body;
+}
+
+QString HTTPGetToString(const QString& url, int timeoutMs) {
+    return QString::fromUtf8(HTTPGetToBytes(url, {}, timeoutMs));
 }

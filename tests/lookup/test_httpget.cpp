@@ -1,59 +1,7 @@
 #include "httpget.h"
+#include "standinserver.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
-
-#include <functional>
-
-// A stand-in web server on 127.0.0.1: answers each request with what the test's handler returns for its path; an
-// empty answer leaves the connection open without a word.
-class StandInServer : public QObject {
-    Q_OBJECT
-public:
-    using Handler = std::function<QByteArray(const QByteArray& path)>;
-
-    explicit StandInServer(Handler handler) : handler_(std::move(handler)) {
-        connect(&server_, &QTcpServer::newConnection, this, &StandInServer::accept);
-        if (!server_.listen(QHostAddress::LocalHost)) qFatal("cannot listen on 127.0.0.1");
-    }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    quint16 port() const { return server_.serverPort(); }
-    int connections() const { return connections_; }
-    void close() { server_.close(); }
-
-    static QByteArray answer(const QByteArray& status, const QByteArray& body, const QByteArray& headers = {}) {
-        return "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-    }
-
-private:
-    void accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            ++connections_;
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                QByteArray& request = requests_[socket];
-                request += socket->readAll();
-                if (!request.contains("\r\n\r\n")) return;
-                const QByteArray path = request.split(' ').value(1);
-                request.clear();
-                const QByteArray reply = handler_(path);
-                if (!reply.isEmpty()) {
-                    socket->write(reply);
-                    socket->disconnectFromHost();
-                }
-            });
-        }
-    }
-
-    QTcpServer server_;
-    Handler handler_;
-    QHash<QTcpSocket*, QByteArray> requests_;
-    int connections_ = 0;
-};
 
 class TestHttpGet : public QObject {
     Q_OBJECT
@@ -144,6 +92,60 @@ private slots:
         } catch (const HttpError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("file:///etc/passwd")), qPrintable(e.message()));
         }
+    }
+
+    void redirectChainIsFollowed() {
+        StandInServer server([](const QByteArray& path) {
+            if (path == "/1") return StandInServer::answer("301 Moved Permanently", "", "Location: /2\r\n");
+            if (path == "/2") return StandInServer::answer("302 Found", "", "Location: /3\r\n");
+            if (path == "/3") return StandInServer::answer("307 Temporary Redirect", "", "Location: /end\r\n");
+            return StandInServer::answer("200 OK", "arrived");
+        });
+        QCOMPARE(HTTPGetToString(server.url(QStringLiteral("/1"))), QStringLiteral("arrived"));
+        QCOMPARE(server.requests().size(), 4);
+    }
+
+    void endlessRedirectsFail() {
+        StandInServer server([](const QByteArray& path) {
+            const int hop = path.mid(1).toInt();
+            return StandInServer::answer("302 Found", "", "Location: /" + QByteArray::number(hop + 1) + "\r\n");
+        });
+        try {
+            HTTPGetToString(server.url(QStringLiteral("/0")));
+            QFAIL("no failure reported");
+        } catch (const HttpError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("redirected more than 10 times")), qPrintable(e.message()));
+        }
+        QCOMPARE(server.requests().size(), MaxHttpRedirects + 1);
+    }
+
+    void failureAfterRedirectGivesItsOwnReason() {
+        // The second hop expects TLS where the server speaks plain http.
+        StandInServer server([&](const QByteArray&) { return QByteArray(); });
+        StandInServer first([&](const QByteArray&) {
+            return StandInServer::answer("302 Found", "",
+                                         "Location: https://127.0.0.1:" + QByteArray::number(server.port()) + "/x\r\n");
+        });
+        try {
+            HTTPGetToString(first.url(QStringLiteral("/")));
+            QFAIL("no failure reported");
+        } catch (const HttpError& e) {
+            QVERIFY2(!e.message().contains(QStringLiteral("302")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("failed")), qPrintable(e.message()));
+        }
+        QCOMPARE(server.connections(), 1);
+    }
+
+    void bytesComeAsSentWithTheRequestHeaders() {
+        const QByteArray body("\xFF\xD8\x00\x01not text\xC3", 13);
+        StandInServer server([&](const QByteArray&) { return StandInServer::answer("200 OK", body); });
+        const QByteArray got = HTTPGetToBytes(server.url(QStringLiteral("/p.jpg")),
+                                              {{"Accept", "image/*"}, {"User-Agent", "Quorix test"}});
+        QCOMPARE(got, body);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests()[0].line, QByteArray("GET /p.jpg HTTP/1.1"));
+        QCOMPARE(server.requests()[0].header("Accept"), QByteArray("image/*"));
+        QCOMPARE(server.requests()[0].header("User-Agent"), QByteArray("Quorix test"));
     }
 
     void answerTooLargeFails_data() {
