@@ -3,6 +3,15 @@
 
 #include <QtTest>
 
+namespace {
+QSet<QByteArray> requestedPaths(const StandInServer& server) {
+    QSet<QByteArray> paths;
+    for (const ReceivedRequest& r : server.requests())
+        paths.insert(r.path);
+    return paths;
+}
+} // namespace
+
 class TestHttpGet : public QObject {
     Q_OBJECT
 
@@ -102,7 +111,7 @@ private slots:
             return StandInServer::answer("200 OK", "arrived");
         });
         QCOMPARE(HTTPGetToString(server.url(QStringLiteral("/1"))), QStringLiteral("arrived"));
-        QCOMPARE(server.requests().size(), 4);
+        QCOMPARE(requestedPaths(server), QSet<QByteArray>({"/1", "/2", "/3", "/end"}));
     }
 
     void endlessRedirectsFail() {
@@ -116,7 +125,9 @@ private slots:
         } catch (const HttpError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("redirected more than 10 times")), qPrintable(e.message()));
         }
-        QCOMPARE(server.requests().size(), MaxHttpRedirects + 1);
+        // Hops 0 to 10 were asked for (a connection closed early may be asked twice), hop 11 never.
+        QCOMPARE(requestedPaths(server).size(), MaxHttpRedirects + 1);
+        QVERIFY(!requestedPaths(server).contains("/11"));
     }
 
     void failureAfterRedirectGivesItsOwnReason() {
