@@ -35,6 +35,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectEditorCommands();
     connectGrid();
     connectBibTeX();
+    connectLookup();
     buildAbstractToolBar();
     connectTemplates();
     FormCreate();

@@ -234,6 +234,16 @@ public:
     // nothing (no record, or the window is closing).
     bool BeispielZitat(QPainter& painter);
 
+    // ---- online lookup, cover picture, shop page
+    void BtISBNClick();
+    void BtAmazonClick();
+    void Image1Click();
+    // Shows the current record's cover, or the placeholder with its caption.
+    void CheckCover();
+    // The book-data service the lookup asks (the build's; tests put a stand-in here) and how long a request may take.
+    QString bookDataUrl;
+    int lookupTimeoutMs = 0;
+
     // Hooks filled by commands that come with their own dialogs: the abbreviation picker of a field editor's
     // double click (returns the chosen abbreviation, empty for none) and the search.
     std::function<QString()> abbreviationPicker;
@@ -330,6 +340,11 @@ private:
     RecordTable::Bookmark loadedAbstractOf_ = 0;
     bool loadedAbstractInsert_ = false;
 
+    // online lookup
+    void connectLookup();
+    bool pictureDialogUsed_ = false;
+    QString pictureFolder_;
+
     // editor pages
     void inhaltPageShown();
     void showExtendedChoices();
@@ -368,7 +383,6 @@ private:
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
     bool urlEdited_ = false;
-    bool lookupAllowed_ = false;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
     bool pageFillsClient_ = false;
@@ -405,6 +419,7 @@ public:
     // page "Erweitert"
     QWidget* Panel_cover = nullptr;
     QLabel* Image1 = nullptr;
+    QLabel* LabelCover = nullptr;
     DbEdit* EditISBN = nullptr;
     DbEdit* EditISSN = nullptr;
     DbEdit* EditEAN = nullptr;

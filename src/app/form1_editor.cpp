@@ -74,6 +74,7 @@ void Form1::showExtendedChoices() {
         AuswahlKat->setCurrentIndex(-1);
         AuswahlKat->setEditText(QString());
     }
+    CheckCover();
     displaying_ = was;
 }
 
@@ -178,7 +179,5 @@ void Form1::buildTypeEditors(int type) {
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.isbn);
     for (const char* name : {"LabelISSN", "EditISSN"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.issn);
-    // The online lookup is offered with its own command; until then its button stays off.
-    BtISBN->setEnabled(false);
-    lookupAllowed_ = ids.lookup;
+    BtISBN->setEnabled(ids.lookup);
 }

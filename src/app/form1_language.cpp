@@ -108,6 +108,8 @@ void Form1::SetSprache() {
     EditISSN->setToolTip(rs(rs_issnhint));
     BtISBN->setToolTip(rs(rs_iminternetnachschlagen));
     BtAmazon->setToolTip(rs(rs_amazonlink));
+    // The cover's caption is there only while the placeholder shows.
+    if (!LabelCover->text().isEmpty()) LabelCover->setText(rs(rs_keinbild));
 
     // 5. Page captions.
     const RsId pages[] = {rs_basis, rs_erweitert, rs_inhalt, rs_benutzerdefiniert, rs_formatvorlage};

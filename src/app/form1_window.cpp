@@ -38,6 +38,8 @@ namespace {
 
 constexpr int FilterRowHeight = 31;
 constexpr int StatusStripHeight = 32;
+// The cover picture's box: a picture is stretched to fit it.
+constexpr int CoverSide = 170;
 
 // The languages the interface can take (the menu shows flags only).
 struct LanguageItem {
@@ -265,11 +267,20 @@ void Form1::buildErweitertPage() {
     v->addWidget(Panel_cover);
     auto* h = new QHBoxLayout(Panel_cover);
     h->setContentsMargins(0, 0, 0, 0);
+    auto* coverColumn = new QVBoxLayout;
+    coverColumn->setSpacing(2);
     Image1 = addLabel(Panel_cover, QStringLiteral("Image1"));
-    Image1->setFixedSize(100, 140);
-    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setFixedSize(CoverSide, CoverSide);
     Image1->setAlignment(Qt::AlignCenter);
-    h->addWidget(Image1, 0, Qt::AlignTop);
+    Image1->setCursor(Qt::PointingHandCursor);
+    coverColumn->addWidget(Image1);
+    LabelCover = addLabel(Panel_cover, QStringLiteral("LabelCover"));
+    LabelCover->setFixedWidth(CoverSide);
+    LabelCover->setWordWrap(true);
+    LabelCover->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    coverColumn->addWidget(LabelCover);
+    coverColumn->addStretch();
+    h->addLayout(coverColumn);
     auto* fields = new QWidget(Panel_cover);
     fields->setMaximumWidth(370);
     auto* g = new QGridLayout(fields);
@@ -284,8 +295,6 @@ void Form1::buildErweitertPage() {
     BtAmazon = new QToolButton(fields);
     BtAmazon->setObjectName(QStringLiteral("BtAmazon"));
     BtAmazon->setIcon(Icons::get(Icons::Id::Language));
-    // The online lookup and the shop page come with their own commands.
-    BtAmazon->setEnabled(false);
     EditISSN = addEdit(fields, QStringLiteral("EditISSN"));
     EditEAN = addEdit(fields, QStringLiteral("EditEAN"));
     EditPreis = addEdit(fields, QStringLiteral("EditPreis"));

@@ -17,6 +17,9 @@ public:
     QStringList messages;  // information and error messages shown
     QStringList opened;    // documents and addresses handed to the desktop
     QStringList sounds;    // sound files played
+    // The titles and filters of the open-file dialogs shown.
+    QStringList fileDialogTitles;
+    QStringList fileDialogFilters;
 
     bool askYesNo(QWidget*, const QString& text) override {
         questions << text;
@@ -24,7 +27,9 @@ public:
     }
     void showMessage(QWidget*, const QString& text) override { messages << text; }
     void showError(QWidget*, const QString& text) override { messages << text; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    QString openFileName(QWidget*, const QString& title, const QString&, const QString& filter) override {
+        fileDialogTitles << title;
+        fileDialogFilters << filter;
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&, bool) override {
