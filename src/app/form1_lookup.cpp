@@ -32,14 +32,13 @@ void Form1::BtISBNClick() {
     const QString isbn = EditISBN->text();
     if (isbn.isEmpty()) return;
     LookupResult result;
-    {
+    guarded(this, [&] {
+        // Attached again before any message shows, so no hourglass stands over it.
         Detached detached(this);
-        guarded(this, [&] {
-            BookLookup lookup(Main, ConfigDir, bookDataUrl);
-            lookup.setTimeout(lookupTimeoutMs);
-            result = lookup.run(isbn);
-        });
-    }
+        BookLookup lookup(Main, ConfigDir, bookDataUrl);
+        lookup.setTimeout(lookupTimeoutMs);
+        result = lookup.run(isbn);
+    });
     if (result.outcome == LookupResult::Outcome::Updated) CheckCover();
     if (!result.message.isEmpty()) DialogService::instance().showMessage(this, result.message);
     if (!result.coverFailure.isEmpty()) DialogService::instance().showError(this, result.coverFailure);

@@ -277,6 +277,8 @@ void Form1::buildErweitertPage() {
     LabelCover = addLabel(Panel_cover, QStringLiteral("LabelCover"));
     LabelCover->setFixedWidth(CoverSide);
     LabelCover->setWordWrap(true);
+    // Room for the caption's three lines whether it shows or not, so the page keeps its layout.
+    LabelCover->setMinimumHeight(3 * LabelCover->fontMetrics().lineSpacing());
     LabelCover->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     coverColumn->addWidget(LabelCover);
     coverColumn->addStretch();
@@ -286,7 +288,7 @@ void Form1::buildErweitertPage() {
     auto* g = new QGridLayout(fields);
     g->setContentsMargins(6, 0, 0, 0);
     g->setVerticalSpacing(2);
-    h->addWidget(fields, 1);
+    h->addWidget(fields, 1, Qt::AlignTop);
 
     EditISBN = addEdit(fields, QStringLiteral("EditISBN"));
     BtISBN = new QToolButton(fields);
