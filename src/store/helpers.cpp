@@ -48,6 +48,16 @@ bool MatchText(const QString& text, const QStringList& values) {
     return IndexText(text, values) >= 0;
 }
 
+QString TrimControls(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 bool RemoveChar(QString& text, QChar c) {
     const qsizetype before = text.size();
     text.remove(c);

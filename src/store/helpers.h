@@ -27,6 +27,9 @@ int IndexText(const QString& text, const QStringList& values);
 // True when IndexText finds the text.
 bool MatchText(const QString& text, const QStringList& values);
 
+// The text without the characters 0x00 to 0x20 at both ends (other white space stays).
+QString TrimControls(const QString& text);
+
 // Removes every occurrence of the character from the text; true when the text changed.
 bool RemoveChar(QString& text, QChar c);
 

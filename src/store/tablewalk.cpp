@@ -15,18 +15,16 @@ bool isEntrySeparator(QChar c) {
     return c == u';' || c == u',';
 }
 
-// Removes the characters 0x00 to 0x20 from both ends (other white space is part of the entry).
-QString trimControls(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
+
+QList<RecordTable::Bookmark> ShownRecords(const RecordTable& table) {
+    QList<RecordTable::Bookmark> list;
+    const int rows = table.visibleCount();
+    list.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        list.append(table.visibleBookmark(row));
+    return list;
+}
 
 int AutoCompleteIndex(const QString& fieldName) {
     for (int i = 0; i < AutoCompleteFieldCount; ++i)
@@ -70,7 +68,7 @@ QStringList FieldValuesSplit(const RecordTable& table, int index) {
             qsizetype start = pos;
             while (start > 0 && !isEntrySeparator(value.at(start - 1)))
                 --start;
-            entries.append(trimControls(value.mid(start, pos - start)));
+            entries.append(TrimControls(value.mid(start, pos - start)));
             pos = start;
         }
     }

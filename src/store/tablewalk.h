@@ -1,9 +1,13 @@
 #pragma once
 
+#include "recordtable.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-class RecordTable;
+// The bookmarks of the records the filter shows, in the table's current order.
+QList<RecordTable::Bookmark> ShownRecords(const RecordTable& table);
 
 // The fields of the record table that have value lists (word completion and keywords), indexed 0 to 8.
 inline constexpr int AutoCompleteFieldCount = 9;
