@@ -1,0 +1,163 @@
+#include "wordsourcelist.h"
+
+#include "atomicfile.h"
+#include "authornames.h"
+#include "helpers.h"
+#include "tablewalk.h"
+
+const QString WordSourceList::Namespace =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/bibliography");
+
+namespace {
+
+// The fields that become an element of their own, by field name.
+struct ElementOf {
+    const char* field;
+    const char* element;
+};
+constexpr ElementOf Elements[] = {
+    {"Kuerzel", "b:Tag"},
+    {"Titel", "b:Title"},
+    {"Jahr", "b:Year"},
+    {"Buchtitel", "b:BookTitle"},
+    {"Zeitschrift", "b:JournalName"},
+    {"Seiten", "b:Pages"},
+    {"Volumen", "b:Volume"},
+    {"Nummer", "b:Issue"},
+    {"Monat", "b:Month"},
+    {"URL", "b:URL"},
+    {"Verlag", "b:Publisher"},
+    {"Ort", "b:City"},
+    {"Auflage", "b:Edition"},
+    {"Hochschule", "b:School"},
+    {"Organisation", "b:PeriodicalTitle"},
+    {"Kapitel", "b:ChapterNumber"},
+    {"Notiz", "b:Comments"},
+    {"Kurztitel", "b:ShortTitle"},
+    {"ISBN", "b:StandardNumber"},
+};
+
+struct TypeOf {
+    const char* type;
+    const char* sourceType;
+};
+constexpr TypeOf SourceTypes[] = {
+    {"book", "Book"},
+    {"inbook", "BookSection"},
+    {"booklet", "BookSection"},
+    {"incollection", "BookSection"},
+    {"article", "JournalArticle"},
+    {"inproceedings", "ConferenceProceedings"},
+    {"conference", "ConferenceProceedings"},
+    {"proceedings", "ConferenceProceedings"},
+    {"collection", "ConferenceProceedings"},
+    {"techreport", "Report"},
+    {"manual", "Report"},
+    {"misc", "Misc"},
+    {"patent", "Patent"},
+    {"mastersthesis", "Report"},
+    {"phdthesis", "Report"},
+    {"unpublished", "Report"},
+};
+
+QString element(const char* tag, const QString& content) {
+    const QString name = QLatin1String(tag);
+    return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';
+}
+
+bool allowedInXml(char32_t c) {
+    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+} // namespace
+
+QString XmlEscape(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!allowedInXml(c.unicode())) continue;
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'>' && out.endsWith(QStringLiteral("]]")))
+            out += QStringLiteral("&gt;"); // "]]>" may not stand in element content
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString WordSourceType(const QString& escapedType) {
+    for (const TypeOf& t : SourceTypes)
+        if (escapedType == QLatin1String(t.type)) return QLatin1String(t.sourceType);
+    return escapedType;
+}
+
+QString WordAuthorList(const QString& escapedAuthors) {
+    QString out = QStringLiteral("<b:Author><b:Author><b:NameList>");
+    for (const QString& person : SplitAuthorNames(escapedAuthors, true)) {
+        const qsizetype comma = person.indexOf(u',');
+        const QString last = comma < 0 ? person : TrimControls(person.left(comma));
+        const QString first = comma < 0 ? QString() : TrimControls(person.mid(comma + 1));
+        out += QStringLiteral("<b:Person>") + element("b:Last", last) + element("b:First", first) +
+               QStringLiteral("</b:Person>");
+    }
+    out += QStringLiteral("</b:NameList></b:Author></b:Author>");
+    return out;
+}
+
+QString WordSourceElement(const QString& fieldName, const QString& value) {
+    if (value.isEmpty()) return {};
+    const QString escaped = XmlEscape(value);
+    if (fieldName == u"Autor") return WordAuthorList(escaped);
+    if (fieldName == u"Typ") return element("b:SourceType", WordSourceType(escaped));
+    for (const ElementOf& e : Elements)
+        if (fieldName == QLatin1String(e.field)) return element(e.element, escaped);
+    return {};
+}
+
+QStringList WordSourceList::lines(const QList<RecordTable::Bookmark>& records) {
+    if (table_.active()) table_.checkBrowseMode();
+    QStringList out;
+    out << QStringLiteral("<?xml version=\"1.0\"?>")
+        << QStringLiteral("<b:Sources SelectedStyle=\"\" xmlns:b=\"%1\" xmlns=\"%1\">").arg(Namespace);
+    const int fields = table_.fieldCount();
+    QStringList names;
+    for (int f = 0; f < fields; ++f)
+        names << table_.field(f).name;
+    for (const RecordTable::Bookmark bm : records) {
+        out << QStringLiteral("<b:Source>");
+        for (int f = 0; f < fields; ++f) {
+            const QString line = WordSourceElement(names.at(f), table_.textAt(bm, f));
+            if (!line.isEmpty()) out << line;
+        }
+        out << QStringLiteral("</b:Source>");
+    }
+    out << QStringLiteral("</b:Sources>");
+    return out;
+}
+
+QStringList WordSourceList::lines() {
+    if (table_.active()) table_.checkBrowseMode();
+    return lines(ShownRecords(table_));
+}
+
+void WordSourceList::write(const QString& fileName) {
+    const QStringList all = lines();
+    QByteArray bytes;
+    for (const QString& line : all) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    AtomicFile::write(fileName, bytes);
+}
+
+QString WordSourceList::fileNameFor(const QString& chosenName) {
+    const qsizetype slash = chosenName.lastIndexOf(u'/');
+    const qsizetype dot = chosenName.lastIndexOf(u'.');
+    const QString stem = dot > slash ? chosenName.left(dot) : chosenName;
+    return stem + QStringLiteral(".xml");
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "recordtable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The text with "&" as "&amp;", "<" as "&lt;" and "]]>" as "]]&gt;"; characters that XML 1.0 does not allow
+// (control characters other than TAB, LF and CR, U+FFFE and U+FFFF) are dropped, so the result is always
+// well-formed element content. Quotes and other ">" stay.
+QString XmlEscape(const QString& text);
+
+// The Word source type of an entry type (the escaped value of Typ): "book" is "Book", "article" "JournalArticle"
+// and so on; a type without its own mapping is kept as it is.
+QString WordSourceType(const QString& escapedType);
+
+// The one-line b:Author element of an author text: each person's last and first names in a b:Person.
+QString WordAuthorList(const QString& escapedAuthors);
+
+// The element line of one field of a record (field name compared exactly), or the empty text for a field that
+// yields no element or an empty value.
+QString WordSourceElement(const QString& fieldName, const QString& value);
+
+// A bibliography source list for Word (the Office Open XML bibliography format): UTF-8 without byte-order mark,
+// one b:Source block per record, every line ended by LF.
+class WordSourceList {
+public:
+    // The namespace of the Office Open XML bibliography.
+    static const QString Namespace;
+
+    explicit WordSourceList(RecordTable& table) : table_(table) {}
+
+    // The lines of the file for the records (bookmarks, in that order). A record being edited is posted first.
+    QStringList lines(const QList<RecordTable::Bookmark>& records);
+    // The lines for every record the filter shows, in the table's current order.
+    QStringList lines();
+    // Writes the file for every record the filter shows, whole or not at all; throws IoError and leaves an
+    // existing file when it cannot be written.
+    void write(const QString& fileName);
+
+    // The name the file gets: the chosen name without its extension (a dot in a folder name is no extension),
+    // followed by ".xml".
+    static QString fileNameFor(const QString& chosenName);
+
+private:
+    RecordTable& table_;
+};
