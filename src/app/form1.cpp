@@ -36,6 +36,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectGrid();
     connectBibTeX();
     connectLookup();
+    connectLibreOffice();
+    connectWordLyX();
     buildAbstractToolBar();
     connectTemplates();
     FormCreate();

@@ -164,6 +164,11 @@ public:
     // Turns a stored abstract (RTF or plain text) into its plain text, for the BibTeX export.
     std::function<QString(const QString&)> abstractToText;
 
+    // ---- LibreOffice, Word and LyX
+    void Libre_OpenClick();
+    void WordXMLExportClick();
+    void LyXClick();
+
     // ---- commands
     void NeuerDatenSatzClick();
     void VorigerDatensatzClick();
@@ -322,6 +327,14 @@ private:
     void connectBibTeX();
     std::function<void(int, int)> progressReporter();
     QString lastFileName_;
+
+    // LibreOffice, Word and LyX
+    void connectLibreOffice();
+    void connectWordLyX();
+    // The save dialog's start: the name in the folder of the last file chosen.
+    QString saveDialogStart(const QString& name) const;
+    // The selected rows in the order they were selected, or every shown record when fewer than two are selected.
+    QList<RecordTable::Bookmark> selectedOrAllRecords();
 
     // grid
     void connectGrid();
