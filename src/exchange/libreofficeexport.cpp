@@ -68,7 +68,10 @@ QString LibreOfficeExport::newTableFile(const QString& chosenFile) {
     return QFileInfo(chosenFile).absoluteDir().filePath(QLatin1String(NewTableName));
 }
 
-LibreOfficeExport::Target LibreOfficeExport::open(const QString& chosenFile) {
+LibreOfficeExport::Target LibreOfficeExport::open(const QString& chosenName) {
+    // A name typed without extension names the table of that name, as the dialog's default extension makes it.
+    const QString chosenFile =
+        QFileInfo(chosenName).suffix().isEmpty() ? chosenName + QStringLiteral(".dbf") : chosenName;
     try {
         dbase_.open(chosenFile);
         tableFile_ = chosenFile;

@@ -40,11 +40,11 @@ public:
     // Sets the progress callback.
     void setProgress(Progress progress) { progress_ = std::move(progress); }
 
-    // Opens the chosen table; when it cannot be opened as a dBase table, turns to "biblio_new.dbf" in its folder,
-    // which is opened the same way when it exists and made new when it does not. Throws ExchangeError when the
-    // table that opened has fewer than 31 fields or a field that takes no text, and DbaseOpenError when
-    // "biblio_new.dbf" exists but cannot be used.
-    Target open(const QString& chosenFile);
+    // Opens the chosen table (".dbf" added to a name without extension); when it cannot be opened as a dBase
+    // table, turns to "biblio_new.dbf" in its folder, which is opened the same way when it exists and made new
+    // when it does not. Throws ExchangeError when the table that opened has fewer than 31 fields or a field that
+    // takes no text, and DbaseOpenError when "biblio_new.dbf" exists but cannot be used.
+    Target open(const QString& chosenName);
     // The table that is written.
     QString tableFile() const { return tableFile_; }
     // Marks every record of the opened table as deleted.

@@ -252,6 +252,16 @@ private slots:
         QCOMPARE(lastValue(path("biblio_new.dbf"), "CHAPTER"), QString(49, u'x'));
     }
 
+    void nameWithoutExtensionIsTheDbfTable() {
+        const RecordTable::Bookmark bm = add({{Fld::Kuerzel, "k"}});
+        exportTo(path("biblio.dbf"), {bm});
+        QVERIFY(QFile::rename(path("biblio_new.dbf"), path("biblio.dbf")));
+        QVERIFY(QFile::rename(path("biblio_new.dbt"), path("biblio.dbt")));
+        QCOMPARE(exportTo(path("biblio"), {bm}), LibreOfficeExport::Target::Existing);
+        QCOMPARE(shownRecords(path("biblio.dbf")).size(), 2);
+        QVERIFY(!QFile::exists(path("biblio")));
+    }
+
     void recordsInTheGivenOrderWithDuplicateKeys() {
         const RecordTable::Bookmark a = add({{Fld::Kuerzel, "a"}, {Fld::Titel, "A"}});
         const RecordTable::Bookmark b = add({{Fld::Kuerzel, "b"}, {Fld::Titel, "B"}});
