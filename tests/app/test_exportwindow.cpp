@@ -42,6 +42,7 @@ private slots:
 
 private:
     QString path(const char* name) const { return base_->filePath(QString::fromLatin1(name)); }
+    static void answerRows();
     void fill(int n);
     void clickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void press(const char* button);
@@ -50,6 +51,13 @@ private:
     QString success() const { return rs(rs_erfolgreichexportiert) + u'\n' + rs(rs_verschiebenzulibreoffice); }
     QByteArray oldHome_;
 };
+
+// A question answered both ways.
+void TestExportWindow::answerRows() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Nein") << false;
+    QTest::newRow("Ja") << true;
+}
 
 void TestExportWindow::init() {
     openWindow();
@@ -148,9 +156,7 @@ void TestExportWindow::libreExistingTable() {
 
 // A biblio_new.dbf that is no table is replaced only after a yes.
 void TestExportWindow::libreForeignNewTable_data() {
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("Nein") << false;
-    QTest::newRow("Ja") << true;
+    answerRows();
 }
 void TestExportWindow::libreForeignNewTable() {
     QFETCH(bool, answer);
@@ -224,9 +230,7 @@ void TestExportWindow::wordWritesXmlName() {
 }
 
 void TestExportWindow::wordOverwriteQuestion_data() {
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("Nein") << false;
-    QTest::newRow("Ja") << true;
+    answerRows();
 }
 void TestExportWindow::wordOverwriteQuestion() {
     QFETCH(bool, answer);

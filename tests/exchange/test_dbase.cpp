@@ -4,6 +4,7 @@
 #include "libreofficeexport.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "tabletexts.h"
 #include "testfiles.h"
 
 #include <QDate>
@@ -100,13 +101,7 @@ class TestDbase : public QObject {
 
     QString path(const QString& name) const { return dir_->filePath(name); }
 
-    RecordTable::Bookmark add(const QList<QPair<int, QString>>& values) {
-        table_.append();
-        for (const auto& v : values)
-            table_.setAsString(v.first, v.second);
-        table_.post();
-        return table_.bookmark();
-    }
+    RecordTable::Bookmark add(const FieldTexts& values) { return appendRecord(table_, values); }
 
     // Exports the records into the chosen file: the existing records are deleted when asked to.
     LibreOfficeExport::Target exportTo(const QString& chosen, const QList<RecordTable::Bookmark>& records,

@@ -2,6 +2,7 @@
 #include "libreofficeexport.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "tabletexts.h"
 #include "testfiles.h"
 #include "wordsourcelist.h"
 
@@ -65,13 +66,7 @@ class TestExportPeers : public QObject {
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    RecordTable::Bookmark add(const QList<QPair<int, QString>>& values) {
-        table_.append();
-        for (const auto& v : values)
-            table_.setAsString(v.first, v.second);
-        table_.post();
-        return table_.bookmark();
-    }
+    RecordTable::Bookmark add(const FieldTexts& values) { return appendRecord(table_, values); }
 
     // Our records as LibreOffice should show them: key, type number, author, title, annotation, year, price.
     static QStringList shownFields(const QStringList& row) {

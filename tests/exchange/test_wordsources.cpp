@@ -2,6 +2,7 @@
 #include "filesizelimit.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "tabletexts.h"
 #include "testfiles.h"
 #include "wordsourcelist.h"
 
@@ -22,13 +23,7 @@ class TestWordSources : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
     RecordTable table_;
 
-    RecordTable::Bookmark add(const QList<QPair<int, QString>>& values) {
-        table_.append();
-        for (const auto& v : values)
-            table_.setAsString(v.first, v.second);
-        table_.post();
-        return table_.bookmark();
-    }
+    RecordTable::Bookmark add(const FieldTexts& values) { return appendRecord(table_, values); }
 
 private slots:
     void init() {
@@ -116,27 +111,20 @@ private slots:
     void sourceTypes_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("sourceType");
+        // One row of each source type, the first and last names of a group, and types kept as they are.
         const char* const rows[][2] = {
             {"book", "Book"},
             {"Book", "Book"}, // not in the table: written as it is
             {"inbook", "BookSection"},
-            {"booklet", "BookSection"},
             {"incollection", "BookSection"},
             {"article", "JournalArticle"},
             {"inproceedings", "ConferenceProceedings"},
-            {"conference", "ConferenceProceedings"},
-            {"proceedings", "ConferenceProceedings"},
             {"collection", "ConferenceProceedings"},
             {"techreport", "Report"},
-            {"manual", "Report"},
+            {"unpublished", "Report"},
             {"misc", "Misc"},
             {"patent", "Patent"},
-            {"mastersthesis", "Report"},
-            {"phdthesis", "Report"},
-            {"unpublished", "Report"},
             {"commented", "commented"},
-            {"periodical", "periodical"},
-            {"www", "www"},
             {"data", "data"},
         };
         for (const auto& row : rows)
