@@ -1,5 +1,6 @@
 #pragma once
 
+#include "columnlayoutstore.h"
 #include "recordtable.h"
 #include "templatelist.h"
 
@@ -340,7 +341,7 @@ private:
     void connectGrid();
     void setGridMenuTexts();
     void TabelleMouseEnter();
-    int fieldOfStoredCaption(const QString& caption) const;
+    QList<ColumnNames> gridColumnNames() const;
 
     // abstract
     void buildAbstractToolBar();

@@ -1,6 +1,5 @@
 // The record grid: selection, sorting, the ranking and reset buttons, the column chooser and the column layout
 // kept in the settings file.
-#include "asciitext.h"
 #include "columnlayoutstore.h"
 #include "columnsort.h"
 #include "dialogservice.h"
@@ -160,22 +159,15 @@ void Form1::SpaltenauswahlClick() {
 
 // ---------------------------------------------------------------- column layout in the settings file
 
-int Form1::fieldOfStoredCaption(const QString& caption) const {
-    // A stored caption names its column by the title it had: in any language, or the field's name.
+QList<ColumnNames> Form1::gridColumnNames() const {
+    const QStringList folders = Language::defaultFolders();
+    QList<ColumnNames> columns;
     for (int pos = 0; pos < Main.fieldCount(); ++pos) {
         const int field = Tabelle->fieldAtPosition(pos);
         const QString name = Main.field(field).name;
-        if (AsciiText::equalFolded(caption, Tabelle->columnTitle(field)) || AsciiText::equalFolded(caption, name))
-            return field;
+        columns << ColumnNames{field, {Tabelle->columnTitle(field), name}, FieldCaptionInAllLanguages(name, folders)};
     }
-    for (int pos = 0; pos < Main.fieldCount(); ++pos) {
-        const int field = Tabelle->fieldAtPosition(pos);
-        const RsId id = FieldCaptionId(Main.field(field).name);
-        if (id == RsCount) continue;
-        for (const QString& t : Language::inAllLanguages(id, Language::defaultFolders()))
-            if (AsciiText::equalFolded(caption, t)) return field;
-    }
-    return -1;
+    return columns;
 }
 
 void Form1::restoreColumnLayout() {
@@ -185,9 +177,7 @@ void Form1::restoreColumnLayout() {
     } catch (const UserError&) {
         return; // an unreadable layout leaves the columns as they are
     }
-    for (const ColumnLayoutItem& item : items) {
-        const int field = fieldOfStoredCaption(item.caption);
-        if (field < 0) continue;
+    for (const auto& [field, item] : ColumnLayoutStore::place(items, gridColumnNames())) {
         if (item.width) Tabelle->setKnownColumnWidth(field, *item.width);
         if (item.visible) Tabelle->setColumnHidden(field, !*item.visible);
         if (item.index) Tabelle->moveColumnTo(field, *item.index);

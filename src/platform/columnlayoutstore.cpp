@@ -1,5 +1,6 @@
 #include "columnlayoutstore.h"
 
+#include "asciitext.h"
 #include "inifile.h"
 
 #include <algorithm>
@@ -71,6 +72,25 @@ void ColumnLayoutStore::erase() const {
     if (!ini.sectionExists(Section)) return; // nothing to remove: leave the file (or its absence) as it is
     ini.eraseSection(Section);
     ini.save();
+}
+
+QList<ColumnPlacement> ColumnLayoutStore::place(const QList<ColumnLayoutItem>& items,
+                                                const QList<ColumnNames>& columns) {
+    const auto named = [](const QString& caption, const QStringList& names) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& n) { return AsciiText::equalFolded(caption, n); });
+    };
+    const auto fieldOf = [&](const QString& caption) {
+        for (const ColumnNames& c : columns)
+            if (named(caption, c.names)) return c.field;
+        for (const ColumnNames& c : columns)
+            if (named(caption, c.otherNames)) return c.field;
+        return -1;
+    };
+    QList<ColumnPlacement> placements;
+    for (const ColumnLayoutItem& item : items)
+        if (const int field = fieldOf(item.caption); field >= 0) placements << ColumnPlacement{field, item};
+    return placements;
 }
 
 QString ColumnLayoutStore::encodeCaption(const QString& caption) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One grid column as kept in the layout section; a value missing from the file is absent, so the caller keeps the
@@ -11,6 +12,19 @@ struct ColumnLayoutItem {
     std::optional<int> width;
     std::optional<int> index;
     std::optional<bool> visible;
+};
+
+// A grid column and the names by which a stored caption finds it.
+struct ColumnNames {
+    int field = -1;
+    QStringList names;      // the column's title now and its field's name
+    QStringList otherNames; // its titles in the other languages
+};
+
+// A stored column with the field of the grid column its caption names.
+struct ColumnPlacement {
+    int field = -1;
+    ColumnLayoutItem item;
 };
 
 // The grid's column layout in the section "Tabelle" of the settings file. Every operation reads the file from disk
@@ -34,6 +48,11 @@ public:
     // Removes the layout section from the file (a file without one stays untouched); throws IoError when the file
     // cannot be read or written.
     void erase() const;
+
+    // The stored columns whose captions name a grid column, in stored order. A caption names the first column (in
+    // the given order) whose title or field name equals it, ignoring the case of A to Z; failing that, the first
+    // whose title in another language does, so a layout saved in one language applies in the next.
+    static QList<ColumnPlacement> place(const QList<ColumnLayoutItem>& items, const QList<ColumnNames>& columns);
 
     // A caption in its stored form: each UTF-8 byte as two upper-case hexadecimal digits.
     static QString encodeCaption(const QString& caption);

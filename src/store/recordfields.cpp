@@ -1,5 +1,6 @@
 #include "recordfields.h"
 
+#include "language.h"
 #include "recordtable.h"
 #include "utf8text.h"
 
@@ -131,6 +132,11 @@ RsId FieldCaptionId(const QString& name) {
 QString FieldCaption(const QString& name) {
     const RsId id = FieldCaptionId(name);
     return id == RsCount ? name : rs(id);
+}
+
+QStringList FieldCaptionInAllLanguages(const QString& name, const QStringList& folders) {
+    const RsId id = FieldCaptionId(name);
+    return id == RsCount ? QStringList() : Language::inAllLanguages(id, folders);
 }
 
 QString CaptionToFieldName(const QString& caption) {

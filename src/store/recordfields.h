@@ -95,6 +95,10 @@ QString FieldCaption(const QString& name);
 // The interface text that captions a field, or RsCount for a name without one.
 RsId FieldCaptionId(const QString& name);
 
+// The caption of a field in German and in every language whose translation file is in the folders; empty for a
+// name without one.
+QStringList FieldCaptionInAllLanguages(const QString& name, const QStringList& folders);
+
 // The field whose caption in the current language is the text, or the text itself.
 QString CaptionToFieldName(const QString& caption);
 

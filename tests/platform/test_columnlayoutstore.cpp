@@ -156,6 +156,55 @@ private slots:
         QCOMPARE(values, firstValues);
     }
 
+    void placeByCaption_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("field"); // -1: no column
+        QTest::newRow("title now") << "Key" << 0;
+        QTest::newRow("field name") << "Kuerzel" << 0;
+        QTest::newRow("case of A to Z ignored") << "kUERZEL" << 0;
+        QTest::newRow("title in another language") << "Kürzel" << 0;
+        QTest::newRow("other case in another language") << "KüRZEL" << 0;
+        QTest::newRow("case beyond A to Z counts") << "KÜRZEL" << -1;
+        QTest::newRow("unknown") << "Verlag" << -1;
+        QTest::newRow("part of a title") << "Ke" << -1;
+        // "Art" is this column's field name and the other's German title: the current names win.
+        QTest::newRow("current names before other languages") << "Art" << 26;
+        QTest::newRow("first column in display order") << "Kind" << 26;
+        QTest::newRow("other languages in display order") << "Tipo" << 26;
+    }
+    void placeByCaption() {
+        QFETCH(QString, caption);
+        QFETCH(int, field);
+        const QList<ColumnNames> columns = {
+            {26, {"Kind", "Art"}, {"Art", "Genre", "Tipo"}},
+            {0, {"Key", "Kuerzel"}, {"Kürzel", "Clé"}},
+            {5, {"Type", "Typ"}, {"Art", "Tipo"}},
+            {40, {"Kind", "Sorte"}, {}},
+        };
+        const ColumnLayoutItem stored{caption, 70, 2, false};
+        const QList<ColumnPlacement> placed = ColumnLayoutStore::place({stored}, columns);
+        if (field < 0) {
+            QVERIFY(placed.isEmpty());
+            return;
+        }
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(placed[0].field, field);
+        QCOMPARE(placed[0].item.caption, caption);
+        QCOMPARE(placed[0].item.width, std::optional<int>(70));
+        QCOMPARE(placed[0].item.index, std::optional<int>(2));
+        QCOMPARE(placed[0].item.visible, std::optional<bool>(false));
+    }
+
+    void placeKeepsStoredOrder() {
+        const QList<ColumnNames> columns = {{3, {"Year", "Jahr"}, {"Jahr", "Année"}}, {2, {"Title", "Titel"}, {}}};
+        const QList<ColumnLayoutItem> stored = {{"Titel", 1, 0, true}, {"Lost", 2, 1, true}, {"Année", 3, 2, true}};
+        const QList<ColumnPlacement> placed = ColumnLayoutStore::place(stored, columns);
+        QCOMPARE(placed.size(), 2);
+        QCOMPARE(placed[0].field, 2);
+        QCOMPARE(placed[1].field, 3);
+        QCOMPARE(placed[1].item.width, std::optional<int>(3));
+    }
+
     void readMissingFileGivesNothing() {
         QVERIFY(ColumnLayoutStore(path()).read().isEmpty());
         QVERIFY(!QFile::exists(path()));

@@ -1,3 +1,4 @@
+#include "recordfields.h"
 #include "resourcestrings.h"
 #include "testfiles.h"
 
@@ -129,6 +130,7 @@ private slots:
     void readerHandlesContinuationsAndEscapes();
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
+    void fieldCaptionInAllLanguages();
 };
 
 void TestTranslations::catalogueSize() {
@@ -198,6 +200,15 @@ void TestTranslations::everyTextIsTranslated() {
         QVERIFY2(e->str.endsWith(u' ') == e->id.endsWith(u' '), qPrintable(name + QStringLiteral(": trailing blank")));
         QVERIFY2(filePatterns(e->str) == filePatterns(e->id), qPrintable(name + QStringLiteral(": file patterns")));
     }
+}
+
+void TestTranslations::fieldCaptionInAllLanguages() {
+    // What a stored column caption is matched against when the language changed since it was saved.
+    const QStringList folders{QStringLiteral(QUORIX_TRANSLATIONS_DIR)};
+    QCOMPARE(FieldCaptionInAllLanguages(QStringLiteral("Jahr"), folders),
+             QStringList({"Jahr", "Year", "Année", "Año"}));
+    QCOMPARE(FieldCaptionInAllLanguages(QStringLiteral("Jahr"), {QStringLiteral("/nonexistent")}), QStringList{"Jahr"});
+    QVERIFY(FieldCaptionInAllLanguages(QStringLiteral("MeinFeld"), folders).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
