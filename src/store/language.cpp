@@ -5,6 +5,7 @@
 #include "resourcestrings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 
 namespace {
@@ -48,8 +49,8 @@ QString Language::formText(const QString& objectName, const QString& germanText)
 
 QStringList Language::defaultFolders() {
     const QString app = QCoreApplication::applicationDirPath();
-    return {app + QStringLiteral("/translations"), app + QStringLiteral("/../share/quorix/translations"),
-            QStringLiteral(QUORIX_SOURCE_TRANSLATIONS)};
+    return {app + QStringLiteral("/translations"),
+            QDir::cleanPath(app + QLatin1Char('/') + QStringLiteral(QUORIX_INSTALLED_TRANSLATIONS))};
 }
 
 QStringList Language::inAllLanguages(RsId id, const QStringList& folders) {

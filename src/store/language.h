@@ -16,7 +16,7 @@ public:
     static QString formText(const QString& objectName, const QString& germanText);
     // An interface text in German and in every language whose translation file is found.
     static QStringList inAllLanguages(RsId id, const QStringList& folders);
-    // The folders searched for translation files, in order: beside the program, the installed data folder, and
-    // the source tree the program was built from.
+    // The folders searched for translation files, in order: "translations" beside the program (the build tree) and
+    // the data folder of the installed tree the program runs from.
     static QStringList defaultFolders();
 };
