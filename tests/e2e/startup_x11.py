@@ -1,6 +1,7 @@
 """Starts the real program twice under an X server with an empty configuration base and checks the first start,
-the close question answered "Nein" and "Ja", and what the first run wrote and the second run loads."""
+the close question answered "Nein" and "Ja", and what the first run wrote and the second run loads. Removes its configuration folder."""
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -54,51 +55,56 @@ def answer_close_question(main, key):
 
 
 base = tempfile.mkdtemp(prefix="quorix-e2e-")
-env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb")
-cfg = os.path.join(base, "Quorix.cfg")
-x = Display()
+proc = None
+try:
+    env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb")
+    cfg = os.path.join(base, "Quorix.cfg")
+    x = Display()
 
-proc = subprocess.Popen([program], env=env)
-main = x.wait_for("Quorix - quorix.qfl")
-check(main is not None, 'first start shows the caption "Quorix - quorix.qfl"')
-check(os.path.isdir(cfg), "the configuration folder was created")
-sounds = ["quorix.wav", "click.wav", "open.wav", "close.wav", "frage.wav", "knock.wav"]
-check(all(os.path.isfile(os.path.join(cfg, s)) for s in sounds), "the six sound files were written")
+    proc = subprocess.Popen([program], env=env)
+    main = x.wait_for("Quorix - quorix.qfl")
+    check(main is not None, 'first start shows the caption "Quorix - quorix.qfl"')
+    check(os.path.isdir(cfg), "the configuration folder was created")
+    sounds = ["quorix.wav", "click.wav", "open.wav", "close.wav", "frage.wav", "knock.wav"]
+    check(all(os.path.isfile(os.path.join(cfg, s)) for s in sounds), "the six sound files were written")
 
-if main is not None:
-    asked = answer_close_question(main, "Escape")  # the "Nein" button
-    check(asked, "a close request from the window manager asks a question")
-    if asked:
-        time.sleep(1.0)
-    check(proc.poll() is None, '"Nein" keeps the program running')
-    check(not os.path.exists(os.path.join(cfg, "quorix.ini")) and not os.path.exists(os.path.join(cfg, "quorix.qfl")),
-          '"Nein" writes nothing')
+    if main is not None:
+        asked = answer_close_question(main, "Escape")  # the "Nein" button
+        check(asked, "a close request from the window manager asks a question")
+        if asked:
+            time.sleep(1.0)
+        check(proc.poll() is None, '"Nein" keeps the program running')
+        check(not os.path.exists(os.path.join(cfg, "quorix.ini")) and not os.path.exists(os.path.join(cfg, "quorix.qfl")),
+              '"Nein" writes nothing')
 
-    answer_close_question(main, "Return")  # the default button "Ja"
-    check(wait_exit(proc) == 0, '"Ja" ends the program')
-else:
-    proc.kill()
+        answer_close_question(main, "Return")  # the default button "Ja"
+        check(wait_exit(proc) == 0, '"Ja" ends the program')
+    else:
+        proc.kill()
 
-ini = os.path.join(cfg, "quorix.ini")
-qfl = os.path.join(cfg, "quorix.qfl")
-check(os.path.isfile(ini), '"Ja" wrote quorix.ini')
-if os.path.isfile(ini):
-    text = open(ini, encoding="utf-8").read()
-    check("[Default]\n" in text and "Language=de\n" in text and ("Filename=" + qfl + "\n") in text,
-          "quorix.ini holds Language and Filename in section Default")
-check(os.path.isfile(qfl), '"Ja" wrote quorix.qfl')
-if os.path.isfile(qfl):
-    fields, rest = record_file_rows(qfl)
-    check(fields == 47 and rest == 0, "quorix.qfl holds the 47 fields and no record")
+    ini = os.path.join(cfg, "quorix.ini")
+    qfl = os.path.join(cfg, "quorix.qfl")
+    check(os.path.isfile(ini), '"Ja" wrote quorix.ini')
+    if os.path.isfile(ini):
+        text = open(ini, encoding="utf-8").read()
+        check("[Default]\n" in text and "Language=de\n" in text and ("Filename=" + qfl + "\n") in text,
+              "quorix.ini holds Language and Filename in section Default")
+    check(os.path.isfile(qfl), '"Ja" wrote quorix.qfl')
+    if os.path.isfile(qfl):
+        fields, rest = record_file_rows(qfl)
+        check(fields == 47 and rest == 0, "quorix.qfl holds the 47 fields and no record")
 
-proc = subprocess.Popen([program], env=env)
-main = x.wait_for("Quorix - quorix.qfl")
-check(main is not None, "the second start comes up on the record file the first wrote")
-check(not [f for f in os.listdir(cfg) if ".unreadable" in f], "the second start read the file without complaint")
-if main is not None:
-    answer_close_question(main, "Return")
-check(wait_exit(proc) == 0, "the second run closes with Ja")
-if proc.poll() is None:
-    proc.kill()
+    proc = subprocess.Popen([program], env=env)
+    main = x.wait_for("Quorix - quorix.qfl")
+    check(main is not None, "the second start comes up on the record file the first wrote")
+    check(not [f for f in os.listdir(cfg) if ".unreadable" in f], "the second start read the file without complaint")
+    if main is not None:
+        answer_close_question(main, "Return")
+    check(wait_exit(proc) == 0, "the second run closes with Ja")
+finally:
+    if proc is not None and proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    shutil.rmtree(base, ignore_errors=True)
 
 sys.exit(1 if failures else 0)
