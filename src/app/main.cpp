@@ -7,6 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorix"));
+    QApplication::setDesktopFileName(QStringLiteral("quorix")); // links the window to the installed desktop entry
     std::unique_ptr<Form1> window;
     try {
         window = std::make_unique<Form1>();

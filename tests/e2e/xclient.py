@@ -1,5 +1,5 @@
 """A tiny X11 client (ctypes on libX11 and libXtst) for end-to-end tests of the real program under Xvfb:
-find windows by title, send the window manager's close request, type keys and take screenshots."""
+find windows by title, send the window manager's close request, type keys and read the pixels of a window."""
 import ctypes
 import ctypes.util
 import time
@@ -58,6 +58,19 @@ class XAttrs(ctypes.Structure):
 _x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XAttrs)]
 
 
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+_x.XGetImage.restype = ctypes.POINTER(XImage)
+_x.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                         ctypes.c_ulong, ctypes.c_int]
+_x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+
+
 class Display:
     def __init__(self):
         self.d = _x.XOpenDisplay(None)
@@ -112,6 +125,21 @@ class Display:
         ev.xclient.data[1] = 0  # CurrentTime
         _x.XSendEvent(self.d, w, 0, 0, ctypes.byref(ev))
         _x.XFlush(self.d)
+
+    def size(self, w):
+        attrs = XAttrs()
+        _x.XGetWindowAttributes(self.d, w, ctypes.byref(attrs))
+        return attrs.width, attrs.height
+
+    def pixels(self, w, x, y, width, height):
+        """The raw pixels of a part of a window (ZPixmap), for comparing what two runs show."""
+        _x.XSync(self.d, 0)
+        image = _x.XGetImage(self.d, w, x, y, width, height, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
+            return None
+        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+        _x.XDestroyImage(image)
+        return data
 
     def focus(self, w):
         _x.XRaiseWindow(self.d, w)
