@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QMenu>
-#include <QPainter>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -155,7 +154,6 @@ private slots:
     void contentFitsTheWindowWidth();
     void disabledItemsLookDisabled();
     void iconsAreDrawnAndDistinct();
-    void screenshots();
 };
 
 void TestRibbon::itemsAreFoundByName() {
@@ -446,75 +444,6 @@ void TestRibbon::iconsAreDrawnAndDistinct() {
             QVERIFY2(seen[j] != large, qPrintable(QStringLiteral("%1 looks like %2").arg(i).arg(j)));
         seen << large;
     }
-}
-
-// Writes every tab in every style as PNG into $QUORIX_RIBBON_SHOTS, for looking at them.
-void TestRibbon::screenshots() {
-    const QString dir = qEnvironmentVariable("QUORIX_RIBBON_SHOTS");
-    if (dir.isEmpty()) QSKIP("set QUORIX_RIBBON_SHOTS to a folder to get pictures of the ribbon");
-    QDir().mkpath(dir);
-    const QList<QPair<RibbonStyle, QString>> styles = {{RibbonStyle::Office2007Blue, u"blue"_qs},
-                                                       {RibbonStyle::Office2007Silver, u"silver"_qs},
-                                                       {RibbonStyle::Office2007SilverTurquoise, u"turquoise"_qs},
-                                                       {RibbonStyle::MetroLight, u"metro"_qs},
-                                                       {RibbonStyle::MetroDark, u"dark"_qs}};
-    for (const auto& [style, name] : styles) {
-        Demo d;
-        d.ribbon.setRibbonStyle(style);
-        d.ribbon.setBackgroundColor(Ribbon::backgroundColorOf(style));
-        // Nothing hovered: move the pointer off the items the previous style's pictures left it on.
-        QCursor::setPos(d.ribbon.mapToGlobal(QPoint(d.ribbon.width() - 3, 3)));
-        d.ribbon.show();
-        QTest::mouseMove(&d.ribbon, QPoint(d.ribbon.width() - 3, 3));
-        // One stack of all tabs per style, so a style is seen at a glance.
-        QImage sheet(d.ribbon.width(), d.ribbon.height() * d.ribbon.count(), QImage::Format_ARGB32);
-        QPainter p(&sheet);
-        for (int t = 0; t < d.ribbon.count(); ++t) {
-            d.ribbon.setCurrentTab(t);
-            QApplication::processEvents();
-            p.drawPixmap(0, t * d.ribbon.height(), d.ribbon.grab());
-        }
-        p.end();
-        QVERIFY(sheet.save(dir + QStringLiteral("/ribbon-%1.png").arg(name)));
-
-        // Hovered, pressed and disabled items.
-        QImage states(d.ribbon.width(), d.ribbon.height() * 3, QImage::Format_ARGB32);
-        QPainter sp(&states);
-        d.ribbon.setCurrentTab(0);
-        d.ribbon.findChild<QWidget*>(QStringLiteral("DatensatzLoeschen"))->setEnabled(false);
-        d.ribbon.findChild<QWidget*>(QStringLiteral("Alles_loeschen"))->setEnabled(false);
-        auto* search = d.ribbon.findChild<QWidget*>(QStringLiteral("SuchBtn"));
-        QTest::mousePress(search, Qt::LeftButton);
-        QTest::mouseMove(d.ribbon.findChild<QWidget*>(QStringLiteral("NeuerDatensatz")));
-        QApplication::processEvents();
-        sp.drawPixmap(0, 0, d.ribbon.grab());
-        QTest::mouseRelease(search, Qt::LeftButton);
-        d.ribbon.setCurrentTab(1);
-        auto* filter = d.ribbon.findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
-        QTest::mouseMove(filter, filter->arrowPartRect().center());
-        QApplication::processEvents();
-        sp.drawPixmap(0, d.ribbon.height(), d.ribbon.grab());
-        d.ribbon.setCurrentTab(3);
-        QTest::mouseMove(d.ribbon.findChild<QWidget*>(QStringLiteral("Sounds")));
-        d.ribbon.findChild<QWidget*>(QStringLiteral("JuraBib"))->setEnabled(false);
-        QApplication::processEvents();
-        sp.drawPixmap(0, 2 * d.ribbon.height(), d.ribbon.grab());
-        sp.end();
-        QVERIFY(states.save(dir + QStringLiteral("/states-%1.png").arg(name)));
-    }
-    // All pictures, large and small, on one sheet.
-    const int n = int(Icons::Id::Count);
-    const int perRow = 14;
-    QImage icons(perRow * 36, (n + perRow - 1) / perRow * 60, QImage::Format_ARGB32);
-    icons.fill(Qt::white);
-    QPainter p(&icons);
-    for (int i = 0; i < n; ++i) {
-        const QPoint cell((i % perRow) * 36, (i / perRow) * 60);
-        p.drawPixmap(cell + QPoint(2, 2), Icons::pixmap(Icons::Id(i), 32));
-        p.drawPixmap(cell + QPoint(10, 40), Icons::pixmap(Icons::Id(i), 16));
-    }
-    p.end();
-    QVERIFY(icons.scaled(icons.size() * 2).save(dir + QStringLiteral("/icons.png")));
 }
 
 QTEST_MAIN(TestRibbon)

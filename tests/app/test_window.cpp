@@ -37,7 +37,6 @@ private slots:
     void stylesSoundsAndJuraBib();
     void pageLayoutAndClosing();
     void aboutBox();
-    void screenshots();
 
 private:
     QString text(const char* objectName) const;
@@ -239,32 +238,6 @@ void TestWindow::aboutBox() {
     }
     QCOMPARE(shown, 2);
     QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("knock.wav")));
-}
-
-void TestWindow::screenshots() {
-    // Pictures of the window for a look by eye, written only when a folder is named.
-    const QString folder = qEnvironmentVariable("QUORIX_SHOTS");
-    if (folder.isEmpty()) QSKIP("QUORIX_SHOTS names no folder");
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("mueller2001"));
-    w_->Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
-    w_->Main.setAsString(Fld::Titel, QString::fromUtf8("Über die Theorie der Literaturverwaltung"));
-    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
-    w_->Main.post();
-    w_->DokuTypWahl->setItemIndex(3);
-    for (const char* lang : {"de", "en"}) {
-        w_->switchLanguage(QString::fromLatin1(lang));
-        for (int tab = 0; tab < 5; ++tab) {
-            w_->SpkToolbar1->setCurrentTab(tab);
-            if (tab == 1) w_->showPage(1);
-            QApplication::processEvents();
-            w_->grab().save(QStringLiteral("%1/window-%2-tab%3.png").arg(folder, QString::fromLatin1(lang)).arg(tab));
-        }
-        for (int page = 0; page < 5; ++page) {
-            w_->showPage(page);
-            QApplication::processEvents();
-            w_->grab().save(QStringLiteral("%1/window-%2-page%3.png").arg(folder, QString::fromLatin1(lang)).arg(page));
-        }
-    }
 }
 
 QTEST_MAIN(TestWindow)
