@@ -149,17 +149,12 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     // A log position can never exceed the number of bytes of the file: anything larger is damage.
     const qint64 maxLogPos = file.size();
     const int bitmapBytes = (n + 7) / 8;
-    std::vector<Rec*> live;
+    std::vector<std::unique_ptr<Rec>> live;
     std::vector<RecordTable::Deleted> deleted;
     std::vector<size_t> pendingDeleted; // deleted rows still waiting for the row that follows them
     qint32 maxPos = -1;
     quint64 seq = 1;
-    auto cleanup = [&]() {
-        for (Rec* r : live)
-            delete r;
-    };
-
-    try {
+    {
         auto readRow = [&]() -> RowData {
             const char* bitmap = in.take(bitmapBytes, "a row");
             QByteArray nulls(bitmap, bitmapBytes);
@@ -212,12 +207,12 @@ void RecordFile::load(RecordTable& table, const QString& path) {
                 maxPos = std::max(maxPos, logPos);
             }
         };
-        auto addLive = [&](Rec* r) {
+        auto addLive = [&](std::unique_ptr<Rec> r) {
             r->seq = seq++;
             for (size_t idx : pendingDeleted)
                 deleted[idx].follower = r->seq;
             pendingDeleted.clear();
-            live.push_back(r);
+            live.push_back(std::move(r));
         };
 
         while (!in.atEnd()) {
@@ -232,12 +227,12 @@ void RecordFile::load(RecordTable& table, const QString& path) {
                 qint32 logPos2;
                 readHead(state2, logPos2);
                 if (!(state2 & 8)) in.fail(QStringLiteral("a changed record without its current values"));
-                auto* r = new Rec;
+                auto r = std::make_unique<Rec>();
                 r->data = readRow();
                 r->log = RecordTable::LogKind::Changed;
                 r->logPos = logPos;
                 r->old = std::make_unique<RowData>(std::move(row));
-                addLive(r);
+                addLive(std::move(r));
             } else if (state & 2) {
                 RecordTable::Deleted d;
                 d.rec = std::make_unique<Rec>();
@@ -248,16 +243,13 @@ void RecordFile::load(RecordTable& table, const QString& path) {
                 deleted.push_back(std::move(d));
                 pendingDeleted.push_back(deleted.size() - 1);
             } else {
-                auto* r = new Rec;
+                auto r = std::make_unique<Rec>();
                 r->data = std::move(row);
                 r->log = (state & 4) ? RecordTable::LogKind::Added : RecordTable::LogKind::None;
                 r->logPos = logPos;
-                addLive(r);
+                addLive(std::move(r));
             }
         }
-    } catch (...) {
-        cleanup();
-        throw;
     }
 
     // Everything is read: only now does the table change.
@@ -269,10 +261,7 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     table.indexFieldNames_.clear();
     table.indexName_.clear();
     table.sortKeys_.clear();
-    table.order_ = std::move(live);
-    for (Rec* r : table.order_)
-        table.bySeq_.insert(r->seq, r);
-    table.deleted_ = std::move(deleted);
+    table.takeRecords(std::move(live), std::move(deleted));
     table.nextSeq_ = seq;
     table.nextLogPos_ = maxPos + 1;
     table.state_ = RecordTable::State::Browse;

@@ -26,11 +26,20 @@ RecordTable::~RecordTable() {
 }
 
 void RecordTable::freeRecords() {
-    for (Rec* r : order_)
-        delete r;
     order_.clear();
-    bySeq_.clear();
+    records_.clear();
     deleted_.clear();
+}
+
+void RecordTable::takeRecords(std::vector<std::unique_ptr<Rec>> live, std::vector<Deleted> deleted) {
+    freeRecords();
+    order_.reserve(live.size());
+    records_.reserve(live.size());
+    for (std::unique_ptr<Rec>& r : live) {
+        order_.push_back(r.get());
+        records_.emplace(r->seq, std::move(r));
+    }
+    deleted_ = std::move(deleted);
 }
 
 // ---------------------------------------------------------------- definition
@@ -327,7 +336,8 @@ RecordTable::Rec* RecordTable::current() const {
 }
 
 RecordTable::Rec* RecordTable::recOf(Bookmark bm) const {
-    return bySeq_.value(bm, nullptr);
+    const auto it = records_.find(bm);
+    return it == records_.end() ? nullptr : it->second.get();
 }
 
 const RowData& RecordTable::readRow() const {
@@ -845,12 +855,13 @@ void RecordTable::post() {
     if (state_ != State::Edit && state_ != State::Insert) return;
     if (beforePost_) beforePost_(*this);
     if (state_ == State::Insert) {
-        Rec* r = new Rec;
+        auto owned = std::make_unique<Rec>();
+        Rec* r = owned.get();
         r->data = std::move(buf_);
         r->seq = nextSeq_++;
         r->log = LogKind::Added;
         r->logPos = nextLogPos_++;
-        bySeq_.insert(r->seq, r);
+        records_.emplace(r->seq, std::move(owned));
         r->visible = passes(r);
         const size_t at = insertPosition(r);
         order_.insert(order_.begin() + std::ptrdiff_t(at), r);
@@ -935,8 +946,9 @@ void RecordTable::deleteRecord() {
     Deleted d;
     d.follower = at + 1 < int(order_.size()) ? order_[size_t(at + 1)]->seq : 0;
     order_.erase(order_.begin() + at);
-    bySeq_.remove(r->seq);
-    d.rec.reset(r);
+    const auto owner = records_.find(r->seq);
+    d.rec = std::move(owner->second);
+    records_.erase(owner);
     deleted_.push_back(std::move(d));
     invalidateView();
     int np = nextVisible(at, 1);

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QDateTime;
@@ -271,6 +272,8 @@ private:
     static QVariant rowValue(const RowData& row, const FieldDef& f, int field);
     void resetData(std::vector<FieldDef> fields);
     void freeRecords();
+    // Takes the records a file held, in file order, with the deleted ones its change log keeps.
+    void takeRecords(std::vector<std::unique_ptr<Rec>> live, std::vector<Deleted> deleted);
     void applyOrder();
     std::vector<SortKey> sortKeysFor(const QString& fields, unsigned options, const QString& descFields) const;
     bool lessThan(const Rec* a, const Rec* b) const;
@@ -287,9 +290,9 @@ private:
 
     std::vector<FieldDef> pendingDefs_;
     std::vector<FieldDef> fields_;
-    QHash<QString, int> fieldIndex_; // ASCII-lower-cased name -> first index
-    std::vector<Rec*> order_;        // owns the stored records
-    QHash<quint64, Rec*> bySeq_;
+    QHash<QString, int> fieldIndex_;                            // ASCII-lower-cased name -> first index
+    std::unordered_map<quint64, std::unique_ptr<Rec>> records_; // owns the stored records, by bookmark
+    std::vector<Rec*> order_;                                   // the stored records in the current order
     std::vector<Deleted> deleted_;
     quint64 nextSeq_ = 1;
     qint32 nextLogPos_ = 0;
