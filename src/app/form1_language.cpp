@@ -75,14 +75,14 @@ QStringList Form1::categoryNames() const {
 }
 
 void Form1::SetSprache() {
-    // 1. The ribbon.
+    // The ribbon's captions and the names of the styles.
     ApplyRibbonCaptions(*SpkToolbar1);
     for (QAction* a : Menu_Stilauswahl->actions())
         a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
                                                            ? QStringLiteral("Siber-Türkis")
                                                            : a->objectName()));
 
-    // 2. The filter edit shows its placeholder.
+    // The filter edit shows its placeholder text, in grey italics.
     FilterEdit->setText(rs(rs_filtertext));
     QFont italic = FilterEdit->font();
     italic.setItalic(true);
@@ -91,7 +91,7 @@ void Form1::SetSprache() {
     grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::WindowText));
     FilterEdit->setPalette(grey);
 
-    // 3. Labels of the record form and the fields of their editors.
+    // The record form's labels, and the fields their editors show; the key is edited only through its own command.
     for (const Bound& b : BoundEditors) {
         if (auto* label = findChild<QLabel*>(QString::fromLatin1(b.label))) label->setText(rs(b.text));
         if (auto* editor = dynamic_cast<DataAware*>(findChild<QWidget*>(QString::fromLatin1(b.editor ? b.editor : ""))))
@@ -102,7 +102,7 @@ void Form1::SetSprache() {
     StatusGroup->setTitle(rs(rs_status));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));
 
-    // 4. Hints.
+    // Hints of the number edits and the look-up buttons.
     EditEAN->setToolTip(rs(rs_eaninternet));
     EditISBN->setToolTip(rs(rs_isbnhint));
     EditISSN->setToolTip(rs(rs_issnhint));
@@ -111,25 +111,25 @@ void Form1::SetSprache() {
     // The cover's caption is there only while the placeholder shows.
     if (!LabelCover->text().isEmpty()) LabelCover->setText(rs(rs_keinbild));
 
-    // 5. Page captions.
+    // Page captions.
     const RsId pages[] = {rs_basis, rs_erweitert, rs_inhalt, rs_benutzerdefiniert, rs_formatvorlage};
     for (int i = 0; i < 5; ++i)
         KPageControl->setTabText(i, rs(pages[i]));
 
-    // 6. and 7. The user-field page, the status reset and the link.
+    // The user-field page, the status reset and the link below the address.
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
     StatusReset->setToolTip(rs(rs_statusreset));
     LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
-    // 6., 10., 11. and 14. The template page; the type buttons may switch the template shown.
+    // The template page; the type buttons may switch the template shown.
     applyTemplateTexts();
 
-    // 9. Grid titles follow the language; the default hidden columns are hidden again, each by its field.
+    // Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
     hideDefaultColumns();
 
     setGridMenuTexts();
 
-    // 12. and 13. Categories, rating.
+    // The category choice with the names from the settings, and the rating and category labels.
     AuswahlKat->blockSignals(true);
     AuswahlKat->clear();
     AuswahlKat->addItems(categoryNames());
@@ -139,7 +139,7 @@ void Form1::SetSprache() {
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung"))) l->setText(rs(rs_bewertung));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 
-    // 15. The filter-field choice: full text first, then every field's caption.
+    // The filter-field choice: full text first, then every field's caption.
     CBFilterfeld->blockSignals(true);
     CBFilterfeld->clear();
     CBFilterfeld->addItem(rs(rs_allefelder));
@@ -148,7 +148,7 @@ void Form1::SetSprache() {
     CBFilterfeld->setCurrentIndex(0);
     CBFilterfeld->blockSignals(false);
 
-    // 16. and 17. Status and entry types.
+    // The status choices and the entry types.
     StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});
     FillEntryTypeCaptions();
     const bool attached = typeChoiceAttached_;
@@ -156,10 +156,10 @@ void Form1::SetSprache() {
     DokuTypWahl->setItems(EntryTypeCaptions());
     typeChoiceAttached_ = attached;
 
-    // 18. The template editor shows the templates in memory in the new language; unsaved edits stay.
+    // The template editor shows the templates in memory in the new language; unsaved edits stay.
     if (templatesLoaded_) refreshTemplateEditor();
 
-    // 19. The current record is shown again in place.
+    // The current record is shown again in place.
     if (Main.active()) showCurrentRecord();
 }
 
