@@ -1,5 +1,7 @@
 #include "textencoding.h"
 
+#include "codepage.h"
+
 #include <QFile>
 #include <QString>
 
@@ -47,9 +49,9 @@ QByteArray decodeUtf16(const QByteArray& bytes, bool bigEndian) {
     return text.toUtf8();
 }
 
-// Converts with glibc iconv; false when the encoding is unknown or the bytes are not valid in it.
-// The encoding of the user's environment when it is an 8-bit one; ISO-8859-1 when it is UTF-8 or plain ASCII, since
-// neither can be the encoding of a text that failed the UTF-8 test.
+// The encoding of the user's environment when it is an 8-bit one other than ISO-8859-1; empty otherwise. A UTF-8 or
+// plain ASCII environment cannot be the encoding of a text that failed the UTF-8 test, and ISO-8859-1 is read as its
+// superset Windows-1252.
 QByteArray systemEightBitEncoding() {
     QByteArray codeset;
     if (locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr))) {
@@ -57,8 +59,9 @@ QByteArray systemEightBitEncoding() {
         freelocale(loc);
     }
     const QByteArray upper = codeset.toUpper();
-    if (upper.isEmpty() || upper == "UTF-8" || upper == "UTF8" || upper == "ANSI_X3.4-1968" || upper == "ASCII")
-        return QByteArrayLiteral("ISO-8859-1");
+    if (upper.isEmpty() || upper == "UTF-8" || upper == "UTF8" || upper == "ANSI_X3.4-1968" || upper == "ASCII" ||
+        upper == "ISO-8859-1" || upper == "ISO8859-1" || upper == "LATIN1")
+        return {};
     return codeset;
 }
 
@@ -103,6 +106,9 @@ QByteArray toUtf8(const QByteArray& bytes) {
     if (encoding.isEmpty()) {
         if (bytes.isValidUtf8()) return bytes; // strict: no overlong forms, surrogates or cut-off sequences
         encoding = systemEightBitEncoding();
+        // Windows-1252 rather than ISO-8859-1: files from Windows hold curly quotes, dashes and the euro sign in
+        // 0x80-0x9F, where ISO-8859-1 has only control characters; every other byte means the same in both.
+        if (encoding.isEmpty()) return CodePage::toUnicode(bytes, 1252).toUtf8();
     }
     // A conversion that cannot be done leaves the text as it was, for the reader to make the best of.
     return IconvToUtf8(bytes, encoding.constData(), false).value_or(bytes);

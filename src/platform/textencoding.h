@@ -15,8 +15,9 @@ public:
 // True exactly when the file begins with the UTF-8 byte-order mark; throws TextFileError when it cannot be read.
 bool IsUTF8File(const QString& fileName);
 
-// The file's text as UTF-8 bytes: the encoding is guessed, the text converted, every line ended by LF and a UTF-8
-// byte-order mark dropped; throws TextFileError when the file cannot be read.
+// The file's text as UTF-8 bytes: the encoding is guessed (a byte-order mark, a first line "{%encoding NAME}", valid
+// UTF-8, else the environment's 8-bit encoding or Windows-1252), the text converted, every line ended by LF and a
+// UTF-8 byte-order mark dropped; throws TextFileError when the file cannot be read.
 QByteArray ConvertFileToUTF8(const QString& fileName);
 
 // Converts bytes of the encoding that iconv knows by the name from to UTF-8; none when iconv does not know it. Strict

@@ -61,6 +61,9 @@ private slots:
                                                   "e\r\n")
                                     << QByteArray("M\xC3\xBCller\nStra\xC3\x9F"
                                                   "e\n");
+        QTest::newRow("not UTF-8: Windows-1252, quotes, dashes and euro")
+            << QByteArray("\x93Zitat\x94 \x96 5 \x80 \x85\n")
+            << QString::fromUtf8("\u201CZitat\u201D \u2013 5 \u20AC \u2026\n").toUtf8();
         QTest::newRow("UTF-8 beyond the first plane")
             << QByteArray("\xF0\x9F\x98\x80\n") << QByteArray("\xF0\x9F\x98\x80\n");
         QTest::newRow("cut-off UTF-8 sequence is 8-bit") << QByteArray("ab\xC3") << QByteArray("ab\xC3\x83\n");
