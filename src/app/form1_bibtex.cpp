@@ -66,6 +66,8 @@ void Form1::BtnBibImportClick() {
     Tabelle->fitColumns();
     guarded(this, [this] { Main.first(); });
     if (result.duplicateRecNo > 0) DialogService::instance().showMessage(this, rs(rs_hinweis));
+    const QString cuts = BibTeXReader::cutMessage(result);
+    if (!cuts.isEmpty()) DialogService::instance().showMessage(this, cuts);
 }
 
 void Form1::ExportNachBibTeXClick() {

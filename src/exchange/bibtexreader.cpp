@@ -1,5 +1,6 @@
 #include "bibtexreader.h"
 
+#include "bibtexvalue.h"
 #include "duplicatekeys.h"
 #include "entrytypes.h"
 #include "latexscan.h"
@@ -7,6 +8,7 @@
 #include "preamblefile.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 #include "stringlistfile.h"
 #include "tableerror.h"
 #include "textencoding.h"
@@ -15,146 +17,20 @@
 
 namespace {
 
-using LatexScan::escaped;
-using LatexScan::isAsciiLetter;
-
-const char* const MonthNames[12][2] = {
-    {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
-    {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
-    {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
-};
-
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\f' || c == u'\v';
 }
 
-// The position of the brace that closes the one at open, or -1.
-qsizetype matchingBrace(const QString& text, qsizetype open, qsizetype end) {
-    int depth = 0;
-    for (qsizetype i = open; i < end; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'{') {
-            ++depth;
-        } else if (c == u'}') {
-            if (--depth == 0) return i;
-        }
-    }
-    return -1;
+// The text of a @string as the list file keeps it: in braces when it begins or ends with a blank, which the list's
+// "name = text" lines could not show otherwise, or when it is itself one group, which the braces would lose.
+QString listText(const QString& value) {
+    const bool edgeBlank = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    return edgeBlank || BibTeXValue::isOneGroup(value) ? u'{' + value + u'}' : value;
 }
 
-// True when the brace at pos is the argument of a command: it follows a control word (\mbox{), a control symbol
-// (\'{), or a sub- or superscript mark.
-bool followsCommand(const QString& text, qsizetype pos) {
-    qsizetype j = pos - 1;
-    if (j < 0) return false;
-    const QChar c = text.at(j);
-    if (c == u'^' || c == u'_') return true;
-    if (isAsciiLetter(c)) {
-        while (j >= 0 && isAsciiLetter(text.at(j)))
-            --j;
-        return j >= 0 && text.at(j) == u'\\' && !escaped(text, j);
-    }
-    return j >= 1 && text.at(j - 1) == u'\\' && !escaped(text, j - 1);
-}
-
-// Removes the braces that only group plain text ({The} Title gives The Title) and keeps the groups that LaTeX needs:
-// arguments of commands and groups holding a command ({\em x}, \mbox{x}, {\noopsort{a}}).
-void dropGroupingBraces(const QString& text, qsizetype from, qsizetype to, QString& out) {
-    bool afterKeptGroup = false;
-    qsizetype i = from;
-    while (i < to) {
-        const QChar c = text.at(i);
-        if (c != u'{') {
-            out.append(c);
-            afterKeptGroup = false;
-            ++i;
-            continue;
-        }
-        const qsizetype close = matchingBrace(text, i, to);
-        if (close < 0) {
-            out.append(QStringView(text).mid(i, to - i));
-            return;
-        }
-        const bool keep =
-            afterKeptGroup || followsCommand(text, i) || QStringView(text).mid(i + 1, close - i - 1).contains(u'\\');
-        if (keep)
-            out.append(QStringView(text).mid(i, close - i + 1));
-        else
-            dropGroupingBraces(text, i + 1, close, out);
-        afterKeptGroup = keep;
-        i = close + 1;
-    }
-}
-
-QString dropGroupingBraces(const QString& text) {
-    if (!text.contains(u'{')) return text;
-    QString out;
-    out.reserve(text.size());
-    dropGroupingBraces(text, 0, text.size(), out);
-    return out;
-}
-
-// Removes braces that have no partner, so that a value cut to its field's size can still be written in braces.
-QByteArray balanceBraces(const QByteArray& utf8) {
-    if (!utf8.contains('{') && !utf8.contains('}')) return utf8;
-    QByteArray out;
-    out.reserve(utf8.size());
-    std::vector<qsizetype> open;
-    for (const char c : utf8) {
-        if (c == '{') {
-            open.push_back(out.size());
-        } else if (c == '}') {
-            if (open.empty()) continue;
-            open.pop_back();
-        }
-        out.append(c);
-    }
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-        out.remove(*it, 1);
-    return out;
-}
-
-// One operand of a BibTeX value: a braced or quoted text, or a bare word (a number or a @string name).
-struct Piece {
-    QString text;
-    bool bare = false;
-};
-
-// Splits a value at the "#" that stand outside braces and quotes and takes the delimiters off each operand.
-std::vector<Piece> splitValue(const QString& raw) {
-    std::vector<Piece> pieces;
-    int depth = 0;
-    bool inQuotes = false;
-    qsizetype start = 0;
-    const auto take = [&](qsizetype end) {
-        const QString p = raw.mid(start, end - start).trimmed();
-        if (p.isEmpty()) return;
-        Piece piece;
-        if (p.startsWith(u'{') || p.startsWith(u'"')) {
-            // The closing delimiter is the last character of a well-formed operand; a missing one takes the rest.
-            const bool closed = p.size() >= 2 && p.endsWith(p.startsWith(u'{') ? u'}' : u'"');
-            piece.text = p.mid(1, closed ? p.size() - 2 : p.size() - 1);
-        } else {
-            piece.text = p;
-            piece.bare = true;
-        }
-        pieces.push_back(piece);
-    };
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c == u'{') {
-            ++depth;
-        } else if (c == u'}') {
-            if (depth > 0) --depth;
-        } else if (c == u'"' && depth == 0) {
-            inQuotes = !inQuotes;
-        } else if (c == u'#' && depth == 0 && !inQuotes) {
-            take(i);
-            start = i + 1;
-        }
-    }
-    take(raw.size());
-    return pieces;
+// The value of a @string from its text in the list file.
+QString valueOfListText(const QString& text) {
+    return BibTeXValue::isOneGroup(text) ? text.mid(1, text.size() - 2) : text;
 }
 
 } // namespace
@@ -168,7 +44,11 @@ BibTeXReader::Result BibTeXReader::readFile(const QString& fileName) {
 
 BibTeXReader::Result BibTeXReader::readText(const QByteArray& utf8) {
     const bool bom = utf8.startsWith("\xEF\xBB\xBF");
-    return readLines(TextLines(QByteArrayView(utf8).sliced(bom ? 3 : 0)));
+    if (!utf8.contains('\0')) return readLines(TextLines(QByteArrayView(utf8).sliced(bom ? 3 : 0)));
+    // NUL bytes carry no text (a UTF-16 file taken for 8-bit holds one beside every letter); they are dropped.
+    QByteArray text = utf8.sliced(bom ? 3 : 0);
+    text.removeIf([](char c) { return c == '\0'; });
+    return readLines(TextLines(text));
 }
 
 BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
@@ -178,19 +58,23 @@ BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
     macros_.clear();
     mode_ = Mode::Outside;
     recordOpen_ = false;
+    entries_ = 0;
     pendingWord_.clear();
 
     fieldByName_.clear();
     const QStringList& names = BibTeXNameTableFor(table_);
-    // Names are looked up as written first; lower case, the common spelling, saves the upper-casing.
+    // Names are looked up as written first; lower case, the common spelling, saves the upper-casing. The type's
+    // placeholder name is none: the type comes from the entry's "@" word only.
     for (int i = names.size() - 1; i >= 1; --i) {
-        if (names.at(i).isEmpty()) continue;
+        if (names.at(i).isEmpty() || i == Fld::Typ) continue;
         fieldByName_[names.at(i)] = i;
         fieldByName_[names.at(i).toLower()] = i;
     }
+    seen_.assign(size_t(table_.fieldCount()), false);
     // Definitions kept from earlier imports can be referred to as well.
     for (const QString& line : StringListFile(configDir_).lines())
-        if (line.contains(u'=')) macros_.insert(StringListFile::nameOf(line).toLower(), StringListFile::textOf(line));
+        if (line.contains(u'='))
+            macros_.insert(StringListFile::nameOf(line).toLower(), valueOfListText(StringListFile::textOf(line)));
 
     // A record the window left open is settled first; every entry then gets a record of its own.
     table_.checkBrowseMode();
@@ -221,9 +105,24 @@ BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
     return result_;
 }
 
+QString BibTeXReader::cutMessage(const Result& result) {
+    if (result.cutValues == 0) return QString();
+    QString text = rs(rs_x_werte_gekuerzt).arg(result.cutValues);
+    for (const CutValue& cut : result.firstCuts) {
+        const QString record = cut.key.isEmpty() ? rs(rs_x_eintrag_nr).arg(cut.entry) : cut.key;
+        text += QStringLiteral("\n%1: %2").arg(record, cut.field);
+    }
+    if (result.cutValues > result.firstCuts.size()) text += QStringLiteral("\n...");
+    return text;
+}
+
 void BibTeXReader::writeCollected() {
     if (!stringLines_.isEmpty()) StringListFile(configDir_).addDefinitions(stringLines_);
     if (!preambleBodies_.isEmpty()) PreambleFile(configDir_).replace(preambleBodies_);
+}
+
+bool BibTeXReader::insideOpenText() const {
+    return (mode_ == Mode::Value || mode_ == Mode::Block) && (depth_ > 0 || inQuotes_);
 }
 
 void BibTeXReader::processLine(const QString& line) {
@@ -240,7 +139,9 @@ void BibTeXReader::processLine(const QString& line) {
             return;
         }
     }
-    if (line.at(first) == u'@') {
+    // "@" at the start of a line opens an entry, unless it stands inside braces or quotes that a value or a
+    // @string left open: there it is text ("Thanks to" and on the next line "@jdoe (on Twitter)").
+    if (line.at(first) == u'@' && !insideOpenText()) {
         qsizetype next = 0;
         if (startEntry(line, first, next)) {
             scan(line, next);
@@ -257,29 +158,40 @@ void BibTeXReader::processLine(const QString& line) {
 
 bool BibTeXReader::startEntry(const QString& line, qsizetype at, qsizetype& next) {
     // An entry line is "@", a type word and "{" or "(" (blanks allowed between); a line of "@" and the word alone
-    // waits for the bracket on the next line. Anything else is text.
-    qsizetype open = at + 1;
-    while (open < line.size() && line.at(open) != u'{' && line.at(open) != u'(')
-        ++open;
-    const QString word = line.mid(at + 1, open - at - 1).trimmed().toLower();
-    for (const QChar c : word)
-        if (isBlank(c) || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%') return false;
-    if (open == line.size()) {
+    // waits for the bracket on the next line. Anything else is text. The look stops at the first character that
+    // cannot belong to a head, so that text full of "@" is passed once.
+    const qsizetype n = line.size();
+    qsizetype i = at + 1;
+    while (i < n && isBlank(line.at(i)))
+        ++i;
+    const qsizetype wordStart = i;
+    while (i < n) {
+        const QChar c = line.at(i);
+        if (isBlank(c) || c == u'{' || c == u'(' || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%' ||
+            c == u'@')
+            break;
+        ++i;
+    }
+    const QString word = line.mid(wordStart, i - wordStart).toLower();
+    while (i < n && isBlank(line.at(i)))
+        ++i;
+    if (i == n) {
         if (word.isEmpty()) return false;
         endEntry();
         pendingWord_ = word;
-        next = open;
+        next = n;
         return true;
     }
-    openEntry(word, line.at(open));
-    next = open + 1;
+    if (line.at(i) != u'{' && line.at(i) != u'(') return false;
+    openEntry(word, line.at(i));
+    next = i + 1;
     return true;
 }
 
 void BibTeXReader::openEntry(const QString& word, QChar opener) {
     endEntry();
     closer_ = opener == u'{' ? u'}' : u')';
-    raw_.clear();
+    clearRaw();
     depth_ = 0;
     inQuotes_ = false;
     if (word == QLatin1String("string")) {
@@ -297,14 +209,31 @@ void BibTeXReader::openEntry(const QString& word, QChar opener) {
         table_.append();
         recordOpen_ = true;
         received_ = false;
+        ++entries_;
+        key_.clear();
+        std::fill(seen_.begin(), seen_.end(), false);
         // A type that is none of the known ones is kept as written, so that the record can be written back.
         if (!word.isEmpty()) table_.setAsString(Fld::Typ, word);
     }
 }
 
+void BibTeXReader::clearRaw() {
+    raw_.truncate(0);
+    rawLast_ = QChar();
+}
+
 void BibTeXReader::flush(qsizetype end) {
-    // The characters of the text being collected are taken from the line in runs, not one by one.
-    if (end > seg_) raw_.append(QStringView(*line_).mid(seg_, end - seg_));
+    // The characters of the text being collected are taken from the line in runs, not one by one. The last one that
+    // is no blank is looked for in the new run only, so that no character is looked at twice.
+    if (end <= seg_) return;
+    const QStringView run = QStringView(*line_).mid(seg_, end - seg_);
+    raw_.append(run);
+    for (qsizetype i = run.size() - 1; i >= 0; --i) {
+        if (!run.at(i).isSpace()) {
+            rawLast_ = run.at(i);
+            break;
+        }
+    }
     seg_ = end;
 }
 
@@ -312,30 +241,41 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
     const qsizetype n = line.size();
     line_ = &line;
     seg_ = from;
+    LatexScan::Escapes escapes;
     for (qsizetype i = from; i < n; ++i) {
         const QChar c = line.at(i);
+        const bool comment = c == u'%' && !escapes.escaped();
+        escapes.pass(c);
         switch (mode_) {
-        case Mode::Outside:
-            return; // the rest of a line after its entry closed
+        case Mode::Outside: {
+            // The rest of a line after its entry closed: every further entry on it is read, up to a comment.
+            if (comment) return;
+            qsizetype next = 0;
+            if (c != u'@' || !startEntry(line, i, next)) break;
+            i = next - 1;
+            seg_ = next;
+            escapes.reset();
+            break;
+        }
         case Mode::Key:
-            if (c == u',' || c == closer_ || (c == u'%' && !escaped(line, i))) {
+            if (c == u',' || c == closer_ || comment) {
                 flush(i);
                 finishKey();
                 if (c == closer_) {
                     endEntry();
                 } else {
                     mode_ = Mode::Body;
-                    if (c == u'%') return;
+                    if (comment) return;
                 }
             }
             break;
         case Mode::Body:
             if (c == closer_) {
                 endEntry();
-            } else if (c == u'%' && !escaped(line, i)) {
+            } else if (comment) {
                 return;
             } else if (!isBlank(c) && c != u',') {
-                raw_.truncate(0);
+                clearRaw();
                 seg_ = i;
                 mode_ = Mode::FieldName;
             }
@@ -347,7 +287,10 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 auto it = fieldByName_.find(name);
                 if (it == fieldByName_.end()) it = fieldByName_.find(name.toUpper());
                 field_ = it == fieldByName_.end() ? -1 : it->second;
-                raw_.truncate(0);
+                // A field given twice keeps its first value, as BibTeX does.
+                if (field_ >= 0 && seen_[size_t(field_)]) field_ = -1;
+                if (field_ >= 0) seen_[size_t(field_)] = true;
+                clearRaw();
                 seg_ = i + 1;
                 depth_ = 0;
                 inQuotes_ = false;
@@ -356,7 +299,7 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 mode_ = Mode::Body; // a name without "=" is no field
             } else if (c == closer_) {
                 endEntry();
-            } else if (c == u'%' && !escaped(line, i)) {
+            } else if (comment) {
                 mode_ = Mode::Body;
                 return;
             }
@@ -380,7 +323,7 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 flush(i);
                 finishValue();
                 mode_ = Mode::Body;
-            } else if (c == u'%' && !escaped(line, i)) {
+            } else if (comment) {
                 flush(i);
                 endOfLine();
                 return;
@@ -400,7 +343,7 @@ void BibTeXReader::endOfLine() {
     switch (mode_) {
     case Mode::Key:
         // The key may stand on the line after the bracket.
-        if (!raw_.trimmed().isEmpty()) {
+        if (!rawLast_.isNull()) {
             finishKey();
             mode_ = Mode::Body;
         }
@@ -408,16 +351,14 @@ void BibTeXReader::endOfLine() {
     case Mode::FieldName:
         mode_ = Mode::Body; // a line without "=" is ignored
         break;
-    case Mode::Value: {
+    case Mode::Value:
         // A value ends with its line once its braces and quotes are closed, unless nothing or a "#" awaits more.
         if (depth_ > 0 || inQuotes_) break;
-        const QString t = raw_.trimmed();
-        if (!t.isEmpty() && !t.endsWith(u'#')) {
+        if (!rawLast_.isNull() && rawLast_ != u'#') {
             finishValue();
             mode_ = Mode::Body;
         }
         break;
-    }
     default:
         break;
     }
@@ -425,9 +366,10 @@ void BibTeXReader::endOfLine() {
 
 void BibTeXReader::finishKey() {
     const QString key = raw_.trimmed().toLower();
-    raw_.truncate(0);
+    clearRaw();
     if (!key.isEmpty()) {
         table_.setAsString(Fld::Kuerzel, key);
+        key_ = table_.asString(Fld::Kuerzel);
         received_ = true;
     }
 }
@@ -435,12 +377,12 @@ void BibTeXReader::finishKey() {
 void BibTeXReader::finishValue() {
     if (field_ >= 0) storeField(field_, fieldText(raw_));
     field_ = -1;
-    raw_.truncate(0);
+    clearRaw();
 }
 
 void BibTeXReader::finishBlock() {
     const QString body = raw_.trimmed();
-    raw_.truncate(0);
+    clearRaw();
     if (kind_ == Kind::String) {
         readString(body);
     } else if (kind_ == Kind::Preamble && !body.isEmpty()) {
@@ -458,6 +400,7 @@ void BibTeXReader::endEntry() {
         finishBlock();
     mode_ = Mode::Outside;
     raw_.clear();
+    rawLast_ = QChar();
     if (!recordOpen_) return;
     recordOpen_ = false;
     if (received_) {
@@ -468,43 +411,55 @@ void BibTeXReader::endEntry() {
     }
 }
 
+QString BibTeXReader::macroValue(const QString& name) const {
+    const QString lower = name.toLower();
+    const auto it = macros_.constFind(lower);
+    if (it != macros_.constEnd()) return *it;
+    const QString month = BibTeXValue::monthName(lower);
+    return month.isEmpty() ? name : month;
+}
+
 QString BibTeXReader::fieldText(const QString& raw) const {
-    const std::vector<Piece> pieces = splitValue(raw);
+    const std::vector<BibTeXValue::Piece> pieces = BibTeXValue::split(raw);
     QString text;
     if (pieces.size() == 1) {
         text = pieces.front().text; // a bare @string name stays a name, so that the export can refer to it again
     } else {
-        for (const Piece& p : pieces) {
-            if (!p.bare) {
-                text += p.text;
-                continue;
-            }
-            const QString name = p.text.toLower();
-            const auto it = macros_.constFind(name);
-            QString value = it != macros_.constEnd() ? *it : p.text;
-            for (const auto& month : MonthNames)
-                if (it == macros_.constEnd() && name == QLatin1String(month[0])) value = QString::fromLatin1(month[1]);
-            text += value;
-        }
+        for (const BibTeXValue::Piece& p : pieces)
+            text += p.bare ? macroValue(p.text) : p.text;
     }
-    return dropGroupingBraces(text).trimmed();
+    return BibTeXValue::dropGroupingBraces(text).trimmed();
 }
 
 void BibTeXReader::storeField(int field, const QString& text) {
     const FieldDef& def = table_.field(field);
-    if (def.kind == FieldKind::Text) {
-        QByteArray utf8 = text.toUtf8();
-        if (def.size > 0) utf8 = Utf8Text::cut(utf8, def.size);
-        table_.setAsUtf8(field, balanceBraces(utf8));
-    } else {
+    received_ = true;
+    if (def.kind != FieldKind::Text) {
         try {
             table_.setAsString(field, text);
         } catch (const TableError&) {
             // A value that is no number or date for its field leaves the field empty; the import goes on.
             table_.setNull(field);
         }
+        return;
     }
-    received_ = true;
+    QString value = text;
+    if (def.size > 0 && value.size() * 3 > def.size) {
+        QByteArray utf8 = value.toUtf8();
+        if (utf8.size() > def.size) {
+            value = QString::fromUtf8(Utf8Text::cut(utf8, def.size));
+            // A cut value keeps its braces in pairs, so that it can be written back, and no blank at its end.
+            value = BibTeXValue::balanceBraces(value);
+            while (!value.isEmpty() && value.back().isSpace())
+                value.chop(1);
+            ++result_.cutValues;
+            if (result_.firstCuts.size() < NamedCuts)
+                result_.firstCuts.append({key_, entries_, BibTeXNameTableFor(table_).value(field)});
+            table_.setAsString(field, value);
+            return;
+        }
+    }
+    table_.setAsString(field, BibTeXValue::balanceBraces(value));
 }
 
 void BibTeXReader::readString(const QString& body) {
@@ -512,33 +467,17 @@ void BibTeXReader::readString(const QString& body) {
     if (eq < 0) return;
     const QString name = body.left(eq).trimmed();
     const QString rawValue = body.mid(eq + 1);
-    const std::vector<Piece> pieces = splitValue(rawValue);
-    QString text;
-    QString line;
-    if (pieces.size() <= 1) {
-        // The definition as written, with the quotation marks that delimit its text removed.
-        int depth = 0;
-        for (const QChar c : body) {
-            if (c == u'{')
-                ++depth;
-            else if (c == u'}' && depth > 0)
-                --depth;
-            if (c != u'"' || depth > 0) line.append(c);
-        }
-        text = StringListFile::textOf(line);
-    } else {
-        for (const Piece& p : pieces) {
-            if (p.bare)
-                text += macros_.value(p.text.toLower(), p.text);
-            else
-                text += p.text;
-        }
-        qsizetype start = eq + 1;
-        while (start < body.size() && isBlank(body.at(start)))
-            ++start;
-        line = body.left(start) + text;
-    }
-    macros_.insert(name.toLower(), text);
-    stringLines_.append(line);
+    const std::vector<BibTeXValue::Piece> pieces = BibTeXValue::split(rawValue);
+    // The value as BibTeX sees it: operands joined, @string names replaced by their values.
+    QString value;
+    for (const BibTeXValue::Piece& p : pieces)
+        value += p.bare ? macroValue(p.text) : p.text;
+    macros_.insert(name.toLower(), value);
+    // A text in braces is kept as the file wrote it; any other is kept as a text of its own, without quotation marks.
+    const bool braced = pieces.size() == 1 && !pieces.front().bare && rawValue.trimmed().startsWith(u'{');
+    qsizetype start = eq + 1;
+    while (start < body.size() && isBlank(body.at(start)))
+        ++start;
+    stringLines_.append(body.left(start) + (braced ? u'{' + value + u'}' : listText(value)));
     ++result_.strings;
 }

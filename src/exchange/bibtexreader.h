@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 class RecordTable;
 class TextLines;
@@ -19,12 +21,26 @@ public:
     // Called before each line with the number of lines done and the number of lines, and once at the end.
     using Progress = std::function<void(int done, int total)>;
 
-    struct Result {
-        int records = 0;         // records appended and posted
-        int strings = 0;         // @string definitions read
-        int preambles = 0;       // @preamble bodies read
-        int duplicateRecNo = -1; // FindDuplicateKey after the import: above 0 when a key occurs twice
+    // A value that was longer than its field and was cut.
+    struct CutValue {
+        QString key;   // the record's key (empty when the entry has none)
+        int entry = 0; // the entry's number in the file, from 1
+        QString field; // the field's BibTeX name
     };
+
+    struct Result {
+        int records = 0;           // records appended and posted
+        int strings = 0;           // @string definitions read
+        int preambles = 0;         // @preamble bodies read
+        int duplicateRecNo = -1;   // FindDuplicateKey after the import: above 0 when a key occurs twice
+        int cutValues = 0;         // values cut at their field's size
+        QList<CutValue> firstCuts; // the first few of them
+    };
+
+    // How many cut values the result names at most.
+    static constexpr int NamedCuts = 5;
+    // The message that tells the user which values were cut, or an empty text when none was.
+    static QString cutMessage(const Result& result);
 
     // A reader for the table and the configuration folder (its path ends with "/") of the @string list and preamble.
     BibTeXReader(RecordTable& table, const QString& configDir);
@@ -48,14 +64,17 @@ private:
     void processLine(const QString& line);
     bool startEntry(const QString& line, qsizetype at, qsizetype& next);
     void openEntry(const QString& word, QChar opener);
+    bool insideOpenText() const;
     void scan(const QString& line, qsizetype from);
     void flush(qsizetype end);
+    void clearRaw();
     void endOfLine();
     void endEntry();
     void finishKey();
     void finishValue();
     void finishBlock();
     void storeField(int field, const QString& text);
+    QString macroValue(const QString& name) const;
     QString fieldText(const QString& raw) const;
     void readString(const QString& body);
     void writeCollected();
@@ -73,7 +92,7 @@ private:
         }
     };
     std::unordered_map<QString, int, NameHash> fieldByName_; // BibTeX name (upper and lower case) -> first field
-    QHash<QString, QString> macros_;                         // lower-cased @string name -> its text
+    QHash<QString, QString> macros_;                         // lower-cased @string name -> its value
     QStringList stringLines_;                                // @string definitions for the list file, in file order
     QStringList preambleBodies_;
     Result result_;
@@ -85,7 +104,11 @@ private:
     QChar closer_;
     bool recordOpen_ = false;
     bool received_ = false;
+    int entries_ = 0;               // entries opened so far
+    QString key_;                   // the key of the entry being read
+    std::vector<bool> seen_;        // fields the entry has set already: a repeated field keeps its first value
     QString raw_;                   // the key, field name, value or body collected so far
+    QChar rawLast_;                 // the last character of raw_ that is no blank (none while there is none)
     const QString* line_ = nullptr; // the line being scanned
     qsizetype seg_ = 0;             // start of the run of that line not yet added to raw_
     int field_ = -1;

@@ -10,13 +10,20 @@ inline bool isAsciiLetter(QChar c) {
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
-// True when the character at pos is preceded by an odd number of backslashes, so that it belongs to "\\" or to an
-// escaped character rather than starting a command.
-inline bool escaped(const QString& text, qsizetype pos) {
-    int n = 0;
-    while (pos - 1 - n >= 0 && text.at(pos - 1 - n) == u'\\')
-        ++n;
-    return n % 2 == 1;
-}
+// Follows a text from left to right and tells whether the next character is escaped: preceded by an odd number of
+// backslashes, so that it belongs to "\\" or to an escaped character rather than starting a command. Kept as the text
+// goes, never by looking back, so that a long run of backslashes costs no more than its length.
+class Escapes {
+public:
+    // Whether the character about to be passed is escaped.
+    bool escaped() const { return odd_; }
+    // Passes one character.
+    void pass(QChar c) { odd_ = c == u'\\' && !odd_; }
+    // Starts again after a character that is no backslash.
+    void reset() { odd_ = false; }
+
+private:
+    bool odd_ = false;
+};
 
 } // namespace LatexScan

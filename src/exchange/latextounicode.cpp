@@ -6,7 +6,6 @@
 
 namespace {
 
-using LatexScan::escaped;
 using LatexScan::isAsciiLetter;
 
 struct Replacement {
@@ -51,11 +50,13 @@ QString LatexToUnicode(const QString& text) {
     // applying the table entry by entry.
     QString result;
     result.reserve(text.size());
+    LatexScan::Escapes escapes;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
-        const bool candidate = (c == u'\\' || (c == u'{' && i + 1 < n && text.at(i + 1) == u'\\')) && !escaped(text, i);
+        const bool candidate =
+            (c == u'\\' || (c == u'{' && i + 1 < n && text.at(i + 1) == u'\\')) && !escapes.escaped();
         const Replacement* hit = nullptr;
         if (candidate) {
             for (const Replacement& r : table) {
@@ -68,10 +69,13 @@ QString LatexToUnicode(const QString& text) {
             }
         }
         if (hit) {
+            // Every pattern ends in a letter or a brace, so what follows it is not escaped.
             result += hit->letter;
             i += hit->pattern.size();
+            escapes.reset();
         } else {
             result += c;
+            escapes.pass(c);
             ++i;
         }
     }

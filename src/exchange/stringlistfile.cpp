@@ -49,14 +49,16 @@ QString StringListFile::textOf(const QString& line) {
 QStringList StringListFile::sortedUnique(const QStringList& lines) {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QStringList list;
+    // Lines are compared as definitions: "jgr=X" and "jgr = X" are one line, written apart only by the blanks
+    // around "=" (our own export writes " = ").
+    QList<QPair<QString, QString>> list; // definition, line
     for (const QString& line : lines)
-        if (!line.isEmpty()) list.append(line);
+        if (!line.isEmpty()) list.append({nameOf(line) + u'=' + textOf(line), line});
     // Stable, so that of lines equal for the collator the one already in the file stays.
     std::stable_sort(list.begin(), list.end(),
-                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    const auto last = std::unique(list.begin(), list.end(),
-                                  [&](const QString& a, const QString& b) { return collator.compare(a, b) == 0; });
-    list.erase(last, list.end());
-    return list;
+                     [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    QStringList out;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (i == 0 || collator.compare(list.at(i - 1).first, list.at(i).first) != 0) out.append(list.at(i).second);
+    return out;
 }

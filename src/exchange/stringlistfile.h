@@ -17,8 +17,8 @@ public:
     QStringList lines() const;
     // The lines sorted ascending without regard to case (what the list editor shows).
     QStringList sortedLines() const;
-    // Adds definitions to the file, which stays sorted without regard to case and takes no line equal to one it holds
-    // (case ignored); empty lines are dropped. Writes only when the list changed. Throws ExchangeError.
+    // Adds definitions to the file, which stays sorted without regard to case and takes no definition equal to one it
+    // holds (case and the blanks around "=" ignored); empty lines are dropped. Writes only when the list changed. Throws ExchangeError.
     void addDefinitions(const QStringList& definitions);
     // Replaces the file by the lines, in their order. Throws ExchangeError and keeps the old file on failure.
     void save(const QStringList& lines);
@@ -28,7 +28,8 @@ public:
     static QString nameOf(const QString& line);
     // The text of a definition: the text after its first "=", blanks removed from both ends (empty without "=").
     static QString textOf(const QString& line);
-    // The lines sorted ascending without regard to case, each line once (case ignored), empty lines dropped.
+    // The lines sorted ascending without regard to case, each definition once (case and the blanks around "="
+    // ignored), empty lines dropped.
     static QStringList sortedUnique(const QStringList& lines);
 
 private:

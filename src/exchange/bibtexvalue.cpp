@@ -1,0 +1,188 @@
+#include "bibtexvalue.h"
+
+#include "latexscan.h"
+
+namespace {
+
+using LatexScan::isAsciiLetter;
+
+const char* const MonthNames[12][2] = {
+    {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
+    {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
+    {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
+};
+
+int monthIndex(const QString& text) {
+    if (text.size() != 3) return -1;
+    for (int m = 0; m < 12; ++m)
+        if (text.compare(QLatin1String(MonthNames[m][0]), Qt::CaseInsensitive) == 0) return m;
+    return -1;
+}
+
+} // namespace
+
+namespace BibTeXValue {
+
+std::vector<Piece> split(const QString& raw) {
+    std::vector<Piece> pieces;
+    int depth = 0;
+    bool inQuotes = false;
+    qsizetype start = 0;
+    const auto take = [&](qsizetype end) {
+        const QString p = raw.mid(start, end - start).trimmed();
+        if (p.isEmpty()) return;
+        Piece piece;
+        if (p.startsWith(u'{') || p.startsWith(u'"')) {
+            // The closing delimiter is the last character of a well-formed operand; a missing one takes the rest.
+            const bool closed = p.size() >= 2 && p.endsWith(p.startsWith(u'{') ? u'}' : u'"');
+            piece.text = p.mid(1, closed ? p.size() - 2 : p.size() - 1);
+        } else {
+            piece.text = p;
+            piece.bare = true;
+        }
+        pieces.push_back(piece);
+    };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (c == u'{') {
+            ++depth;
+        } else if (c == u'}') {
+            if (depth > 0) --depth;
+        } else if (c == u'"' && depth == 0) {
+            inQuotes = !inQuotes;
+        } else if (c == u'#' && depth == 0 && !inQuotes) {
+            take(i);
+            start = i + 1;
+        }
+    }
+    take(raw.size());
+    return pieces;
+}
+
+QString dropGroupingBraces(const QString& text) {
+    if (!text.contains(u'{')) return text;
+    // One pass from left to right. A group opened after a command, or right after a kept group, is copied as it
+    // stands. Any other group loses its braces unless a backslash turns up inside it: then the outermost such group
+    // is copied again from the input as it stands, with everything inside it, and the pass goes on copying to its
+    // end. Every character is copied at most twice, however deep the nesting.
+    struct Open {
+        qsizetype in;  // position of its "{" in the text
+        qsizetype out; // length of the output when it opened
+    };
+    std::vector<Open> open; // groups whose braces go unless a backslash turns up in them
+    QString out;
+    out.reserve(text.size());
+    qsizetype verbatim = 0; // depth inside a group that is copied as it stands
+    bool afterKept = false; // the last character closed a kept group
+    LatexScan::Escapes escapes;
+    bool prevEscaped = false; // the previous character is escaped: "{" after it follows a control symbol (\'{)
+    bool wordEscaped = false; // the letters just before start with an escaped one: "{" follows a control word
+    QChar prev;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const bool escaped = escapes.escaped();
+        if (c == u'\\' && !open.empty()) {
+            const Open outer = open.front();
+            out.truncate(outer.out);
+            out.append(QStringView(text).mid(outer.in, i - outer.in));
+            verbatim += qsizetype(open.size());
+            open.clear();
+        }
+        if (verbatim > 0) {
+            out.append(c);
+            if (c == u'{') {
+                ++verbatim;
+            } else if (c == u'}' && --verbatim == 0) {
+                afterKept = true;
+                prev = c;
+                prevEscaped = escaped;
+                escapes.pass(c);
+                continue;
+            }
+        } else if (c == u'{') {
+            const bool followsCommand =
+                i > 0 && (prev == u'^' || prev == u'_' || (isAsciiLetter(prev) ? wordEscaped : prevEscaped));
+            if (afterKept || followsCommand) {
+                out.append(c);
+                verbatim = 1;
+            } else {
+                open.push_back({i, out.size()});
+            }
+        } else if (c == u'}' && !open.empty()) {
+            open.pop_back();
+        } else {
+            out.append(c);
+        }
+        afterKept = false;
+        if (isAsciiLetter(c) && !isAsciiLetter(prev)) wordEscaped = escaped;
+        prevEscaped = escaped;
+        escapes.pass(c);
+        prev = c;
+    }
+    if (!open.empty()) {
+        // A brace without partner: from it on the text stays as it is.
+        out.truncate(open.front().out);
+        out.append(QStringView(text).mid(open.front().in));
+    }
+    return out;
+}
+
+QString balanceBraces(const QString& text) {
+    if (!text.contains(u'{') && !text.contains(u'}')) return text;
+    // First mark the braces without partner, then copy the rest.
+    std::vector<bool> drop(size_t(text.size()), false);
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'{') {
+            open.push_back(i);
+        } else if (c == u'}') {
+            if (open.empty())
+                drop[size_t(i)] = true;
+            else
+                open.pop_back();
+        }
+    }
+    for (const qsizetype i : open)
+        drop[size_t(i)] = true;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!drop[size_t(i)]) out.append(text.at(i));
+    return out;
+}
+
+bool isMonthMacro(const QString& text) {
+    return monthIndex(text) >= 0;
+}
+
+QString monthName(const QString& macro) {
+    const int m = monthIndex(macro);
+    return m < 0 ? QString() : QString::fromLatin1(MonthNames[m][1]);
+}
+
+QString keyText(const QString& key) {
+    QString out;
+    out.reserve(key.size());
+    for (const QChar c : key)
+        if (!c.isSpace() && c.category() != QChar::Other_Control && c != u',' && c != u'{' && c != u'}' && c != u'%')
+            out.append(c);
+    return out;
+}
+
+bool isOneGroup(const QString& text) {
+    if (text.size() < 2 || !text.startsWith(u'{') || !text.endsWith(u'}')) return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'{') {
+            ++depth;
+        } else if (c == u'}' && --depth == 0) {
+            return i == text.size() - 1;
+        }
+    }
+    return false;
+}
+
+} // namespace BibTeXValue

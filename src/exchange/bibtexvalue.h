@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// What the BibTeX reader and writer share about values: their operands, the braces that only group text, brace
+// balance, month macros and the characters a key can carry. Every function runs in one pass over its text.
+namespace BibTeXValue {
+
+// One operand of a value: a braced or quoted text, or a bare word (a number or a @string name).
+struct Piece {
+    QString text;
+    bool bare = false;
+};
+
+// Splits a value at the "#" that stand outside braces and quotes and takes the delimiters off each operand.
+std::vector<Piece> split(const QString& raw);
+
+// Removes the braces that only group plain text ({The} Title gives The Title) and keeps the groups that LaTeX needs:
+// arguments of commands and groups holding a command ({\em x}, \mbox{x}, {\noopsort{a}}); a brace without partner
+// keeps the rest of the text as it stands.
+QString dropGroupingBraces(const QString& text);
+
+// The text without the braces that have no partner, so that BibTeX reads it as one value in braces.
+QString balanceBraces(const QString& text);
+
+// True when the text is one of BibTeX's twelve month macros (jan ... dec), in any case.
+bool isMonthMacro(const QString& text);
+
+// The full English name of a month macro (lower case), or an empty text.
+QString monthName(const QString& macro);
+
+// The key without the characters that would end it early in a BibTeX file: blanks and control characters, ",",
+// the braces and "%".
+QString keyText(const QString& key);
+
+// True when the text is wholly one group in braces ({IEEE Press}, not {A} and {B}).
+bool isOneGroup(const QString& text);
+
+} // namespace BibTeXValue
