@@ -28,11 +28,6 @@ QString listText(const QString& value) {
     return edgeBlank || BibTeXValue::isOneGroup(value) ? u'{' + value + u'}' : value;
 }
 
-// The value of a @string from its text in the list file.
-QString valueOfListText(const QString& text) {
-    return BibTeXValue::isOneGroup(text) ? text.mid(1, text.size() - 2) : text;
-}
-
 } // namespace
 
 BibTeXReader::BibTeXReader(RecordTable& table, const QString& configDir) : table_(table), configDir_(configDir) {}
@@ -73,8 +68,7 @@ BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
     seen_.assign(size_t(table_.fieldCount()), false);
     // Definitions kept from earlier imports can be referred to as well.
     for (const QString& line : StringListFile(configDir_).lines())
-        if (line.contains(u'='))
-            macros_.insert(StringListFile::nameOf(line).toLower(), valueOfListText(StringListFile::textOf(line)));
+        if (line.contains(u'=')) macros_.insert(StringListFile::nameOf(line).toLower(), StringListFile::valueOf(line));
 
     // A record the window left open is settled first; every entry then gets a record of its own.
     table_.checkBrowseMode();

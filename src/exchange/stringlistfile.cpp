@@ -1,5 +1,6 @@
 #include "stringlistfile.h"
 
+#include "bibtexvalue.h"
 #include "textfilestore.h"
 
 #include <QCollator>
@@ -46,14 +47,19 @@ QString StringListFile::textOf(const QString& line) {
     return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
 }
 
+QString StringListFile::valueOf(const QString& line) {
+    const QString text = textOf(line);
+    return BibTeXValue::isOneGroup(text) ? text.mid(1, text.size() - 2) : text;
+}
+
 QStringList StringListFile::sortedUnique(const QStringList& lines) {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Lines are compared as definitions: "jgr=X" and "jgr = X" are one line, written apart only by the blanks
-    // around "=" (our own export writes " = ").
+    // Lines are compared as definitions: "jgr=X", "jgr = X" and "jgr = {X}" are one, written apart only by the
+    // blanks around "=" (our own export writes " = ") or the braces around the text.
     QList<QPair<QString, QString>> list; // definition, line
     for (const QString& line : lines)
-        if (!line.isEmpty()) list.append({nameOf(line) + u'=' + textOf(line), line});
+        if (!line.isEmpty()) list.append({nameOf(line) + u'=' + valueOf(line), line});
     // Stable, so that of lines equal for the collator the one already in the file stays.
     std::stable_sort(list.begin(), list.end(),
                      [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });

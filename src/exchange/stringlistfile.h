@@ -18,7 +18,7 @@ public:
     // The lines sorted ascending without regard to case (what the list editor shows).
     QStringList sortedLines() const;
     // Adds definitions to the file, which stays sorted without regard to case and takes no definition equal to one it
-    // holds (case and the blanks around "=" ignored); empty lines are dropped. Writes only when the list changed. Throws ExchangeError.
+    // holds (see sortedUnique); empty lines are dropped. Writes only when the list changed. Throws ExchangeError.
     void addDefinitions(const QStringList& definitions);
     // Replaces the file by the lines, in their order. Throws ExchangeError and keeps the old file on failure.
     void save(const QStringList& lines);
@@ -28,8 +28,12 @@ public:
     static QString nameOf(const QString& line);
     // The text of a definition: the text after its first "=", blanks removed from both ends (empty without "=").
     static QString textOf(const QString& line);
-    // The lines sorted ascending without regard to case, each definition once (case and the blanks around "="
-    // ignored), empty lines dropped.
+    // The value that BibTeX gives the definition: its text without the braces around it when it is one group in
+    // braces ("ieee = {IEEE Press}" and "ieee = IEEE Press" both give IEEE Press).
+    static QString valueOf(const QString& line);
+    // The lines sorted ascending without regard to case, each definition once (name and value compared ignoring
+    // case, so that the blanks around "=" and braces around the whole text make no second line), empty lines
+    // dropped.
     static QStringList sortedUnique(const QStringList& lines);
 
 private:

@@ -482,10 +482,17 @@ void RecordTable::setAsString(int field, const QString& text) {
             setNull(field);
             return;
         }
-        static const char* const formats[] = {
-            "dd.MM.yyyy hh:mm:ss.zzz", "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy",
-            "d.M.yyyy",                "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-ddThh:mm",
-            "yyyy-MM-dd hh:mm:ss",     "yyyy-MM-dd hh:mm",        "yyyy-MM-dd"};
+        static const char* const formats[] = {"dd.MM.yyyy hh:mm:ss.zzz",
+                                              "dd.MM.yyyy hh:mm:ss",
+                                              "dd.MM.yyyy hh:mm",
+                                              "dd.MM.yyyy",
+                                              "d.M.yyyy",
+                                              "yyyy-MM-ddThh:mm:ss.zzz",
+                                              "yyyy-MM-ddThh:mm:ss",
+                                              "yyyy-MM-ddThh:mm",
+                                              "yyyy-MM-dd hh:mm:ss",
+                                              "yyyy-MM-dd hh:mm",
+                                              "yyyy-MM-dd"};
         for (const char* fmt : formats) {
             const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
             if (dt.isValid()) {

@@ -1,8 +1,10 @@
 #include "bibtexreader.h"
+#include "bibtexwriter.h"
 #include "exchangeerror.h"
 #include "latextounicode.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 #include "testfiles.h"
 #include "textencoding.h"
 #include "textfilestore.h"
@@ -122,10 +124,34 @@ private slots:
         QTest::newRow("unknown entry type kept")
             << "unknown-type.bib"
             << QStringList{"0 Kuerzel=web", "0 Titel=A web page", "0 Typ=online", "0 URL=http://example.org"};
-        QTest::newRow("cut to the field size, braces kept in pairs")
-            << "cut-to-size.bib"
-            << QStringList{"0 Kuerzel=cut", "0 Jahr=\\noopsort", "0 Typ=book", "0 Seiten=100--200 a",
-                           "0 Nummer=ü12345678"};
+        QTest::newRow("cut to the field size, braces kept in pairs, no blank at the end")
+            << "cut-to-size.bib" << QStringList{"0 Kuerzel=cut",       "0 Jahr=\\noopsort",  "0 Typ=book",
+                                                "0 Seiten=100--200 a", "0 Nummer=ü12345678", "0 Serie=Vol. 1234"};
+        QTest::newRow("an @ at the start of a line inside an open value is text")
+            << "at-in-value.bib"
+            << QStringList{"0 Kuerzel=thanks",
+                           "0 Titel=After the note",
+                           "0 Typ=misc",
+                           "0 Abstrakt=Write to @someone(x) please",
+                           "0 Notiz=Thanks to @jdoe (on Twitter) for help",
+                           "1 Kuerzel=next",
+                           "1 Titel=Next",
+                           "1 Typ=article"};
+        QTest::newRow("every entry on a line, up to a comment")
+            << "entries-on-one-line.bib"
+            << QStringList{"0 Kuerzel=a", "0 Titel=x", "0 Typ=misc", "1 Kuerzel=b", "1 Titel=y", "1 Typ=misc",
+                           "2 Kuerzel=c", "2 Titel=z", "2 Typ=misc", "3 Kuerzel=d", "3 Titel=w", "3 Typ=book"};
+        QTest::newRow("@string texts keep their edge blanks and quotation marks")
+            << "strings-edges.bib"
+            << QStringList{"0 Kuerzel=p", "0 Buchtitel=Proc. Fifteenth Annual ACM Symposium on the Theory of Computing",
+                           "0 Typ=inproceedings", "0 Notiz=He said \"hi\" and a \" b"};
+        QTest::newRow("dummy is no type, timestamps with minutes, a repeated field keeps the first value")
+            << "type-dates-repeats.bib"
+            << QStringList{"0 Kuerzel=d", "0 Titel=First", "0 Typ=book", "0 Erwerbsdatum=31.01.2020 08:15:00",
+                           "0 Datum=25.06.2008 12:30:00"};
+        QTest::newRow("Windows-1252: quotes, dashes, euro")
+            << "windows-1252.bib"
+            << QStringList{"0 Kuerzel=enc", "0 Autor=Jörg Müller", "0 Titel=“Zitat” – 5 € …", "0 Typ=article"};
         QTest::newRow("quotation marks inside braces are text")
             << "quotes.bib"
             << QStringList{"0 Kuerzel=q", "0 Titel=He said \"hi\" {\\\"e}", "0 Typ=misc", "0 Notiz=A \"quoted\" mark"};
@@ -182,6 +208,78 @@ private slots:
         QCOMPARE(fileLines(cfg_ + "strings.qrx"), QStringList{"ack = Barbara Beeton, e-mail: \\path|bnb@ams.org|"});
         QCOMPARE(fileLines(cfg_ + "quorix.pre"), (QStringList{"\"\\hyphenation{ Jac-kow-ski }\"",
                                                               "\"\\newcommand{\\a}{} \" # \"\\newcommand{\\b}{} \""}));
+    }
+
+    void stringTextsKeepWhatBibTeXReads() {
+        BibTeXReader(table_, cfg_).readFile(fixture(QStringLiteral("strings-edges.bib")));
+        const QStringList expected{"qsaid = a {\"} b", "said = {He said \"hi\"}",
+                                   "STOC = { Symposium on the Theory of Computing}"};
+        QCOMPARE(fileLines(cfg_ + "strings.qrx"), expected);
+        // The export writes each text between delimiters that give BibTeX the same text, and reading the export
+        // back adds no second line, whatever blanks stand around "=".
+        const QByteArray exported = BibTeXWriter(table_, cfg_).render();
+        QVERIFY(exported.startsWith("@string{qsaid = {a {\"} b}}\n \n@string{said = {He said \"hi\"}}\n \n"
+                                    "@string{STOC = { Symposium on the Theory of Computing}}\n \n"));
+        writeFile(cfg_ + "strings.qrx", "jgr=Journal\n" + readFile(cfg_ + "strings.qrx"));
+        BibTeXReader(table_, cfg_).readText(BibTeXWriter(table_, cfg_).render());
+        QCOMPARE(fileLines(cfg_ + "strings.qrx"), QStringList{"jgr=Journal"} + expected);
+    }
+
+    void cutValuesAreReported() {
+        const BibTeXReader::Result r = BibTeXReader(table_, cfg_).readFile(fixture(QStringLiteral("cut-to-size.bib")));
+        QCOMPARE(r.cutValues, 4);
+        QCOMPARE(BibTeXReader::cutMessage(r),
+                 rs(rs_x_werte_gekuerzt).arg(4) + QStringLiteral("\ncut: YEAR\ncut: PAGES\ncut: NUMBER\ncut: SERIES"));
+        // Beyond the first few the message only says that there are more; an entry without key is named by number.
+        QByteArray many = "@misc{,\n";
+        for (const char* name : {"pages", "volume", "number", "series", "year", "edition", "type"})
+            many += QByteArray("  ") + name + " = {1234567890123456789012345},\n";
+        many += "}\n";
+        const BibTeXReader::Result more = BibTeXReader(table_, cfg_).readText(many);
+        QCOMPARE(more.cutValues, 6);
+        const QString message = BibTeXReader::cutMessage(more);
+        QVERIFY(message.startsWith(rs(rs_x_werte_gekuerzt).arg(6) + u'\n' + rs(rs_x_eintrag_nr).arg(1) +
+                                   QStringLiteral(": PAGES\n")));
+        QVERIFY(message.endsWith(QStringLiteral(": YEAR\n...")));
+        QCOMPARE(BibTeXReader::cutMessage(BibTeXReader::Result()), QString());
+    }
+
+    // Files made to break a reader: each is read whole, with the right records, and the program goes on. How the
+    // time grows with their size is measured by bench_bibtex.
+    void hostileFile_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected");
+        const int deep = 200000;
+        QTest::newRow("200,000 nested braces")
+            << "@misc{deep, title = {" + QByteArray(deep, '{') + "x" + QByteArray(deep, '}') + "}}\n"
+            << QStringList{"0 Kuerzel=deep", "0 Titel=x", "0 Typ=misc"};
+        QTest::newRow("200,000 braces never closed") << "@misc{open, title = {" + QByteArray(deep, '{') + "x\n"
+                                                     << QStringList{"0 Kuerzel=open", "0 Typ=misc"};
+        QTest::newRow("200,000 nested braces in a group with a command")
+            << "@misc{cmd, title = {{\\em x" + QByteArray(deep, '{') + "y" + QByteArray(deep, '}') + "}}}\n"
+            << QStringList{"0 Kuerzel=cmd", "0 Titel=\\em x", "0 Typ=misc"};
+        const int mb = 1 << 20;
+        QTest::newRow("1 MB run of backslashes")
+            << "@misc{bs, title = {" + QByteArray(mb, '\\') + "\"u}, note = " + QByteArray(mb, '\\') + "% x\n}\n"
+            << QStringList{"0 Kuerzel=bs", "0 Titel=" + QString(500, u'\\'), "0 Typ=misc",
+                           "0 Notiz=" + QString(500, u'\\')};
+        QByteArray words;
+        while (words.size() < 50 * mb)
+            words += "word ";
+        QTest::newRow("50 MB on one line")
+            << "@misc{big, abstract = {" + words + "}} @misc{after, title = {After}}"
+            << QStringList{"0 Kuerzel=big",   "0 Typ=misc",    "0 Abstrakt=" + QString::fromLatin1(words.left(9999)),
+                           "1 Kuerzel=after", "1 Titel=After", "1 Typ=misc"};
+        QTest::newRow("NUL bytes") << QByteArray("@mi\0sc{n\0ul,\0 title = {a\0b}}\n", 30) + QByteArray(1000, '\0') +
+                                          "\n@book{after, title = {After}}\n"
+                                   << QStringList{"0 Kuerzel=nul",   "0 Titel=ab",    "0 Typ=misc",
+                                                  "1 Kuerzel=after", "1 Titel=After", "1 Typ=book"};
+    }
+    void hostileFile() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        BibTeXReader(table_, cfg_).readText(text);
+        QCOMPARE(dump(), expected);
     }
 
     void duplicateKeysAreReported() {
