@@ -81,17 +81,20 @@ void Form1::ExportNachBibTeXClick() {
     file = BibTeXWriter::withBibExtension(file);
     lastFileName_ = file;
     bool written = false;
+    BibTeXWriter::Result result;
     {
         Detached detached(this);
         guarded(this, [&] {
             BibTeXWriter writer(Main, ConfigDir);
             writer.setProgress(progressReporter());
             writer.setAbstractToText(abstractToText);
-            writer.write(file);
+            result = writer.write(file);
             written = true;
         });
     }
     if (!written) return; // a failed export is reported and never offered for viewing
+    const QString adjusted = BibTeXWriter::adjustedMessage(result);
+    if (!adjusted.isEmpty()) DialogService::instance().showMessage(this, adjusted);
     klang(QStringLiteral("frage.wav"));
     if (!DialogService::instance().askYesNo(this, rs(rs_erzeugtedateiansehen))) return;
     guarded(this, [&] {

@@ -171,6 +171,15 @@ QString keyText(const QString& key) {
     return out;
 }
 
+QString identifier(const QString& text) {
+    static const QString Illegal = QStringLiteral("\"#%'(),={}");
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace() && c.category() != QChar::Other_Control && !Illegal.contains(c)) out.append(c);
+    return out;
+}
+
 bool isOneGroup(const QString& text) {
     if (text.size() < 2 || !text.startsWith(u'{') || !text.endsWith(u'}')) return false;
     int depth = 0;

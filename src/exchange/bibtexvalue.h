@@ -34,6 +34,10 @@ QString monthName(const QString& macro);
 // the braces and "%".
 QString keyText(const QString& key);
 
+// The text without the characters that BibTeX does not take in a name (an entry type, a @string name): blanks and
+// control characters and " # % ' ( ) , = { }. A name must not begin with a digit either, which the caller checks.
+QString identifier(const QString& text);
+
 // True when the text is wholly one group in braces ({IEEE Press}, not {A} and {B}).
 bool isOneGroup(const QString& text);
 

@@ -4,6 +4,7 @@
 #include "preamblefile.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 #include "stringlistfile.h"
 #include "testfiles.h"
 
@@ -75,9 +76,6 @@ private slots:
                  {Fld::Bewertung, "70"}}
             << QByteArray("@misc{d,\n        STATUS = {2},\n        PURCHASEDATE = {01.02.2020},\n"
                           "        RANKING = {70}\n}\n \n");
-        QTest::newRow("unbalanced brace written unchanged")
-            << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "b"}, {Fld::Titel, "a { b"}}
-            << QByteArray("@misc{b,\n        TITLE = {a { b}\n}\n \n");
     }
     void entryLayout() {
         QFETCH(FieldValues, values);
@@ -90,11 +88,92 @@ private slots:
         writeFile(cfg_ + "quorix.pre", "\"\\input a.sty\"\n\"\\input b.sty\"\n");
         writeFile(cfg_ + "strings.qrx", "ieee = IEEE Press\n\nacm=ACM\n");
         const RecordTable::Bookmark bm =
-            add({{Fld::Typ, "book"}, {Fld::Kuerzel, "x"}, {Fld::Verlag, "ieee"}, {Fld::Ort, "IEEE"}});
+            add({{Fld::Typ, "book"}, {Fld::Kuerzel, "x"}, {Fld::Verlag, "ieee"}, {Fld::Ort, "IEEE Press"}});
         QCOMPARE(BibTeXWriter(table_, cfg_).render({bm}),
                  QByteArray("@preamble{\"\\input a.sty\"\n# \"\\input b.sty\"\n}\n \n"
                             "@string{ieee = \"IEEE Press\"}\n \n@string{acm = \"ACM\"}\n \n"
-                            "@book{x,\n        PUBLISHER = ieee,\n        ADDRESS = {IEEE}\n}\n \n"));
+                            "@book{x,\n        PUBLISHER = ieee,\n        ADDRESS = {IEEE Press}\n}\n \n"));
+    }
+
+    // What BibTeX would read otherwise than the table holds it: the file, and the message that names what changed.
+    void writtenAsBibTeXReadsIt_data() {
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<FieldValues>("values");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("adjusted");
+        using V = FieldValues;
+        QTest::newRow("braces without partner are left out")
+            << QByteArray()
+            << V{{Fld::Typ, "misc"},
+                 {Fld::Kuerzel, "b"},
+                 {Fld::Titel, "a { b"},
+                 {Fld::Notiz, "} x {y}} {"},
+                 {Fld::Jahr, "1999"}}
+            << QByteArray("@misc{b,\n        TITLE = {a  b},\n        YEAR = {1999},\n        NOTE = { x {y} }\n}\n \n")
+            << QStringList{"b: TITLE, NOTE"};
+        QTest::newRow("a key loses what would end it early")
+            << QByteArray() << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "smith 2000,{x}%\t"}, {Fld::Titel, "T"}}
+            << QByteArray("@misc{smith2000x,\n        TITLE = {T}\n}\n \n")
+            << QStringList{"smith 2000,{x}%\t \u2192 smith2000x"};
+        QTest::newRow("an entry type is a name") << QByteArray() << V{{Fld::Typ, "odd(type)"}, {Fld::Kuerzel, "t"}}
+                                                 << QByteArray("@oddtype{t\n}\n \n") << QStringList{"t: @oddtype"};
+        QTest::newRow("month macros bare, in any case")
+            << QByteArray() << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "m"}, {Fld::Monat, "MAR"}, {Fld::Notiz, "dec"}}
+            << QByteArray("@misc{m,\n        MONTH = MAR,\n        NOTE = dec\n}\n \n") << QStringList{};
+        QTest::newRow("month names and other texts in braces")
+            << QByteArray() << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "m"}, {Fld::Monat, "March"}, {Fld::Titel, "mar."}}
+            << QByteArray("@misc{m,\n        TITLE = {mar.},\n        MONTH = {March}\n}\n \n") << QStringList{};
+        QTest::newRow("@string names match in any case")
+            << QByteArray("IEEE = IEEE Press\n")
+            << V{{Fld::Typ, "book"}, {Fld::Kuerzel, "x"}, {Fld::Verlag, "ieee"}, {Fld::Ort, "Ieee"}}
+            << QByteArray("@string{IEEE = \"IEEE Press\"}\n \n"
+                          "@book{x,\n        PUBLISHER = ieee,\n        ADDRESS = Ieee\n}\n \n")
+            << QStringList{};
+        QTest::newRow("@string texts: quotation marks, edge blanks, one group")
+            << QByteArray("said = He said \"hi\"\nstoc = { Symposium}\nieee={IEEE Press}\n")
+            << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "s"}}
+            << QByteArray("@string{said = {He said \"hi\"}}\n \n@string{stoc = { Symposium}}\n \n"
+                          "@string{ieee = {IEEE Press}}\n \n@misc{s\n}\n \n")
+            << QStringList{};
+        QTest::newRow("@string that BibTeX cannot read")
+            << QByteArray("a b = {x\n1st = y\nnoequals\n") << V{{Fld::Typ, "misc"}, {Fld::Kuerzel, "s"}}
+            << QByteArray("@string{ab = \"x\"}\n \n@misc{s\n}\n \n")
+            << QStringList{"@string a b \u2192 ab: ab", "@string 1st", "@string noequals"};
+    }
+    void writtenAsBibTeXReadsIt() {
+        QFETCH(QByteArray, strings);
+        QFETCH(FieldValues, values);
+        QFETCH(QByteArray, expected);
+        QFETCH(QStringList, adjusted);
+        if (!strings.isEmpty()) writeFile(cfg_ + "strings.qrx", strings);
+        const RecordTable::Bookmark bm = add(values);
+        BibTeXWriter writer(table_, cfg_);
+        QCOMPARE(writer.render({bm}), expected);
+        const QString message = BibTeXWriter::adjustedMessage(writer.result());
+        if (adjusted.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QCOMPARE(message, rs(rs_x_bibtex_angepasst).arg(adjusted.size()) + u'\n' + adjusted.join(u'\n'));
+    }
+
+    void preambleIsClosed() {
+        writeFile(cfg_ + "quorix.pre", "{\\def\\x{\n\"\\input a}\n");
+        BibTeXWriter writer(table_, cfg_);
+        QCOMPARE(writer.render({add({{Fld::Kuerzel, "p"}})}),
+                 QByteArray("@preamble{{\\def\\x{\n\"\\input a}}\n}\n \n@misc{p\n}\n \n"));
+        QCOMPARE(BibTeXWriter::adjustedMessage(writer.result()),
+                 rs(rs_x_bibtex_angepasst).arg(1) + QStringLiteral("\n@preamble"));
+    }
+
+    void manyAdjustmentsAreCounted() {
+        QList<RecordTable::Bookmark> records;
+        for (int i = 0; i < 12; ++i)
+            records << add({{Fld::Kuerzel, QStringLiteral("k %1").arg(i)}});
+        BibTeXWriter writer(table_, cfg_);
+        writer.render(records);
+        const QString message = BibTeXWriter::adjustedMessage(writer.result());
+        QVERIFY(message.startsWith(rs(rs_x_bibtex_angepasst).arg(12) + QStringLiteral("\nk 0 \u2192 k0\n")));
+        QVERIFY(message.endsWith(QStringLiteral("\nk 9 \u2192 k9\n...")));
     }
 
     void preambleCommand_data() {
@@ -184,7 +263,7 @@ private slots:
     void writeFailureIsReported() {
         add({{Fld::Typ, "misc"}, {Fld::Kuerzel, "w"}});
         BibTeXWriter writer(table_, cfg_);
-        QVERIFY_THROWS_EXCEPTION(ExchangeError, writer.write(cfg_ + "no-such-folder/out.bib"));
+        QVERIFY_THROWS_EXCEPTION(IoError, writer.write(cfg_ + "no-such-folder/out.bib"));
         QVERIFY(!QFile::exists(cfg_ + "no-such-folder/out.bib"));
     }
 

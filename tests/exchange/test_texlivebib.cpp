@@ -18,6 +18,8 @@
 
 namespace {
 
+using FieldValues = QList<QPair<int, QString>>;
+
 // One entry as a plain brace-aware scan of the whole text sees it, independent of the reader's line rules.
 struct ScannedEntry {
     QString key;
@@ -141,8 +143,11 @@ private slots:
 
         QTemporaryDir dir;
         const QString cfg = dir.path() + QLatin1Char('/');
+        // Style plain sorts by the field key where author and editor are missing; the standard fields have none, so
+        // the table gets a user field of that name, as a user who needs it would add it.
+        const QStringList userFields{QStringLiteral("Key")};
         RecordTable table;
-        CreateNewRecordTable(table);
+        CreateNewRecordTable(table, userFields);
         const BibTeXReader::Result result = BibTeXReader(table, cfg).readFile(file);
 
         const QString text = QString::fromUtf8(ConvertFileToUTF8(file));
@@ -169,10 +174,12 @@ private slots:
             QList<RecordTable::Bookmark>& candidates = byKey[key];
             QVERIFY2(!candidates.isEmpty(), qPrintable(QStringLiteral("no record for the key %1").arg(e.key)));
             const RecordTable::Bookmark bm = candidates.takeFirst();
-            QHash<int, QString> lastValue;
+            QHash<int, QString> firstValue;
+            // A field given twice keeps its first value, as in bibtex.
             for (const auto& f : e.fields)
-                if (fieldOf.contains(f.first)) lastValue.insert(fieldOf.value(f.first), f.second);
-            for (auto it = lastValue.cbegin(); it != lastValue.cend(); ++it) {
+                if (fieldOf.contains(f.first) && !firstValue.contains(fieldOf.value(f.first)))
+                    firstValue.insert(fieldOf.value(f.first), f.second);
+            for (auto it = firstValue.cbegin(); it != firstValue.cend(); ++it) {
                 const FieldDef& def = table.field(it.key());
                 if (def.kind != FieldKind::Text) continue; // numbers and dates that are none stay empty by design
                 const QString expected = lettersOf(LatexToUnicode(it.value()));
@@ -192,17 +199,111 @@ private slots:
         }
         qInfo("%d entries, %d fields checked", int(entries.size()), checkedFields);
 
-        // bibtex reads the export of what was imported without an error.
+        // The export reads back as the same records, and adds no second line to the @string list.
+        const QString exported = cfg + QStringLiteral("export.bib");
+        BibTeXWriter(table, cfg).write(exported);
+        const QByteArray stringsBefore = readFile(cfg + QStringLiteral("strings.qrx"));
+        RecordTable back;
+        CreateNewRecordTable(back, userFields);
+        BibTeXReader(back, cfg).readFile(exported);
+        QCOMPARE(readFile(cfg + QStringLiteral("strings.qrx")), stringsBefore);
+        back.setIndexName(QString());
+        QCOMPARE(back.recordCount(), table.recordCount());
+        for (int row = 0; row < table.visibleCount(); ++row) {
+            const RecordTable::Bookmark a = table.visibleBookmark(row);
+            const RecordTable::Bookmark b = back.visibleBookmark(row);
+            for (int f = 0; f < table.fieldCount(); ++f)
+                QVERIFY2(table.textAt(a, f) == back.textAt(b, f),
+                         qPrintable(QStringLiteral("%1 of %2: \"%3\" came back as \"%4\"")
+                                        .arg(table.field(f).name, table.textAt(a, Fld::Kuerzel), table.textAt(a, f),
+                                             back.textAt(b, f))));
+        }
+
+        // bibtex reads the export with no error and no warning it does not give for the file itself.
+        QFile::copy(file, cfg + QStringLiteral("original.bib"));
+        const BibTeXRun original = runBibTeX(bibtex, cfg, QStringLiteral("original"));
+        const BibTeXRun ours = runBibTeX(bibtex, cfg, QStringLiteral("export"));
+        QVERIFY2(ours.finished, ours.log.constData());
+        QVERIFY2(ours.errors == 0, ours.log.constData());
+        qInfo("bibtex: %d warnings on the file, %d on the export", int(original.warnings.size()),
+              int(ours.warnings.size()));
+        QStringList added = ours.warnings;
+        for (const QString& w : original.warnings)
+            added.removeOne(w);
+        QVERIFY2(added.isEmpty(), qPrintable(added.join(u'\n') + QStringLiteral("\n\n") + QString::fromUtf8(ours.log)));
+    }
+
+    // Records that once came out of the export otherwise than stored: style plain now prints what the table holds.
+    void plainPrintsWhatIsStored_data() {
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<FieldValues>("values");
+        QTest::addColumn<QByteArray>("printed");
+        using V = FieldValues;
+        QTest::newRow("month macro") << QByteArray()
+                                     << V{{Fld::Titel, "Title"}, {Fld::Jahr, "1982"}, {Fld::Monat, "mar"}}
+                                     << QByteArray("March 1982");
+        QTest::newRow("brace without partner ends nothing early")
+            << QByteArray() << V{{Fld::Titel, "Open { brace"}, {Fld::Jahr, "1999"}, {Fld::Notiz, "Note after"}}
+            << QByteArray("Open brace, 1999.\n\\newblock Note after.");
+        QTest::newRow("key with a comma and a blank")
+            << QByteArray() << V{{Fld::Kuerzel, "smith, 2000"}, {Fld::Titel, "Title"}}
+            << QByteArray("\\bibitem{smith2000}");
+        QTest::newRow("@string name in another case")
+            << QByteArray("IEEE = IEEE Press\n") << V{{Fld::Titel, "Title"}, {Fld::Notiz, "ieee"}}
+            << QByteArray("IEEE Press.");
+        QTest::newRow("@string text with a quotation mark")
+            << QByteArray("said = He said \"hi\"\n") << V{{Fld::Titel, "Title"}, {Fld::Notiz, "said"}}
+            << QByteArray("He said \"hi\".");
+    }
+    void plainPrintsWhatIsStored() {
+        QFETCH(QByteArray, strings);
+        QFETCH(FieldValues, values);
+        QFETCH(QByteArray, printed);
+        const QString bibtex = QStandardPaths::findExecutable(QStringLiteral("bibtex"));
+        if (bibtex.isEmpty()) QSKIP("The bibtex program is not installed (texlive-binaries).");
+        QTemporaryDir dir;
+        const QString cfg = dir.path() + QLatin1Char('/');
+        if (!strings.isEmpty()) writeFile(cfg + QStringLiteral("strings.qrx"), strings);
+        RecordTable table;
+        CreateNewRecordTable(table);
+        table.append();
+        table.setAsString(Fld::Typ, QStringLiteral("misc"));
+        table.setAsString(Fld::Kuerzel, QStringLiteral("key"));
+        table.setAsString(Fld::Autor, QStringLiteral("A. Author"));
+        for (const auto& v : values)
+            table.setAsString(v.first, v.second);
+        table.post();
         BibTeXWriter(table, cfg).write(cfg + QStringLiteral("export.bib"));
-        writeFile(cfg + QStringLiteral("check.aux"), "\\citation{*}\n\\bibstyle{plain}\n\\bibdata{export}\n");
-        QProcess run;
-        run.setWorkingDirectory(cfg);
-        run.start(bibtex, {QStringLiteral("check")});
-        QVERIFY(run.waitForFinished(120000));
-        QVERIFY(QFile::exists(cfg + QStringLiteral("check.blg")));
-        const QByteArray blg = readFile(cfg + QStringLiteral("check.blg"));
-        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 && !blg.contains("error message"),
-                 blg.constData());
+        const BibTeXRun run = runBibTeX(bibtex, cfg, QStringLiteral("export"));
+        QVERIFY2(run.finished && run.errors == 0 && run.warnings.isEmpty(), run.log.constData());
+        const QByteArray bbl = readFile(cfg + QStringLiteral("export.bbl"));
+        QVERIFY2(bbl.contains(printed), bbl.constData());
+    }
+
+private:
+    struct BibTeXRun {
+        bool finished = false;
+        int errors = 0;
+        QStringList warnings; // lower-cased: the import lower-cases keys
+        QByteArray log;
+    };
+
+    // Runs bibtex with style plain and \nocite{*} on name.bib in the folder.
+    static BibTeXRun runBibTeX(const QString& bibtex, const QString& folder, const QString& name) {
+        BibTeXRun run;
+        writeFile(folder + name + QStringLiteral(".aux"),
+                  "\\citation{*}\n\\bibstyle{plain}\n\\bibdata{" + name.toUtf8() + "}\n");
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(bibtex, {name});
+        run.finished = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+        run.log = readFile(folder + name + QStringLiteral(".blg"));
+        for (const QByteArray& line : run.log.split('\n')) {
+            if (line.startsWith("Warning--")) run.warnings.append(QString::fromUtf8(line).toLower());
+        }
+        // Exit status 2 and above: errors; the log counts them as "error message(s)".
+        run.errors = p.exitCode() >= 2 || run.log.contains("error message") ? 1 : 0;
+        return run;
     }
 };
 
