@@ -1,6 +1,7 @@
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
+#include "ribbon.h"
 #include "statusbar.h"
 #include "testfiles.h"
 #include "windowtest.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 class TestBibTeXWindow : public WindowTest {
@@ -21,9 +23,18 @@ private slots:
     void unreadableImportIsReported();
     void exportWritesAndOffersViewer();
     void failedExportIsNoSuccess();
+    void importNamesCutValues();
+    void exportNamesAdjustedEntries();
 
 private:
     QString path(const char* name) const { return base_->filePath(QString::fromLatin1(name)); }
+    // Clicks a ribbon button on its tab, as the user does.
+    void clickRibbon(int tab, const char* button) {
+        w_->findChild<Ribbon*>(QStringLiteral("SpkToolbar1"))->setCurrentTab(tab);
+        auto* b = w_->findChild<QToolButton*>(QString::fromLatin1(button));
+        QVERIFY(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
 };
 
 void TestBibTeXWindow::init() {
@@ -101,6 +112,29 @@ void TestBibTeXWindow::failedExportIsNoSuccess() {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->questions.isEmpty()); // nothing to view after a failure
     QVERIFY(w_->Main.beforePost());
+}
+
+void TestBibTeXWindow::importNamesCutValues() {
+    writeFile(path("cut.bib"), "@book{long,\n  title = {T},\n  year = {12345678901234}\n}\n");
+    dialogs_->fileNames = {path("cut.bib")};
+    clickRibbon(0, "BibTeXImportieren");
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_x_werte_gekuerzt).arg(1) + QStringLiteral("\nlong: YEAR")});
+    QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("long")));
+    QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1234567890"));
+}
+
+void TestBibTeXWindow::exportNamesAdjustedEntries() {
+    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("a b"));
+    w_->Main.setAsString(Fld::Titel, QStringLiteral("x { y"));
+    w_->Main.setAsString(Fld::Monat, QStringLiteral("mar"));
+    w_->Main.post();
+    dialogs_->fileNames = {path("adjusted.bib")};
+    dialogs_->answers = {false};
+    clickRibbon(1, "ExportNachBibTeX");
+    QVERIFY(readFile(path("adjusted.bib")).startsWith("@misc{ab,\n        TITLE = {x  y},\n        MONTH = mar,\n"));
+    QCOMPARE(dialogs_->messages,
+             QStringList{rs(rs_x_bibtex_angepasst).arg(1) + QStringLiteral("\na b \u2192 ab: TITLE")});
+    QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)}); // the file is still offered
 }
 
 QTEST_MAIN(TestBibTeXWindow)
