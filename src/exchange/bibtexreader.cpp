@@ -207,7 +207,7 @@ void BibTeXReader::openEntry(const QString& word, QChar opener) {
         key_.clear();
         std::fill(seen_.begin(), seen_.end(), false);
         // A type that is none of the known ones is kept as written, so that the record can be written back.
-        if (!word.isEmpty()) table_.setAsString(Fld::Typ, word);
+        if (!word.isEmpty()) table_.setAsString(Fld::Typ, fitted(Fld::Typ, word, rs(rs_typ)));
     }
 }
 
@@ -362,8 +362,8 @@ void BibTeXReader::finishKey() {
     const QString key = raw_.trimmed().toLower();
     clearRaw();
     if (!key.isEmpty()) {
-        table_.setAsString(Fld::Kuerzel, key);
-        key_ = table_.asString(Fld::Kuerzel);
+        key_ = fitted(Fld::Kuerzel, key, rs(rs_kuerzel));
+        table_.setAsString(Fld::Kuerzel, key_);
         received_ = true;
     }
 }
@@ -437,23 +437,22 @@ void BibTeXReader::storeField(int field, const QString& text) {
         }
         return;
     }
-    QString value = text;
-    if (def.size > 0 && value.size() * 3 > def.size) {
-        QByteArray utf8 = value.toUtf8();
-        if (utf8.size() > def.size) {
-            value = QString::fromUtf8(Utf8Text::cut(utf8, def.size));
-            // A cut value keeps its braces in pairs, so that it can be written back, and no blank at its end.
-            value = BibTeXValue::balanceBraces(value);
-            while (!value.isEmpty() && value.back().isSpace())
-                value.chop(1);
-            ++result_.cutValues;
-            if (result_.firstCuts.size() < NamedCuts)
-                result_.firstCuts.append({key_, entries_, BibTeXNameTableFor(table_).value(field)});
-            table_.setAsString(field, value);
-            return;
-        }
-    }
-    table_.setAsString(field, BibTeXValue::balanceBraces(value));
+    // A cut value keeps its braces in pairs, so that it can be written back.
+    table_.setAsString(field, BibTeXValue::balanceBraces(fitted(field, text, BibTeXNameTableFor(table_).value(field))));
+}
+
+QString BibTeXReader::fitted(int field, const QString& text, const QString& name) {
+    const int size = table_.field(field).size;
+    // Three bytes of UTF-8 at most for each UTF-16 unit: most values need no encoding to know that they fit.
+    if (size <= 0 || text.size() * 3 <= size) return text;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= size) return text;
+    QString value = QString::fromUtf8(Utf8Text::cut(utf8, size));
+    while (!value.isEmpty() && value.back().isSpace())
+        value.chop(1);
+    ++result_.cutValues;
+    if (result_.firstCuts.size() < NamedCuts) result_.firstCuts.append({key_, entries_, name});
+    return value;
 }
 
 void BibTeXReader::readString(const QString& body) {

@@ -25,7 +25,7 @@ public:
     struct CutValue {
         QString key;   // the record's key (empty when the entry has none)
         int entry = 0; // the entry's number in the file, from 1
-        QString field; // the field's BibTeX name
+        QString field; // the field's BibTeX name (the caption for the key and the type)
     };
 
     struct Result {
@@ -74,6 +74,7 @@ private:
     void finishValue();
     void finishBlock();
     void storeField(int field, const QString& text);
+    QString fitted(int field, const QString& text, const QString& name);
     QString macroValue(const QString& name) const;
     QString fieldText(const QString& raw) const;
     void readString(const QString& body);

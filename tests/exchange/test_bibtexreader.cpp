@@ -242,6 +242,12 @@ private slots:
                                    QStringLiteral(": PAGES\n")));
         QVERIFY(message.endsWith(QStringLiteral(": YEAR\n...")));
         QCOMPARE(BibTeXReader::cutMessage(BibTeXReader::Result()), QString());
+        // The key and the type are cut and named too.
+        const BibTeXReader::Result head =
+            BibTeXReader(table_, cfg_).readText("@averyveryverylongtypeword{" + QByteArray(60, 'k') + ", title = {t}}");
+        QCOMPARE(BibTeXReader::cutMessage(head),
+                 QStringLiteral("%1\n%2: %3\n%2: %4")
+                     .arg(rs(rs_x_werte_gekuerzt).arg(2), rs(rs_x_eintrag_nr).arg(1), rs(rs_typ), rs(rs_kuerzel)));
     }
 
     // Files made to break a reader: each is read whole, with the right records, and the program goes on. How the
