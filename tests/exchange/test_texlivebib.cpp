@@ -54,12 +54,13 @@ QList<ScannedEntry> scanEntries(const QString& text) {
     QList<ScannedEntry> entries;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    qsizetype lastEnd = -1; // the closing bracket of the entry before
     while ((i = text.indexOf(u'@', i)) >= 0) {
-        // Entries begin on a line of their own: an "@" after other text on its line is text.
+        // Entries begin on a line of their own or right after the entry before: an "@" after other text is text.
         qsizetype b = i - 1;
         while (b >= 0 && (text.at(b) == u' ' || text.at(b) == u'\t'))
             --b;
-        if (b >= 0 && text.at(b) != u'\n') {
+        if (b >= 0 && text.at(b) != u'\n' && b != lastEnd) {
             ++i;
             continue;
         }
@@ -78,6 +79,7 @@ QList<ScannedEntry> scanEntries(const QString& text) {
         }
         const qsizetype k = scanTo(text, j + 1, text.at(j) == u'{' ? u'}' : u')');
         const QString body = text.mid(j + 1, k - j - 1);
+        lastEnd = k;
         i = k + 1;
         if (word == QLatin1String("string") || word == QLatin1String("preamble") || word == QLatin1String("comment"))
             continue;
