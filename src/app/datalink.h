@@ -43,9 +43,12 @@ public:
 
 private:
     void disconnect();
+    // A notice of the table: the control shows the field anew, except while it stores its own text.
+    void followTable();
     QObject* owner_;
     Refresh refresh_;
     RecordTable* table_ = nullptr;
     QString field_;
+    bool storing_ = false;
     QMetaObject::Connection c1_, c2_, c3_, c4_;
 };

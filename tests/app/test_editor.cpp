@@ -1,6 +1,7 @@
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
+#include "dbmemo.h"
 #include "entrytypes.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -34,6 +35,8 @@ class TestEditor : public WindowTest {
 private slots:
     void init();
     void cleanup();
+    void typingAtTheCaret_data();
+    void typingAtTheCaret();
     void editorsPerType_data();
     void editorsPerType();
     void twoColumnLayout();
@@ -75,6 +78,74 @@ void TestEditor::addRecords(const QList<QStringList>& rows) {
         if (!rows[i].value(1).isEmpty()) t.setAsString(Fld::Typ, rows[i].value(1));
     });
     w_->Main.first(); // attached again: the editor shows the first record
+}
+
+void TestEditor::typingAtTheCaret_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<bool>("editState");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    const QString start = QStringLiteral("QRSSeminumerical Algorithms");
+    const QString middle = QStringLiteral("SeminQRSumerical Algorithms");
+    const QString end = QStringLiteral("Seminumerical AlgorithmsQRS");
+    for (const bool memo : {false, true})
+        for (const bool editState : {false, true}) {
+            const QString tag = QString::fromLatin1(memo ? "memo" : "edit") + (editState ? " edit" : " browse");
+            QTest::newRow(qPrintable(tag + " start")) << memo << editState << 0 << start;
+            QTest::newRow(qPrintable(tag + " middle")) << memo << editState << 5 << middle;
+            QTest::newRow(qPrintable(tag + " end")) << memo << editState << 24 << end;
+        }
+}
+
+void TestEditor::typingAtTheCaret() {
+    QFETCH(bool, memo);
+    QFETCH(bool, editState);
+    QFETCH(int, caret);
+    QFETCH(QString, expected);
+    const QString title = QStringLiteral("Seminumerical Algorithms");
+    addRecordsDetached(1, [&](RecordTable& t, int) {
+        t.setAsString(Fld::Kuerzel, QStringLiteral("knuth1981"));
+        t.setAsString(Fld::Typ, QStringLiteral("book"));
+        t.setAsString(Fld::Titel, title);
+        t.setAsString(Fld::Anmerkungen, title);
+    });
+    w_->Main.first();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    if (memo) w_->showPage(2);
+    if (editState) {
+        QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
+        QTest::keyClicks(w_->EditJahr, QStringLiteral("1981"));
+        QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+    } else {
+        QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    }
+    QWidget* editor = nullptr;
+    auto shown = [&] {
+        return memo ? w_->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text();
+    };
+    auto caretNow = [&] {
+        return memo ? w_->DBMemo1->textCursor().position() : static_cast<QLineEdit*>(editor)->cursorPosition();
+    };
+    if (memo) {
+        editor = w_->DBMemo1;
+        clickAtCaret(w_->DBMemo1, caret);
+    } else {
+        auto* ed = w_->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed1"));
+        QCOMPARE(ed->dataField(), QStringLiteral("Titel"));
+        editor = ed;
+        clickAtCaret(ed, caret);
+    }
+    QCOMPARE(caretNow(), caret);
+    QTest::keyClicks(editor, QStringLiteral("QRS"));
+    QCOMPARE(shown(), expected);
+    QCOMPARE(caretNow(), caret + 3);
+    const int field = memo ? Fld::Anmerkungen : Fld::Titel;
+    QCOMPARE(w_->Main.asString(field), expected);
+    // The editor's own undo takes the typing back, in the editor and in the record.
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shown(), title);
+    QCOMPARE(w_->Main.asString(field), title);
 }
 
 void TestEditor::editorsPerType_data() {

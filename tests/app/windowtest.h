@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,20 @@ inline void focusOut(QWidget* w) {
 inline void focusIn(QWidget* w) {
     QFocusEvent e(QEvent::FocusIn);
     QApplication::sendEvent(w, &e);
+}
+
+// Clicks into an edit between two characters, where a user puts the caret with the mouse.
+inline void clickAtCaret(QLineEdit* edit, int position) {
+    const int kept = edit->cursorPosition();
+    edit->setCursorPosition(position);
+    const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    edit->setCursorPosition(kept);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at);
+}
+inline void clickAtCaret(QPlainTextEdit* memo, int position) {
+    QTextCursor c(memo->document());
+    c.setPosition(position);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->cursorRect(c).center());
 }
 
 // What the main-window tests share: each test function gets a new, empty configuration folder, scripted dialogs
