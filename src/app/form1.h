@@ -397,6 +397,9 @@ private:
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
     bool urlEdited_ = false;
+    QString keyBeforeEdit_;
+    RecordTable::Bookmark keyEditedRecord_ = 0;
+    bool keyEditFromBrowse_ = false;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
     bool pageFillsClient_ = false;

@@ -119,29 +119,27 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- key editor
 
 void Form1::BtEditKuerzelClick() {
+    // The key as it stands now is what a refused key gives way to.
+    keyBeforeEdit_ = Main.active() ? Main.asString(Fld::Kuerzel) : QString();
+    keyEditedRecord_ = Main.bookmark();
+    keyEditFromBrowse_ = Main.state() == RecordTable::State::Browse;
     EditKuerzel->setEnabled(true);
     EditKuerzel->setFocus();
 }
 
 void Form1::EditKuerzelExit() {
     if (!EditKuerzel->isEnabled()) return;
-    const QString key = EditKuerzel->text();
-    // The key is compared with the stored keys of the other records, never with the record's own.
-    const RecordTable::Bookmark self = Main.bookmark();
-    bool taken = false;
-    for (int row = 0; row < Main.visibleCount() && !taken; ++row) {
-        const RecordTable::Bookmark bm = Main.visibleBookmark(row);
-        taken = bm != self && Main.textAt(bm, Fld::Kuerzel) == key;
-    }
-    if (taken) {
-        DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
-        EditKuerzel->undo();
-        guarded(this, [this] {
-            if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert)
-                Main.setAsString(Fld::Kuerzel, EditKuerzel->text());
-        });
-    }
     EditKuerzel->setEnabled(false);
+    if (!KeyTakenByAnotherRecord(Main, EditKuerzel->text())) return;
+    DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
+    if (Main.bookmark() != keyEditedRecord_) return; // the editor left the record: nothing of it to take back
+    guarded(this, [this] {
+        const bool editing = Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert;
+        if (editing && keyEditFromBrowse_)
+            Main.cancel(); // only the key was typed since the click
+        else if (editing)
+            Main.setAsString(Fld::Kuerzel, keyBeforeEdit_);
+    });
 }
 
 // ---------------------------------------------------------------- URL editor

@@ -820,6 +820,10 @@ bool RecordTable::bookmarkValid(Bookmark bm) const {
     return recOf(bm) != nullptr;
 }
 
+RecordTable::Bookmark RecordTable::bookmarkAt(int position) const {
+    return position >= 0 && position < recordCount() ? order_[size_t(position)]->seq : 0;
+}
+
 bool RecordTable::gotoBookmark(Bookmark bm) {
     if (!active()) return false;
     Rec* r = recOf(bm);

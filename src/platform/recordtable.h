@@ -132,6 +132,8 @@ public:
     bool gotoBookmark(Bookmark bm);
     // True when the bookmark names a stored record.
     bool bookmarkValid(Bookmark bm) const;
+    // Bookmark of the stored record at a 0-based position in the current order, records the filter hides included.
+    Bookmark bookmarkAt(int position) const;
 
     // ---- states
     State state() const { return state_; }

@@ -68,3 +68,13 @@ int RemoveDuplicateKeys(RecordTable& table) {
     }
     return deleted;
 }
+
+bool KeyTakenByAnotherRecord(const RecordTable& table, const QString& key) {
+    if (!table.active()) return false;
+    const RecordTable::Bookmark self = table.bookmark();
+    for (int pos = 0; pos < table.recordCount(); ++pos) {
+        const RecordTable::Bookmark bm = table.bookmarkAt(pos);
+        if (bm != self && table.textAt(bm, Fld::Kuerzel) == key) return true;
+    }
+    return false;
+}

@@ -49,7 +49,8 @@ private slots:
     void userChoicesStore();
     void newRecordShowsEmptyChoices();
     void beforePostRule();
-    void keyEditorDuplicateWarning();
+    void keyEditor_data();
+    void keyEditor();
     void urlEditor();
     void droppedFiles();
     void crossReferenceListDoesNotMove();
@@ -372,31 +373,50 @@ void TestEditor::beforePostRule() {
     QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001")); // a shown key stays
 }
 
-void TestEditor::keyEditorDuplicateWarning() {
+void TestEditor::keyEditor_data() {
+    QTest::addColumn<bool>("editState");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    for (const bool editState : {false, true}) {
+        const char* state = editState ? " (edit state)" : " (browse state)";
+        QTest::newRow(qPrintable(QStringLiteral("free key") + state)) << editState << "faust" << false;
+        QTest::newRow(qPrintable(QStringLiteral("its own key") + state)) << editState << "goethe" << false;
+        QTest::newRow(qPrintable(QStringLiteral("taken key") + state)) << editState << "schiller" << true;
+    }
+}
+
+void TestEditor::keyEditor() {
+    QFETCH(bool, editState);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
     addRecords({{"goethe", "book"}, {"schiller", "book"}});
-    // Leaving the key unchanged: the record's own key is no duplicate.
-    w_->BtEditKuerzel->click();
-    QVERIFY(w_->EditKuerzel->isEnabled());
-    focusOut(w_->EditKuerzel);
-    QVERIFY(dialogs_->messages.isEmpty());
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    if (editState) {
+        QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
+        QTest::keyClicks(w_->EditJahr, QStringLiteral("1808"));
+    }
     QVERIFY(!w_->EditKuerzel->isEnabled());
-    // Typing another record's key: the message, and the typing is undone.
-    w_->BtEditKuerzel->click();
-    w_->EditKuerzel->selectAll();
-    QTest::keyClicks(w_->EditKuerzel, QStringLiteral("schiller"));
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("schiller"));
-    focusOut(w_->EditKuerzel);
-    QCOMPARE(dialogs_->messages, QStringList{QString::fromUtf8("Kürzel existiert bereits!")});
-    QVERIFY(w_->EditKuerzel->text() != QStringLiteral("schiller"));
-    QVERIFY(w_->Main.asString(Fld::Kuerzel) != QStringLiteral("schiller"));
-    // A new key is taken without a word.
-    w_->BtEditKuerzel->click();
-    w_->EditKuerzel->selectAll();
-    QTest::keyClicks(w_->EditKuerzel, QStringLiteral("faust"));
-    focusOut(w_->EditKuerzel);
-    QCOMPARE(dialogs_->messages.size(), 1);
-    w_->Main.post();
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("faust"));
+    QTest::mouseClick(w_->BtEditKuerzel, Qt::LeftButton);
+    QVERIFY(w_->EditKuerzel->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->EditKuerzel));
+    // The user deletes the key letter by letter and types the new one.
+    QTest::keyClick(w_->EditKuerzel, Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(w_->EditKuerzel, Qt::Key_Backspace);
+    QTest::keyClicks(w_->EditKuerzel, typed);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), typed);
+    // Leaving the key editor for another editor runs the check.
+    QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
+    QVERIFY(!w_->EditKuerzel->isEnabled());
+    const QString kept = refused ? QStringLiteral("goethe") : typed;
+    QCOMPARE(dialogs_->messages,
+             refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
+    QCOMPARE(w_->EditKuerzel->text(), kept);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), kept);
+    if (editState) QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays
+    w_->NaechsterDatensatzClick();
+    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{kept, "schiller"}));
 }
 
 void TestEditor::urlEditor() {

@@ -88,6 +88,37 @@ private slots:
         QCOMPARE(FindDuplicateKey(table_), 2);
         QCOMPARE(table_.state(), RecordTable::State::Browse);
     }
+
+    void keyTakenByAnotherRecord_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("taken");
+        // The current record is "goethe"; "faust" is hidden by the filter.
+        QTest::newRow("its own stored key") << "browse" << "goethe" << false;
+        QTest::newRow("another record's key") << "browse" << "schiller" << true;
+        QTest::newRow("a key the filter hides") << "browse" << "faust" << true;
+        QTest::newRow("a free key") << "browse" << "lessing" << false;
+        QTest::newRow("case counts") << "browse" << "Schiller" << false;
+        QTest::newRow("empty key of no record") << "browse" << "" << false;
+        QTest::newRow("own key while edited") << "edit" << "goethe" << false;
+        QTest::newRow("every stored key counts for a new record") << "insert" << "goethe" << true;
+    }
+    void keyTakenByAnotherRecord() {
+        QFETCH(QString, state);
+        QFETCH(QString, key);
+        QFETCH(bool, taken);
+        fill({"goethe", "schiller", "faust"});
+        table_.setFilterExpression(QStringLiteral("Kuerzel <> 'faust'"));
+        table_.setFiltered(true);
+        table_.first();
+        if (state == QLatin1String("edit")) {
+            table_.edit();
+            table_.setAsString(Fld::Kuerzel, QStringLiteral("typed"));
+        } else if (state == QLatin1String("insert")) {
+            table_.append();
+        }
+        QCOMPARE(KeyTakenByAnotherRecord(table_, key), taken);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDuplicateKeys)
