@@ -400,6 +400,7 @@ private:
     QString keyBeforeEdit_;
     RecordTable::Bookmark keyEditedRecord_ = 0;
     bool keyEditFromBrowse_ = false;
+    bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
     bool pageFillsClient_ = false;

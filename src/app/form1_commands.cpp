@@ -393,8 +393,10 @@ void Form1::DatensatzLoeschenClick() {
     }
     klang(QStringLiteral("frage.wav"));
     if (DialogService::instance().askYesNo(this, rs(rs_wirklichausgewaehltedatensaetzeloeschen))) {
-        const RecordTable::Handler rule = Main.beforeDelete();
-        Main.setBeforeDelete(nullptr);
+        // The one question stands for every selected record. The rule is switched off by the window, not taken from
+        // the table: moving between records of other types rebuilds the editors, and their attach puts the
+        // table's handlers back in the middle of the loop.
+        askBeforeDelete_ = false;
         // The grid forgets deleted rows at once, so the bookmarks are taken before the first deletion.
         QList<RecordTable::Bookmark> marks;
         for (int i = 0; i < selected.count(); ++i)
@@ -403,7 +405,7 @@ void Form1::DatensatzLoeschenClick() {
             for (RecordTable::Bookmark bm : marks)
                 if (Main.gotoBookmark(bm)) Main.deleteRecord();
         });
-        Main.setBeforeDelete(rule);
+        askBeforeDelete_ = true;
     }
     Tabelle->clearSelectedRows();
 }

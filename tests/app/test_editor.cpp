@@ -7,6 +7,7 @@
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
+#include "statusbar.h"
 #include "tabletexts.h"
 #include "windowtest.h"
 
@@ -56,8 +57,9 @@ private slots:
     void crossReferenceListDoesNotMove();
     void keywordsUseComma();
     void shortcuts();
-    void deleteQuestion();
-    void deleteSelectedRows();
+    void deleteCommands_data();
+    void deleteCommands();
+    void newRecordDroppedWithoutQuestion();
     void deleteAllFollowsFilter();
     void removeDuplicates();
 
@@ -516,35 +518,80 @@ void TestEditor::shortcuts() {
     QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
 }
 
-void TestEditor::deleteQuestion() {
+void TestEditor::deleteCommands_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("left");
+    // The new table is ordered by its key index.
+    const QStringList all{"a/book", "a/www", "b/article", "c/misc"};
+    const QStringList firstOfEachKey{"a/book", "b/article", "c/misc"};
+    const QString single = QString::fromUtf8("Datensatz löschen");
+    const QString selected = QString::fromUtf8("Wirklich ausgewählte Datensätze löschen?");
+    const QString everything = QString::fromUtf8("Wirklich alle Datensätze löschen?");
+    QTest::newRow("current record, Ja") << "current" << true << single << firstOfEachKey;
+    QTest::newRow("current record, Nein") << "current" << false << single << all;
+    QTest::newRow("selected rows, Ja") << "selected" << true << selected << QStringList{"a/book", "b/article"};
+    QTest::newRow("selected rows, Nein") << "selected" << false << selected << all;
+    QTest::newRow("all, Ja") << "all" << true << everything << QStringList();
+    QTest::newRow("all, Nein") << "all" << false << everything << all;
+    QTest::newRow("duplicates, Ja") << "duplicates" << true << "Duplikate entfernen?" << firstOfEachKey;
+    QTest::newRow("duplicates, Nein") << "duplicates" << false << "Duplikate entfernen?" << all;
+}
+
+void TestEditor::deleteCommands() {
+    QFETCH(QString, command);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, left);
+    // Records of several types: every move between them rebuilds the type's editors.
+    addRecords({{"a", "book"}, {"b", "article"}, {"c", "misc"}, {"a", "www"}});
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    auto click = [&](const char* name) {
+        auto* button = w_->findChild<QToolButton*>(QString::fromLatin1(name));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
+        const QRect r = w_->Tabelle->visualRect(w_->Tabelle->model()->index(row, 1));
+        QTest::mouseClick(w_->Tabelle->viewport(), Qt::LeftButton, mods, r.center());
+    };
+    if (command == QLatin1String("current")) {
+        click("NaechsterDatensatz"); // "a/www" is current and no row is selected
+    } else if (command == QLatin1String("selected")) {
+        clickRow(1, Qt::NoModifier);
+        clickRow(3, Qt::ControlModifier);
+        QCOMPARE(w_->Tabelle->selectedRows().count(), 2);
+    }
+    dialogs_->answers = {answer, answer, answer, answer};
+    if (command == QLatin1String("current") || command == QLatin1String("selected"))
+        click("DatensatzLoeschen");
+    else if (command == QLatin1String("all"))
+        click("Alles_loeschen");
+    else
+        click("Duplikate_Entfernen");
+    QCOMPARE(dialogs_->questions, QStringList{question}); // asked once
+    QStringList rows;
+    for (int row = 0; row < w_->Main.visibleCount(); ++row) {
+        const RecordTable::Bookmark bm = w_->Main.visibleBookmark(row);
+        rows << w_->Main.textAt(bm, Fld::Kuerzel) + QLatin1Char('/') + w_->Main.textAt(bm, Fld::Typ);
+    }
+    QCOMPARE(rows, left);
+    QCOMPARE(w_->Tabelle->selectedRows().count(), 0);
+    QVERIFY(w_->Main.beforeDelete()); // the question is back for single deletions
+    // The status line counts what is left.
+    QCOMPARE(w_->statusLine()->panelText(0),
+             QStringLiteral("Datensatz %1/%2").arg(w_->Main.recNo()).arg(w_->Main.recordCount()));
+}
+
+void TestEditor::newRecordDroppedWithoutQuestion() {
     addRecords({{"a", "book"}, {"b", "book"}});
-    dialogs_->answers = {false};
-    w_->DatensatzLoeschenClick();
-    QCOMPARE(w_->Main.recordCount(), 2);
-    QCOMPARE(dialogs_->questions, QStringList{QString::fromUtf8("Datensatz löschen")});
-    dialogs_->answers = {true};
-    w_->DatensatzLoeschenClick();
-    QCOMPARE(w_->Main.recordCount(), 1);
     // A new record that was never stored goes without the question.
     w_->Main.append();
     w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("x"));
     w_->DatensatzLoeschenClick();
-    QCOMPARE(dialogs_->questions.size(), 2);
-    QCOMPARE(w_->Main.recordCount(), 1);
-}
-
-void TestEditor::deleteSelectedRows() {
-    addRecords({{"a", "book"}, {"b", "book"}, {"c", "book"}, {"d", "book"}});
-    w_->Main.first(); // the current record "a" is not among the selected ones
-    SelectedRows& rows = w_->Tabelle->selectedRows();
-    rows.add(w_->Main.visibleBookmark(1));
-    rows.add(w_->Main.visibleBookmark(3));
-    dialogs_->answers = {true};
-    w_->DatensatzLoeschenClick();
-    QCOMPARE(dialogs_->questions.size(), 1);
-    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"a", "c"}));
-    QCOMPARE(rows.count(), 0);
-    QVERIFY(w_->Main.beforeDelete()); // the question is back for single deletions
+    QVERIFY(dialogs_->questions.isEmpty());
+    QCOMPARE(w_->Main.recordCount(), 2);
 }
 
 void TestEditor::deleteAllFollowsFilter() {
