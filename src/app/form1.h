@@ -5,6 +5,7 @@
 #include "templatelist.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -315,8 +316,14 @@ private:
     void StatusBar1DrawPanel(int panel);
     void BtHilfeClick();
     void AboutButtonClick();
+    // Space of the page control's tab bar and frame above and below the pages.
+    QMargins pageFrame() const;
+    // Top of the pages' content, in the window's client coordinates.
     int basePageTop() const;
+    // The bottom of the page control when it shows the whole record form of page "Basis".
     int recordFormBottom() const;
+    // Moves the splitter down so that every editor of the record form shows.
+    void showWholeRecordForm();
 
     // options
     void SoundsClick();
@@ -403,6 +410,7 @@ private:
     bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
+    mutable QMargins pageFrame_;
     bool pageFillsClient_ = false;
     int attachedPage_ = -1;
 

@@ -4,6 +4,7 @@
 #include "dbedit.h"
 #include "dialogservice.h"
 #include "duplicatekeys.h"
+#include "entrytypes.h"
 #include "form1.h"
 #include "guard.h"
 #include "radiogroup.h"
@@ -39,6 +40,12 @@ void Form1::connectEditorCommands() {
     connect(ribbonButton("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
     connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
     connect(DokuTypWahl, &RadioGroup::changed, this, [this] { DokuTypWahlChange(); });
+    // A new record shows the type chosen before; choosing that same type must still give it to the new record.
+    connect(DokuTypWahl, &RadioGroup::clicked, this, [this](int index) {
+        if (index >= 0 && index < EntryTypeCount && Main.active() &&
+            Main.asString(Fld::Typ) != QLatin1String(EntryTypeNames[index]))
+            DokuTypWahlChange();
+    });
     connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
     EditKuerzel->installEventFilter(this);
     connect(BtEditURL, &QToolButton::clicked, this, &Form1::BtEditURLClick);

@@ -109,6 +109,7 @@ void Form1::DokuTypWahlChange() {
     }
     UpdateStatusBar();
     Panel_dyn->show();
+    showWholeRecordForm();
 }
 
 void Form1::buildTypeEditors(int type) {
@@ -171,7 +172,8 @@ void Form1::buildTypeEditors(int type) {
     month->show();
     monthLabel->show();
     Panel_dyn->setFixedHeight(month->y() + month->height() + 5);
-    LastEditorBottom = Panel_dyn->mapTo(centralWidget(), QPoint(0, month->y() + month->height())).y();
+    // Where the month editor ends when the form stands unscrolled below the fixed editors, in client coordinates.
+    LastEditorBottom = basePageTop() + Panel_Basis->minimumHeight() + month->y() + month->height();
 
     const EntryTypeIdentifiers ids = IdentifiersOf(type);
     for (const char* name : {"LabelEAN", "EditEAN"})

@@ -14,6 +14,7 @@
 #include "statusbar.h"
 
 #include <QApplication>
+#include <QMargins>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -73,12 +74,35 @@ void Form1::StatusBar1DrawPanel(int panel) {
         StatusBar1->setSymbol(Icons::pixmap(Icons::Id::NotFiltered, 16), QPoint(2, 2));
 }
 
+QMargins Form1::pageFrame() const {
+    // What the page control takes above and below its pages (tab bar and frame) is measured once it is shown: the
+    // style decides it. Until then the tab bar and a frame of 2 pixels stand in.
+    QWidget* page = KPageControl->currentWidget();
+    if (KPageControl->isVisible() && page && page->isVisible() && page->height() > 0) {
+        const int top = page->mapTo(KPageControl, QPoint(0, 0)).y();
+        const int bottom = KPageControl->height() - top - page->height();
+        if (top > 0 && bottom >= 0) pageFrame_ = QMargins(0, top, 0, bottom);
+    }
+    if (pageFrame_.isNull()) return QMargins(0, KPageControl->tabBar()->sizeHint().height() + 2, 0, 2);
+    return pageFrame_;
+}
+
 int Form1::basePageTop() const {
-    return KPageControl->y() + KPageControl->tabBar()->sizeHint().height() + 2;
+    return KPageControl->y() + pageFrame().top();
 }
 
 int Form1::recordFormBottom() const {
-    return basePageTop() + Panel_Basis->height() + Panel_dyn->height();
+    // The panels' fixed heights, not their current geometry, which follows only when the layout has run.
+    return basePageTop() + Panel_Basis->minimumHeight() + Panel_dyn->minimumHeight() + pageFrame().bottom();
+}
+
+void Form1::showWholeRecordForm() {
+    // Called after the type's editors were built: while page "Basis" is shown, the splitter goes down far enough
+    // that every editor can be seen; it never moves up here, so moving between records of other types does not
+    // make the table jump.
+    if (IsClosing || currentPage() != 0) return;
+    const int needed = qMax(recordFormBottom(), LastEditorBottom);
+    if (splitterTop_ < needed) setSplitterTop(needed);
 }
 
 void Form1::setSplitterTop(int top) {
@@ -176,7 +200,7 @@ void Form1::ribbonTabClicked(int index) {
         setSplitterTop(qMax(recordFormBottom() + 2, LastEditorBottom + 2));
         break;
     case 1: // SpkTab_DatenausgabeClick: only the page tabs stay above the record table
-        setSplitterTop(basePageTop());
+        setSplitterTop(KPageControl->y() + KPageControl->tabBar()->height());
         break;
     case 2: // SpkTab_FormatvorlageClick
         showPage(4);

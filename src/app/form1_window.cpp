@@ -202,6 +202,7 @@ void Form1::buildBasisPage() {
     v->addWidget(Panel_Basis);
     Panel_dyn = new QWidget(content);
     Panel_dyn->setObjectName(QStringLiteral("Panel_dyn"));
+    Panel_dyn->setFixedHeight(0); // until the editors of a type are built
     v->addWidget(Panel_dyn);
     v->addStretch();
 
@@ -571,7 +572,8 @@ void Form1::layoutClient() {
         KPageControl->setGeometry(0, pagesTop, w, h - StatusStripHeight - pagesTop);
         return;
     }
-    const int minTop = pagesTop + KPageControl->tabBar()->sizeHint().height() + 20;
+    // The splitter may go up until only the page tabs show.
+    const int minTop = pagesTop + KPageControl->tabBar()->sizeHint().height();
     const int maxTop = qMax(minTop, h - StatusStripHeight - Splitter1->height() - 40);
     splitterTop_ = qBound(minTop, splitterTop_, maxTop);
     KPageControl->setGeometry(0, pagesTop, w, splitterTop_ - pagesTop);

@@ -59,6 +59,8 @@ void TestBibTeXWindow::importKeepsKeysAndReattaches() {
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(w_->KPageControl->isVisible());
     QVERIFY(w_->Panel_Tabelle->isVisible());
+    QString failure; // the first record's editors show whole
+    QVERIFY2(typeEditorsShownWhole(*w_, &failure), qPrintable(failure));
     QVERIFY(dialogs_->messages.isEmpty());
     QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
 }

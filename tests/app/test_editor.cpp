@@ -40,6 +40,8 @@ private slots:
     void typingAtTheCaret();
     void editorsPerType_data();
     void editorsPerType();
+    void newRecordShowsTheTypesEditors_data();
+    void newRecordShowsTheTypesEditors();
     void twoColumnLayout();
     void identifierEditors_data();
     void identifierEditors();
@@ -175,6 +177,29 @@ void TestEditor::editorsPerType() {
              QStringLiteral("Monat"));
     QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab0"))->text(), FieldCaption(fields.first()));
     QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
+}
+
+void TestEditor::newRecordShowsTheTypesEditors_data() {
+    QTest::addColumn<int>("type");
+    for (int type = 0; type < EntryTypeCount; ++type)
+        QTest::newRow(EntryTypeNames[type]) << type;
+}
+
+void TestEditor::newRecordShowsTheTypesEditors() {
+    QFETCH(int, type);
+    addRecords({{"a", "unpublished"}}); // a short type before
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QTest::mouseClick(w_->findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    auto* choice = w_->DokuTypWahl->findChildren<QAbstractButton*>().at(type);
+    QCOMPARE(choice->text(), EntryTypeCaptions().at(type));
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(6, choice->height() / 2));
+    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
+    QCOMPARE(editorFields(*w_).size(), EntryTypeEditorFields(type).size());
+    QString failure;
+    QVERIFY2(typeEditorsShownWhole(*w_, &failure), qPrintable(failure));
+    // The record table still has room below the editors.
+    QVERIFY(w_->Tabelle->viewport()->height() >= 3 * w_->Tabelle->rowHeight(0));
 }
 
 void TestEditor::twoColumnLayout() {

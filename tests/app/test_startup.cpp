@@ -1,10 +1,12 @@
-#include "form1.h"
+#include "entrytypes.h"
 #include "inifile.h"
+#include "radiogroup.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
-#include "scripteddialogs.h"
 #include "testfiles.h"
+#include "windowtest.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +24,8 @@ private slots:
     void firstStart();
     void closeQuestion();
     void secondStartLoadsWhatTheFirstWrote();
+    void restartShowsTheFirstRecordsEditors_data();
+    void restartShowsTheFirstRecordsEditors();
     void pendingRecordIsPostedAtClose();
     void unreadableRecordFileIsKept();
     void missingRecordFileGoesToConfigFolder();
@@ -102,6 +106,37 @@ void TestStartup::secondStartLoadsWhatTheFirstWrote() {
     w.show();
     QCOMPARE(w.Main.state(), RecordTable::State::Edit); // a record with a type is put into edit state
     QVERIFY(dialogs.messages.isEmpty());
+    dialogs.answers = {true};
+    QVERIFY(w.close());
+}
+
+void TestStartup::restartShowsTheFirstRecordsEditors_data() {
+    QTest::addColumn<QString>("firstType");
+    QTest::newRow("first record without a type") << QString();
+    QTest::newRow("first record of a tall type") << QStringLiteral("incollection");
+}
+
+void TestStartup::restartShowsTheFirstRecordsEditors() {
+    QFETCH(QString, firstType);
+    ScriptedDialogs dialogs;
+    {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("a"));
+        w.Main.setAsString(Fld::Typ, firstType);
+        w.Main.post();
+        dialogs.answers = {true};
+        QVERIFY(w.close());
+    }
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString failure;
+    if (!firstType.isEmpty()) QVERIFY2(typeEditorsShownWhole(w, &failure), qPrintable(failure));
+    // The user picks a type for the record: its editors show at once.
+    auto* conference = w.DokuTypWahl->findChildren<QAbstractButton*>().at(EntryTypeIndex(QStringLiteral("conference")));
+    QTest::mouseClick(conference, Qt::LeftButton, Qt::NoModifier, QPoint(6, conference->height() / 2));
+    QCOMPARE(w.Main.asString(Fld::Typ), QStringLiteral("conference"));
+    QVERIFY2(typeEditorsShownWhole(w, &failure), qPrintable(failure));
     dialogs.answers = {true};
     QVERIFY(w.close());
 }

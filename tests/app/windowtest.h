@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +35,44 @@ inline void clickAtCaret(QPlainTextEdit* memo, int position) {
     QTextCursor c(memo->document());
     c.setPosition(position);
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->cursorRect(c).center());
+}
+
+// Fails unless every editor and label of the type panel is shown whole: inside the visible part of the page "Basis",
+// above the record table, and not hidden behind anything.
+inline bool typeEditorsShownWhole(Form1& w, QString* failure) {
+    const int page = w.KPageControl->currentIndex();
+    if (page != 0) {
+        *failure = QStringLiteral("page %1 is shown").arg(page);
+        return false;
+    }
+    QWidget* viewport = w.KTabSheet_Basis;
+    const QRect area(viewport->mapTo(&w, QPoint(0, 0)), viewport->size());
+    const QRect table(w.Panel_Tabelle->mapTo(&w, QPoint(0, 0)), w.Panel_Tabelle->size());
+    int count = 0;
+    for (QWidget* child : w.Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = child->objectName();
+        if (!name.startsWith(QLatin1String("Ed")) && !name.startsWith(QLatin1String("Lab")) &&
+            !name.startsWith(QLatin1String("Comb")))
+            continue;
+        ++count;
+        const QRect r(child->mapTo(&w, QPoint(0, 0)), child->size());
+        if (!child->isVisible() || !area.contains(r) || r.intersects(table) ||
+            child->visibleRegion().boundingRect() != child->rect()) {
+            *failure = QStringLiteral("%1 at (%2,%3 %4x%5) is not shown whole in (%6,%7 %8x%9)")
+                           .arg(name)
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height())
+                           .arg(area.x())
+                           .arg(area.y())
+                           .arg(area.width())
+                           .arg(area.height());
+            return false;
+        }
+    }
+    if (count == 0) *failure = QStringLiteral("the type panel holds no editor");
+    return count > 0;
 }
 
 // What the main-window tests share: each test function gets a new, empty configuration folder, scripted dialogs
