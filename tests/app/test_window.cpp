@@ -1,4 +1,5 @@
 #include "aboutform.h"
+#include "entrytypes.h"
 #include "examplepanel.h"
 #include "icons.h"
 #include "inifile.h"
@@ -36,6 +37,7 @@ private slots:
     void gridTitlesAndHiddenColumnsFollowFields();
     void stylesSoundsAndJuraBib();
     void pageLayoutAndClosing();
+    void outputTabLeavesOnlyThePageTabs();
     void aboutBox();
 
 private:
@@ -210,6 +212,20 @@ void TestWindow::pageLayoutAndClosing() {
     w_->IsClosing = true;
     w_->KPageControl->setCurrentIndex(2);
     QCOMPARE(w_->splitterTop(), top); // a page change while closing moves nothing
+}
+
+void TestWindow::outputTabLeavesOnlyThePageTabs() {
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QTest::mouseClick(w_->SpkToolbar1, Qt::LeftButton, Qt::NoModifier, w_->SpkToolbar1->tabRect(1).center());
+    QCOMPARE(w_->SpkToolbar1->currentTab(), 1);
+    QWidget* page = w_->KPageControl->currentWidget();
+    const QRect pageArea(page->mapTo(w_.get(), QPoint(0, 0)), page->size());
+    const QRect pageControl(w_->KPageControl->mapTo(w_.get(), QPoint(0, 0)), w_->KPageControl->size());
+    QVERIFY2(pageArea.intersected(pageControl).isEmpty() || !page->isVisible(),
+             "a strip of the page shows above the record table");
+    const QRect tabs(w_->KPageControl->tabBar()->mapTo(w_.get(), QPoint(0, 0)), w_->KPageControl->tabBar()->size());
+    QVERIFY(w_->Panel_Tabelle->mapTo(w_.get(), QPoint(0, 0)).y() >= tabs.bottom()); // the tabs stay whole
+    QVERIFY(w_->KPageControl->tabBar()->visibleRegion().boundingRect() == w_->KPageControl->tabBar()->rect());
 }
 
 void TestWindow::aboutBox() {

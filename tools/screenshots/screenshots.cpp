@@ -1,18 +1,21 @@
-// Pictures of the main window for a look by eye: every ribbon tab and page in German and English, the ribbon in
-// every style with hovered, pressed and disabled items, and all pictures of the ribbon on one sheet. Writes PNG files
-// into the folder named on the command line; runs offscreen in a configuration folder of its own.
-#include "form1.h"
+// Pictures of the main window for a look by eye: every ribbon tab and page and a new record of each entry type in
+// German and English, the ribbon in every style with hovered, pressed and disabled items, and all pictures of the
+// ribbon on one sheet. Writes PNG files into the folder named on the command line; runs offscreen in a configuration
+// folder of its own.
+#include "entrytypes.h"
 #include "icons.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "ribbon.h"
 #include "ribbonbutton.h"
-#include "scripteddialogs.h"
+#include "windowtest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <cstdio>
 
@@ -22,6 +25,29 @@ bool save(const QImage& image, const QString& path) {
     if (image.save(path)) return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
+}
+
+// A new record of each entry type, chosen as a user chooses it; every editor of the type must show whole.
+bool newRecordShots(Form1& w, const QString& folder, const QString& lang) {
+    bool ok = true;
+    QTest::mouseClick(w.SpkToolbar1, Qt::LeftButton, Qt::NoModifier, w.SpkToolbar1->tabRect(0).center());
+    w.showPage(0);
+    for (int type = 0; type < EntryTypeCount; ++type) {
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
+        auto* choice = w.DokuTypWahl->findChildren<QAbstractButton*>().at(type);
+        QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(6, choice->height() / 2));
+        QApplication::processEvents();
+        QString failure;
+        if (!typeEditorsShownWhole(w, &failure)) {
+            std::fprintf(stderr, "%s, %s: %s\n", qPrintable(lang), EntryTypeNames[type], qPrintable(failure));
+            ok = false;
+        }
+        ok &= save(w.grab().toImage(), QStringLiteral("%1/newrecord-%2-%3-%4.png")
+                                           .arg(folder, lang)
+                                           .arg(type, 2, 10, QLatin1Char('0'))
+                                           .arg(QString::fromLatin1(EntryTypeNames[type])));
+    }
+    return ok;
 }
 
 // Every tab and every page of the window in both languages.
@@ -36,8 +62,8 @@ bool windowShots(Form1& w, const QString& folder) {
     for (const char* lang : {"de", "en"}) {
         w.switchLanguage(QString::fromLatin1(lang));
         for (int tab = 0; tab < 5; ++tab) {
-            w.SpkToolbar1->setCurrentTab(tab);
-            if (tab == 1) w.showPage(1);
+            // Clicked as a user clicks them, so that each tab's own layout shows.
+            QTest::mouseClick(w.SpkToolbar1, Qt::LeftButton, Qt::NoModifier, w.SpkToolbar1->tabRect(tab).center());
             QApplication::processEvents();
             ok &= save(w.grab().toImage(),
                        QStringLiteral("%1/window-%2-tab%3.png").arg(folder, QString::fromLatin1(lang)).arg(tab));
@@ -48,6 +74,7 @@ bool windowShots(Form1& w, const QString& folder) {
             ok &= save(w.grab().toImage(),
                        QStringLiteral("%1/window-%2-page%3.png").arg(folder, QString::fromLatin1(lang)).arg(page));
         }
+        ok &= newRecordShots(w, folder, QString::fromLatin1(lang));
     }
     w.switchLanguage(QStringLiteral("de"));
     return ok;
