@@ -111,6 +111,8 @@ public:
     void Ankoppeln();
     // Writes the record position into the status line and clears its activity panel.
     void UpdateStatusBar();
+    // Writes only the record position; it follows every move and reorder of the attached table.
+    void showRecordPosition();
     // The status line (panels 0 to 2).
     StatusBar* statusLine() const { return StatusBar1; }
 

@@ -25,6 +25,10 @@ const QString LayoutPrefix = QStringLiteral("Form1.Tabelle");
 } // namespace
 
 void Form1::connectGrid() {
+    // The status line names the record the grid and the editor show, also after a sort moved it (the table sends
+    // no notices while detached; attaching refreshes the line).
+    connect(&Main, &RecordTable::currentChanged, this, &Form1::showRecordPosition);
+    connect(&Main, &RecordTable::recordsReset, this, &Form1::showRecordPosition);
     connect(Tabelle, &RecordGrid::titleClicked, this, &Form1::TabelleTitleClick);
     connect(Tabelle, &RecordGrid::cellClicked, this, &Form1::TabelleCellClick);
     connect(Tabelle, &RecordGrid::mouseUp, this, &Form1::TabelleMouseUp);

@@ -60,10 +60,15 @@ void Form1::Ankoppeln() {
 
 void Form1::UpdateStatusBar() {
     if (!Main.active()) return;
-    StatusBar1->setPanelText(0, rs(rs_datensatz) + QLatin1Char(' ') + QString::number(Main.recNo()) + QLatin1Char('/') +
-                                    QString::number(Main.recordCount()));
+    showRecordPosition();
     StatusBar1->setPanelText(2, QString());
     StatusBar1->update();
+}
+
+void Form1::showRecordPosition() {
+    if (!Main.active()) return;
+    StatusBar1->setPanelText(0, rs(rs_datensatz) + QLatin1Char(' ') + QString::number(Main.recNo()) + QLatin1Char('/') +
+                                    QString::number(Main.recordCount()));
 }
 
 void Form1::StatusBar1DrawPanel(int panel) {

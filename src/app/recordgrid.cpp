@@ -41,13 +41,33 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
 void RecordGrid::followCurrent() {
     if (table_->controlsDisabled()) return;
     const int row = table_->visibleRowOf(table_->bookmark());
-    if (row < 0) return;
-    const int column = qMax(0, currentIndex().column());
+    if (row < 0) {
+        // A new record that is not stored yet has no row: no other row may look like the editor's record.
+        if (table_->state() == RecordTable::State::Insert && currentIndex().isValid()) {
+            following_ = true;
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            following_ = false;
+        }
+        return;
+    }
+    const int column = currentIndex().isValid() ? currentIndex().column() : qMax(0, lastColumn_);
     const QModelIndex idx = model_->index(row, column);
     if (currentIndex().row() != row) {
+        following_ = true;
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+        following_ = false;
         scrollTo(idx);
     }
+}
+
+void RecordGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) lastColumn_ = current.column();
+    if (following_ || !current.isValid() || table_->controlsDisabled()) return;
+    const RecordTable::Bookmark bm = table_->visibleBookmark(current.row());
+    if (bm == table_->bookmark()) return;
+    // A move the table refuses (a record that cannot be posted) puts the highlight back on the table's record.
+    if (!moveTo(bm)) followCurrent();
 }
 
 bool RecordGrid::moveTo(RecordTable::Bookmark bm) {

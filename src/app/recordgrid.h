@@ -69,6 +69,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    // Whatever moves the highlight (keys of the view included) moves the record table with it.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void followCurrent();
@@ -78,4 +80,6 @@ private:
     SelectedRows selection_;
     QHash<int, int> widths_; // last width of each column that was not hidden
     bool pressedOnCell_ = false;
+    bool following_ = false; // the highlight follows the table, not the other way round
+    int lastColumn_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "columnlayoutstore.h"
+#include "dbedit.h"
 #include "inifile.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -25,6 +26,9 @@ private slots:
     void selectionKeys();
     void selectionCountInStatusLine();
     void sortByTitle();
+    void sortKeepsGridEditorAndStatusTogether();
+    void keysMoveTheRecord_data();
+    void keysMoveTheRecord();
     void rankingAndReset();
     void layoutSurvivesRestartAndLanguage();
     void columnChooser();
@@ -33,6 +37,8 @@ private slots:
     void columnsSurviveNewRecords();
 
 private:
+    // The grid's current row, the record in the editor and the status line name the same record.
+    bool agree(QString* failure);
     void start();
     void fill(int n);
     void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton);
@@ -158,6 +164,61 @@ void TestGrid::sortByTitle() {
     QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("click.wav")));
 }
 
+bool TestGrid::agree(QString* failure) {
+    const int row = w_->Tabelle->currentIndex().row();
+    const QString key = w_->Main.asString(Fld::Kuerzel);
+    const QString status = w_->statusLine()->panelText(0);
+    const QString expected = QStringLiteral("Datensatz %1/%2").arg(w_->Main.recNo()).arg(w_->Main.recordCount());
+    *failure = QStringLiteral("grid row %1 (%2), record %3, editor %4, status \"%5\"")
+                   .arg(row)
+                   .arg(w_->Main.textAt(w_->Main.visibleBookmark(row), Fld::Kuerzel), key, w_->EditKuerzel->text(),
+                        status);
+    return row == w_->Main.visibleRowOf(w_->Main.bookmark()) && w_->EditKuerzel->text() == key && status == expected;
+}
+
+void TestGrid::sortKeepsGridEditorAndStatusTogether() {
+    fill(5);
+    click(1);
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 2/5"));
+    auto header = w_->Tabelle->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
+    // Sorted by title (U, V, W, X, Y) the record "k02" ("Titel X") is the fourth.
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 4/5"));
+    QString failure;
+    QVERIFY2(agree(&failure), qPrintable(failure));
+}
+
+void TestGrid::keysMoveTheRecord_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("current");
+    // Five records; "k03" is current before the key.
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << "k05";
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << "k01";
+    QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier) << "k05";
+    QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << "k01";
+    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << "k04";
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "k04";
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "k02";
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "k05";
+    QTest::newRow("Right keeps the row") << int(Qt::Key_Right) << int(Qt::NoModifier) << "k03";
+}
+
+void TestGrid::keysMoveTheRecord() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, current);
+    fill(5);
+    click(2);
+    QTest::keyClick(w_->Tabelle, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w_->Main.asString(Fld::Kuerzel), current);
+    QString failure;
+    QVERIFY2(agree(&failure), qPrintable(failure));
+}
+
 void TestGrid::rankingAndReset() {
     fill(4);
     auto ratings = [&] {
@@ -253,6 +314,8 @@ void TestGrid::navigationAndNewRecord() {
     QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
     w_->NeuerDatenSatzClick();
     QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QVERIFY(!w_->Tabelle->currentIndex().isValid()); // no stored row stands for the new record
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/3"));
     w_->Main.setAsString(Fld::Autor, QStringLiteral("Anna Berg"));
     w_->Main.setAsString(Fld::Jahr, QStringLiteral("1999"));
     w_->VorigerDatensatzClick(); // posting runs the key rule
