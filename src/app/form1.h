@@ -3,6 +3,7 @@
 #include "columnlayoutstore.h"
 #include "recordtable.h"
 #include "templatelist.h"
+#include "textformatting.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -356,9 +357,9 @@ private:
     void buildAbstractToolBar();
     void loadAbstract(const QString& value);
     void DataSource1DataChange();
-    void toggleStyle(int style);
+    void toggleStyle(TextFormatting::Style style);
     void setParagraphAlignment(Qt::Alignment alignment);
-    void setParagraphNumbering(int style);
+    void setParagraphNumbering(TextFormatting::List list);
     bool storingAbstract_ = false;
     RecordTable::Bookmark loadedAbstractOf_ = 0;
     bool loadedAbstractInsert_ = false;

@@ -1,22 +1,19 @@
 // The rich-text abstract on the page "Inhalt": loading, storing and the formatting commands of its tool bar.
+#include "abstracttext.h"
 #include "dialogservice.h"
 #include "form1.h"
 #include "guard.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
-#include "utf8text.h"
+#include "textformatting.h"
 
 #include <QAction>
 #include <QFontDialog>
 #include <QPainter>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTextList>
 #include <QToolBar>
 
 namespace {
@@ -134,11 +131,12 @@ void Form1::buildAbstractToolBar() {
 // ---------------------------------------------------------------- load and store
 
 void Form1::loadAbstract(const QString& value) {
-    RichMemo1->clear();
-    if (value.isEmpty() || !RtfPlainText::IsRtf(value))
-        RichMemo1->setPlainText(value);
-    else
-        RtfReader::read(value.toUtf8(), RichMemo1->document());
+    AbstractText::load(value, RichMemo1->document());
+    // A fresh cursor at the end: what is typed next takes the loaded text's format, never the format last used in
+    // the editor (an empty abstract starts plain).
+    QTextCursor end(RichMemo1->document());
+    end.movePosition(QTextCursor::End);
+    RichMemo1->setTextCursor(end);
     RichMemo1->document()->setModified(false);
     loadedAbstractOf_ = Main.state() == RecordTable::State::Insert ? 0 : Main.bookmark();
     loadedAbstractInsert_ = Main.state() == RecordTable::State::Insert;
@@ -163,15 +161,9 @@ void Form1::RichMemo1Exit() {
     storingAbstract_ = true;
     guarded(this, [this] {
         Main.edit();
-        const QByteArray rtf = RtfWriter::write(RichMemo1->document());
-        const int limit = Main.field(Fld::Abstrakt).size;
-        if (rtf.size() <= limit) {
-            Main.setAsUtf8(Fld::Abstrakt, rtf);
-        } else {
-            // Cut RTF would be unreadable: the plain text is kept instead, and the user is told.
-            DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
-            Main.setAsUtf8(Fld::Abstrakt, Utf8Text::cut(RichMemo1->toPlainText().toUtf8(), limit));
-        }
+        const AbstractText::Stored stored = AbstractText::store(RichMemo1->document(), Main.field(Fld::Abstrakt).size);
+        if (stored.formattingDropped) DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
+        Main.setAsUtf8(Fld::Abstrakt, stored.value);
         Main.post();
         RichMemo1->document()->setModified(false);
     });
@@ -180,43 +172,21 @@ void Form1::RichMemo1Exit() {
 
 // ---------------------------------------------------------------- formatting commands
 
-void Form1::toggleStyle(int style) {
-    QTextCursor c = RichMemo1->textCursor();
-    if (!c.hasSelection()) return;
-    QTextCursor at(RichMemo1->document());
-    at.setPosition(c.selectionStart() + 1);
-    const QTextCharFormat current = at.charFormat();
-    bool has = false;
-    QTextCharFormat change;
-    switch (style) {
-    case 0:
-        has = current.fontWeight() >= QFont::Bold;
-        change.setFontWeight(has ? QFont::Normal : QFont::Bold);
-        break;
-    case 1:
-        has = current.fontItalic();
-        change.setFontItalic(!has);
-        break;
-    default:
-        has = current.fontUnderline();
-        change.setFontUnderline(!has);
-        break;
-    }
-    change.setForeground(Qt::black);
-    c.mergeCharFormat(change);
-    RichMemo1->document()->setModified(true);
+void Form1::toggleStyle(TextFormatting::Style style) {
+    if (TextFormatting::toggleStyle(RichMemo1->textCursor(), style))
+        RichMemo1->document()->setModified(true);
 }
 
 void Form1::ToolButtonFettClick() {
-    toggleStyle(0);
+    toggleStyle(TextFormatting::Style::Bold);
 }
 
 void Form1::ToolButtonKursivClick() {
-    toggleStyle(1);
+    toggleStyle(TextFormatting::Style::Italic);
 }
 
 void Form1::ToolButtonUnterstrichenClick() {
-    toggleStyle(2);
+    toggleStyle(TextFormatting::Style::Underline);
 }
 
 void Form1::RichFontSettingClick() {
@@ -230,9 +200,7 @@ void Form1::RichFontSettingClick() {
 }
 
 void Form1::setParagraphAlignment(Qt::Alignment alignment) {
-    QTextBlockFormat f;
-    f.setAlignment(alignment);
-    RichMemo1->textCursor().mergeBlockFormat(f);
+    TextFormatting::setAlignment(RichMemo1->textCursor(), alignment);
     RichMemo1->document()->setModified(true);
 }
 
@@ -252,47 +220,17 @@ void Form1::RichAlignJustifyClick() {
     setParagraphAlignment(Qt::AlignJustify);
 }
 
-void Form1::setParagraphNumbering(int style) {
-    QTextCursor c = RichMemo1->textCursor();
-    QTextCursor start(RichMemo1->document());
-    start.setPosition(c.selectionStart());
-    QTextList* list = start.currentList();
-    const bool same =
-        list && (style == QTextListFormat::ListDecimal ? list->format().style() == QTextListFormat::ListDecimal
-                                                       : list->format().style() == QTextListFormat::ListDisc);
-    c.beginEditBlock();
-    if (same) {
-        // Off for the paragraphs of the selection: they leave their list.
-        QTextBlock block = RichMemo1->document()->findBlock(c.selectionStart());
-        const QTextBlock last = RichMemo1->document()->findBlock(c.selectionEnd());
-        while (block.isValid()) {
-            if (QTextList* l = block.textList()) l->remove(block);
-            QTextCursor bc(block);
-            QTextBlockFormat bf = bc.blockFormat();
-            bf.setIndent(0);
-            bc.setBlockFormat(bf);
-            if (block == last) break;
-            block = block.next();
-        }
-    } else {
-        QTextListFormat f;
-        f.setStyle(QTextListFormat::Style(style));
-        f.setIndent(1);
-        if (style == QTextListFormat::ListDecimal) {
-            f.setNumberSuffix(QStringLiteral("."));
-        }
-        c.createList(f);
-    }
-    c.endEditBlock();
+void Form1::setParagraphNumbering(TextFormatting::List list) {
+    TextFormatting::toggleList(RichMemo1->textCursor(), list);
     RichMemo1->document()->setModified(true);
 }
 
 void Form1::RichBulletsClick() {
-    setParagraphNumbering(QTextListFormat::ListDisc);
+    setParagraphNumbering(TextFormatting::List::Bullets);
 }
 
 void Form1::RichNumbersClick() {
-    setParagraphNumbering(QTextListFormat::ListDecimal);
+    setParagraphNumbering(TextFormatting::List::Numbers);
 }
 
 void Form1::RichCopyTextClick() {

@@ -35,6 +35,7 @@ private slots:
     void pageShowsCurrentRecord();
     void typedTextIsNeverLost();
     void styleToggles();
+    void newRecordStartsWithPlainFormat();
     void alignmentAndNumbering();
     void tooLongRtfKeepsPlainText();
     void exportWritesPlainText();
@@ -142,6 +143,35 @@ void TestAbstract::styleToggles() {
     select(e, 2, 2);
     w_->ToolButtonUnterstrichenClick(); // an empty selection changes nothing
     QVERIFY(!formatAt(e, 1).fontUnderline());
+}
+
+void TestAbstract::newRecordStartsWithPlainFormat() {
+    record(QStringLiteral("a"), QString());
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    w_->showPage(2);
+    QTextEdit* e = w_->RichMemo1;
+    auto button = [&](const char* name) {
+        return w_->BCToolBar1->widgetForAction(w_->BCToolBar1->findChild<QAction*>(QString::fromLatin1(name)));
+    };
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::keyClicks(e, QStringLiteral("Alt"));
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(button("ToolButton3"), Qt::LeftButton); // bold
+    QTest::mouseClick(button("ToolButton4"), Qt::LeftButton); // italic
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, QStringLiteral("er"));
+    QVERIFY(formatAt(e, 4).fontItalic());
+    QTest::mouseClick(w_->findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(e->toPlainText(), QString());
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::keyClicks(e, QStringLiteral("Neu"));
+    QCOMPARE(e->toPlainText(), QStringLiteral("Neu"));
+    for (int pos = 0; pos < 3; ++pos) {
+        QVERIFY(!formatAt(e, pos).fontItalic());
+        QVERIFY(formatAt(e, pos).fontWeight() < QFont::Bold);
+    }
 }
 
 void TestAbstract::alignmentAndNumbering() {

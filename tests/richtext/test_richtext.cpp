@@ -1,6 +1,8 @@
+#include "abstracttext.h"
 #include "rtfplaintext.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
+#include "textformatting.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -124,6 +126,14 @@ private slots:
     void malformedInput_data();
     void malformedInput();
     void randomInput();
+    void abstractLoadStartsPlain_data();
+    void abstractLoadStartsPlain();
+    void abstractStoreFallsBackToPlainText_data();
+    void abstractStoreFallsBackToPlainText();
+    void styleToggle_data();
+    void styleToggle();
+    void alignmentOfTouchedParagraphs();
+    void listToggles();
 };
 
 void TestRichText::roundTrip_data() {
@@ -371,6 +381,166 @@ void TestRichText::randomInput() {
         QVERIFY(RtfReader::read(RtfWriter::write(&document), &back));
         QCOMPARE(back.toPlainText(), document.toPlainText());
     }
+}
+
+void TestRichText::abstractLoadStartsPlain_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typedBold"); // text typed at the end takes the format of the loaded text's end
+    QTest::newRow("empty") << QString() << QString() << false;
+    QTest::newRow("plain text") << QStringLiteral("Hello {\\b not RTF}") << QStringLiteral("Hello {\\b not RTF}") << false;
+    QTest::newRow("RTF") << QStringLiteral("{\\rtf1\\ansi und {\\b Fett}}") << QStringLiteral("und Fett") << true;
+    QTest::newRow("\\rtf1 in the middle") << QStringLiteral("x {\\rtf1 {\\b y} z}") << QStringLiteral("x y z") << false;
+}
+
+void TestRichText::abstractLoadStartsPlain() {
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(bool, typedBold);
+    // The document held italic text before: nothing of its format may reach the loaded value.
+    QTextDocument document;
+    QTextCursor before(&document);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    before.insertText(QStringLiteral("earlier record"), italic);
+    AbstractText::load(value, &document);
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(!document.isUndoAvailable());
+    QTextCursor typing(&document);
+    typing.movePosition(QTextCursor::End);
+    typing.insertText(QStringLiteral("!"));
+    const QTextCharFormat typed = formatOf(document, QStringLiteral("!"));
+    QVERIFY(!typed.fontItalic());
+    QCOMPARE(typed.fontWeight() >= QFont::Bold, typedBold);
+}
+
+void TestRichText::abstractStoreFallsBackToPlainText_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("RTF fits") << 10000 << false;
+    QTest::newRow("RTF too long, the text fits") << 400 << true;
+    QTest::newRow("text cut inside a two-byte character") << 31 << true;
+}
+
+void TestRichText::abstractStoreFallsBackToPlainText() {
+    QFETCH(int, limit);
+    QFETCH(bool, dropped);
+    QTextDocument document;
+    QTextCursor c(&document);
+    for (int i = 0; i < 20; ++i) {
+        QTextCharFormat f;
+        f.setForeground(QColor::fromHsv(i * 17, 255, 200));
+        c.insertText(QString::fromUtf8("äöü "), f);
+    }
+    const AbstractText::Stored stored = AbstractText::store(&document, limit);
+    QCOMPARE(stored.formattingDropped, dropped);
+    QVERIFY(stored.value.size() <= limit);
+    if (!dropped) {
+        QVERIFY(RtfPlainText::IsRtf(QString::fromUtf8(stored.value)));
+        QCOMPARE(RtfPlainText::fromRtf(stored.value), document.toPlainText());
+        return;
+    }
+    // The plain text, or as many whole characters of it as fit.
+    const QString plain = document.toPlainText();
+    const QString text = QString::fromUtf8(stored.value);
+    QCOMPARE(text.toUtf8(), stored.value);
+    QVERIFY(plain.startsWith(text));
+    QVERIFY(text == plain || plain.left(text.size() + 1).toUtf8().size() > limit);
+}
+
+void TestRichText::styleToggle_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("on");
+    // "abcdef": "abc" is bold, italic, underlined and red; the selection runs from "from" to the end.
+    for (const auto& [name, style] : {std::pair<const char*, TextFormatting::Style>{"bold", TextFormatting::Style::Bold},
+                                      {"italic", TextFormatting::Style::Italic},
+                                      {"underline", TextFormatting::Style::Underline}}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 off from a styled start").arg(QLatin1String(name))))
+            << int(style) << 0 << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 on from a plain start").arg(QLatin1String(name))))
+            << int(style) << 3 << true;
+    }
+}
+
+void TestRichText::styleToggle() {
+    QFETCH(int, style);
+    QFETCH(int, from);
+    QFETCH(bool, on);
+    QTextDocument document(QStringLiteral("abcdef"));
+    QTextCursor c(&document);
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    QTextCharFormat marked;
+    marked.setFontWeight(QFont::Bold);
+    marked.setFontItalic(true);
+    marked.setFontUnderline(true);
+    marked.setForeground(Qt::red);
+    c.mergeCharFormat(marked);
+    auto has = [&](int pos) {
+        QTextCursor at(&document);
+        at.setPosition(pos + 1);
+        const QTextCharFormat f = at.charFormat();
+        switch (TextFormatting::Style(style)) {
+        case TextFormatting::Style::Bold:
+            return f.fontWeight() >= QFont::Bold;
+        case TextFormatting::Style::Italic:
+            return f.fontItalic();
+        default:
+            return f.fontUnderline();
+        }
+    };
+    QTextCursor empty(&document);
+    empty.setPosition(from);
+    QVERIFY(!TextFormatting::toggleStyle(empty, TextFormatting::Style(style))); // no selection: nothing
+    QCOMPARE(has(from), from == 0);
+    QTextCursor selection(&document);
+    selection.setPosition(from);
+    selection.setPosition(6, QTextCursor::KeepAnchor);
+    QVERIFY(TextFormatting::toggleStyle(selection, TextFormatting::Style(style)));
+    for (int pos = from; pos < 6; ++pos) {
+        QCOMPARE(has(pos), on);
+        QTextCursor at(&document);
+        at.setPosition(pos + 1);
+        QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::black));
+    }
+    if (from == 0) { // the other styles stay
+        QTextCursor at(&document);
+        at.setPosition(1);
+        const QTextCharFormat f = at.charFormat();
+        const int kept = int(f.fontWeight() >= QFont::Bold) + int(f.fontItalic()) + int(f.fontUnderline());
+        QCOMPARE(kept, 2);
+    }
+}
+
+void TestRichText::alignmentOfTouchedParagraphs() {
+    QTextDocument document(QStringLiteral("eins\nzwei\ndrei"));
+    QTextCursor c(&document);
+    c.setPosition(2);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    TextFormatting::setAlignment(c, Qt::AlignRight);
+    QCOMPARE(alignmentOf(document, QStringLiteral("eins")), Qt::AlignRight);
+    QCOMPARE(alignmentOf(document, QStringLiteral("zwei")), Qt::AlignRight);
+    QVERIFY(alignmentOf(document, QStringLiteral("drei")) != Qt::AlignRight);
+}
+
+void TestRichText::listToggles() {
+    QTextDocument document(QStringLiteral("eins\nzwei\ndrei"));
+    QTextCursor c(&document);
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    TextFormatting::toggleList(c, TextFormatting::List::Bullets);
+    QCOMPARE(listStyleOf(document, QStringLiteral("eins")), QTextListFormat::ListDisc);
+    QCOMPARE(listStyleOf(document, QStringLiteral("zwei")), QTextListFormat::ListDisc);
+    QCOMPARE(listStyleOf(document, QStringLiteral("drei")), QTextListFormat::ListStyleUndefined);
+    TextFormatting::toggleList(c, TextFormatting::List::Numbers); // bullets become numbers
+    QCOMPARE(listStyleOf(document, QStringLiteral("eins")), QTextListFormat::ListDecimal);
+    QCOMPARE(itemTextOf(document, QStringLiteral("eins")), QStringLiteral("1."));
+    QCOMPARE(itemTextOf(document, QStringLiteral("zwei")), QStringLiteral("2."));
+    TextFormatting::toggleList(c, TextFormatting::List::Numbers); // and go again
+    QCOMPARE(listStyleOf(document, QStringLiteral("eins")), QTextListFormat::ListStyleUndefined);
+    QCOMPARE(listStyleOf(document, QStringLiteral("zwei")), QTextListFormat::ListStyleUndefined);
+    QCOMPARE(document.findBlockByNumber(0).blockFormat().indent(), 0);
 }
 
 QTEST_MAIN(TestRichText)
