@@ -295,6 +295,7 @@ void Form1::buildErweitertPage() {
     BtISBN = new QToolButton(fields);
     BtISBN->setObjectName(QStringLiteral("BtISBN"));
     BtISBN->setIcon(Icons::get(Icons::Id::Search));
+    BtISBN->setEnabled(false); // until an entry type that allows the lookup is shown
     BtAmazon = new QToolButton(fields);
     BtAmazon->setObjectName(QStringLiteral("BtAmazon"));
     BtAmazon->setIcon(Icons::get(Icons::Id::Language));

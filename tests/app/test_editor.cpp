@@ -45,6 +45,7 @@ private slots:
     void twoColumnLayout();
     void identifierEditors_data();
     void identifierEditors();
+    void lookupButtonOffAtFirstStart();
     void sameTypeKeepsEditors();
     void unknownTypeKeepsPanel();
     void choosingTypeOnEmptyTableCreatesRecord();
@@ -258,6 +259,15 @@ void TestEditor::identifierEditors() {
     QCOMPARE(w_->findChild<QLabel*>(QStringLiteral("LabelEAN"))->isEnabled(), ean);
     QCOMPARE(w_->EditISBN->isEnabled(), isbn);
     QCOMPARE(w_->EditISSN->isEnabled(), issn);
+    QCOMPARE(w_->BtISBN->isEnabled(), isbn); // the lookup goes with the ISBN
+}
+
+void TestEditor::lookupButtonOffAtFirstStart() {
+    // The first start shows no entry type, so none allows the lookup yet.
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->showPage(1);
+    QVERIFY(w_->BtISBN->isVisible());
+    QVERIFY(!w_->BtISBN->isEnabled());
 }
 
 void TestEditor::sameTypeKeepsEditors() {
