@@ -5,6 +5,7 @@
 
 namespace {
 const int PanelWidths[] = {150, 30, 250};
+constexpr int TextMargin = 4; // between a panel's frame and its text
 }
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
@@ -22,11 +23,17 @@ void StatusBar::setSymbol(const QPixmap& picture, const QPoint& offset) {
     offset_ = offset;
 }
 
+int StatusBar::panelWidth(int panel) const {
+    // The record position grows with the table ("Datensatz 100000/100000"): its panel widens rather than cut it.
+    if (panel == 0) return qMax(PanelWidths[0], fontMetrics().horizontalAdvance(texts_[0]) + 2 * TextMargin + 4);
+    return PanelWidths[panel];
+}
+
 QRect StatusBar::panelRect(int panel) const {
     int left = 0;
     for (int i = 0; i < panel; ++i)
-        left += PanelWidths[i];
-    const int width = panel == 2 ? qMax(PanelWidths[2], this->width() - left) : PanelWidths[panel];
+        left += panelWidth(i);
+    const int width = panel == 2 ? qMax(PanelWidths[2], this->width() - left) : panelWidth(panel);
     return QRect(left, 0, width, height());
 }
 
@@ -47,7 +54,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
             continue;
         }
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(texts_[i], Qt::ElideRight, r.width() - 8));
+        p.drawText(r.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(texts_[i], Qt::ElideRight, r.width() - 2 * TextMargin));
     }
 }

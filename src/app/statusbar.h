@@ -29,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int panelWidth(int panel) const;
     QStringList texts_{QString(), QString(), QString()};
     QPixmap symbol_;
     QPoint offset_;

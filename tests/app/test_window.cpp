@@ -34,6 +34,8 @@ private slots:
     void detachAndAttach();
     void detachSurvivesFailure();
     void statusLine();
+    void statusLineShowsLargeNumbersWhole_data();
+    void statusLineShowsLargeNumbersWhole();
     void gridTitlesAndHiddenColumnsFollowFields();
     void stylesSoundsAndJuraBib();
     void pageLayoutAndClosing();
@@ -156,6 +158,25 @@ void TestWindow::statusLine() {
     w_->statusLine()->grab(); // draws the panels
     QCOMPARE(w_->statusLine()->symbolOffset(), QPoint(0, 0));
     QCOMPARE(w_->statusLine()->symbol().toImage(), Icons::pixmap(Icons::Id::Filtered, 16).toImage());
+}
+
+void TestWindow::statusLineShowsLargeNumbersWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("de") << "de";
+    QTest::newRow("en") << "en";
+}
+
+void TestWindow::statusLineShowsLargeNumbersWhole() {
+    QFETCH(QString, language);
+    w_->switchLanguage(language);
+    StatusBar* line = w_->statusLine();
+    const QString text = rs(rs_datensatz) + QStringLiteral(" 100000/100000");
+    line->setPanelText(0, text);
+    // The text fits inside the panel's frame with room to spare, and the symbol's panel moves aside.
+    QVERIFY(line->panelRect(0).width() - 10 >= line->fontMetrics().horizontalAdvance(text));
+    QVERIFY(line->panelRect(1).left() >= line->panelRect(0).right());
+    line->setPanelText(0, rs(rs_datensatz) + QStringLiteral(" 1/1"));
+    QCOMPARE(line->panelRect(0).width(), 150);
 }
 
 void TestWindow::gridTitlesAndHiddenColumnsFollowFields() {
