@@ -126,6 +126,8 @@ public:
     void SetStyle(int style);
     // Plays a sound file of the configuration folder when sounds are on.
     void klang(const QString& fileName);
+    // Gives the buttons that show only a picture their tool tips and accessible names in the current language.
+    void describePictureButtons();
     // Height in pixels of the text in the window's font.
     int TextHeightInFormFont(const QString& text) const;
 

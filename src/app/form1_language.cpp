@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -116,6 +117,9 @@ void Form1::SetSprache() {
     for (int i = 0; i < 5; ++i)
         KPageControl->setTabText(i, rs(pages[i]));
 
+    // Buttons that show only a picture say what they do as tool tip and to screen readers.
+    describePictureButtons();
+
     // The user-field page, the status reset and the link below the address.
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
     StatusReset->setToolTip(rs(rs_statusreset));
@@ -161,6 +165,43 @@ void Form1::SetSprache() {
 
     // The current record is shown again in place.
     if (Main.active()) showCurrentRecord();
+}
+
+void Form1::describePictureButtons() {
+    struct Described {
+        const char* name;
+        RsId text;
+    };
+    static const Described Buttons[] = {
+        {"ToolButton3", rs_fett},
+        {"ToolButton5", rs_unterstrichen},
+        {"ToolButton4", rs_kursiv},
+        {"RichFontSetting", rs_x_schriftart},
+        {"RichAlignLeft", rs_x_linksbuendig},
+        {"RichAlignCenter", rs_x_zentriert},
+        {"RichAlighRight", rs_x_rechtsbuendig},
+        {"RichAlignJustify", rs_x_blocksatz},
+        {"RichBullets", rs_x_aufzaehlung},
+        {"RichNumbers", rs_x_nummerierung},
+        {"RichCopyText", rs_x_kopieren},
+        {"RichPasteFromClipboard", rs_x_einfuegen},
+        {"RichCut", rs_x_ausschneiden},
+        {"RichUndo", rs_x_rueckgaengig},
+        {"BtNeuesFeld", rs_x_benutzerfeld_neu},
+        {"BtFeldLoeschen", rs_x_benutzerfeld_loeschen},
+    };
+    for (const Described& d : Buttons) {
+        const QString name = QString::fromLatin1(d.name);
+        QWidget* button = findChild<QWidget*>(name);
+        if (auto* action = BCToolBar1->findChild<QAction*>(name)) {
+            action->setText(rs(d.text));
+            action->setToolTip(rs(d.text));
+            button = BCToolBar1->widgetForAction(action);
+        }
+        if (!button) continue;
+        button->setToolTip(rs(d.text));
+        button->setAccessibleName(rs(d.text));
+    }
 }
 
 void Form1::switchLanguage(const QString& code) {

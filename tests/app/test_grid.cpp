@@ -10,6 +10,8 @@
 #include "windowtest.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableWidget>
@@ -33,6 +35,8 @@ private slots:
     void layoutSurvivesRestartAndLanguage();
     void columnChooser();
     void chooserWidthValidation();
+    void chooserShowsTheWidthColumnWhole();
+    void chooserWidthZeroKeepsTickedColumnVisible();
     void navigationAndNewRecord();
     void columnsSurviveNewRecords();
 
@@ -303,6 +307,52 @@ void TestGrid::chooserWidthValidation() {
     QCOMPARE(width->text(), before);
     width->setText(QStringLiteral("-5"));
     QCOMPARE(width->text(), QStringLiteral("0"));
+}
+
+void TestGrid::chooserShowsTheWidthColumnWhole() {
+    RxDBGridColumsForm form(w_->Tabelle, w_.get());
+    form.FillColumnsGrid();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTableWidget* list = form.list();
+    QVERIFY(list->verticalScrollBar()->isVisible()); // 47 rows need the scroll bar
+    QVERIFY(list->columnViewportPosition(2) + list->columnWidth(2) <= list->viewport()->width());
+    QVERIFY(list->columnWidth(2) >= 60);
+    QVERIFY(list->columnWidth(1) > 100);
+    // Every button without a caption says what it does.
+    for (const char* name : {"Alle", "sbUp", "sbDown", "btnApply", "btnOK"}) {
+        auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY2(!button->accessibleName().isEmpty(), name);
+        QVERIFY2(!button->toolTip().isEmpty() || !button->text().isEmpty(), name);
+    }
+    QCOMPARE(form.findChild<QAbstractButton*>(QStringLiteral("sbUp"))->toolTip(), QStringLiteral("Spalte nach oben"));
+}
+
+void TestGrid::chooserWidthZeroKeepsTickedColumnVisible() {
+    RecordGrid* g = w_->Tabelle;
+    RxDBGridColumsForm form(g, w_.get());
+    form.FillColumnsGrid();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTableWidget* list = form.list();
+    QCOMPARE(list->item(2, 1)->text(), QStringLiteral("Titel"));
+    // The user types 0 into the width of the ticked column "Titel".
+    const QRect cell = list->visualItemRect(list->item(2, 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(list, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != list);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key_Return); // ends the cell's editing, not the dialog
+    QTRY_COMPARE(list->item(2, 2)->text(), QStringLiteral("0"));
+    QVERIFY(form.isVisible());
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    QVERIFY(!g->isColumnHidden(Fld::Titel));
+    QVERIFY(g->columnWidth(Fld::Titel) > 0);
+    QCOMPARE(g->columnWidth(Fld::Titel), g->horizontalHeader()->defaultSectionSize());
 }
 
 void TestGrid::navigationAndNewRecord() {

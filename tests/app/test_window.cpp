@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -40,6 +41,7 @@ private slots:
     void stylesSoundsAndJuraBib();
     void pageLayoutAndClosing();
     void outputTabLeavesOnlyThePageTabs();
+    void pictureButtonsSayWhatTheyDo();
     void aboutBox();
 
 private:
@@ -247,6 +249,28 @@ void TestWindow::outputTabLeavesOnlyThePageTabs() {
     const QRect tabs(w_->KPageControl->tabBar()->mapTo(w_.get(), QPoint(0, 0)), w_->KPageControl->tabBar()->size());
     QVERIFY(w_->Panel_Tabelle->mapTo(w_.get(), QPoint(0, 0)).y() >= tabs.bottom()); // the tabs stay whole
     QVERIFY(w_->KPageControl->tabBar()->visibleRegion().boundingRect() == w_->KPageControl->tabBar()->rect());
+}
+
+void TestWindow::pictureButtonsSayWhatTheyDo() {
+    QList<QWidget*> buttons;
+    for (QAction* a : w_->BCToolBar1->actions())
+        if (!a->isSeparator()) buttons << w_->BCToolBar1->widgetForAction(a);
+    buttons << w_->findChild<QWidget*>(QStringLiteral("BtNeuesFeld"))
+            << w_->findChild<QWidget*>(QStringLiteral("BtFeldLoeschen"));
+    QCOMPARE(buttons.size(), 16);
+    QStringList german;
+    for (QWidget* b : buttons) {
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        QCOMPARE(b->accessibleName(), b->toolTip());
+        german << b->toolTip();
+    }
+    QCOMPARE(german.first(), QStringLiteral("Fett"));
+    QCOMPARE(QSet<QString>(german.begin(), german.end()).size(), 16); // each says something of its own
+    w_->switchLanguage(QStringLiteral("en"));
+    for (int i = 0; i < buttons.size(); ++i) {
+        QVERIFY(buttons[i]->toolTip() != german[i]);
+        QCOMPARE(buttons[i]->accessibleName(), buttons[i]->toolTip());
+    }
 }
 
 void TestWindow::aboutBox() {

@@ -15,7 +15,13 @@
 
 namespace {
 constexpr int WidthWhenNoNumber = 65;
+
+// A button without a caption says what it does as its tool tip and to screen readers.
+void describe(QWidget* button, const QString& text) {
+    button->setToolTip(text);
+    button->setAccessibleName(text);
 }
+} // namespace
 
 RxDBGridColumsForm::RxDBGridColumsForm(RecordGrid* grid, QWidget* parent) : QDialog(parent), grid_(grid) {
     setObjectName(QStringLiteral("TrxDBGridColumsForm"));
@@ -31,6 +37,8 @@ RxDBGridColumsForm::RxDBGridColumsForm(RecordGrid* grid, QWidget* parent) : QDia
     StringGrid1->setColumnWidth(0, 30);
     StringGrid1->setColumnWidth(1, 375);
     StringGrid1->setColumnWidth(2, 60);
+    // The title column gives way to the scroll bar, so the width column always shows whole.
+    StringGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     auto* h0 = new QTableWidgetItem(QString());
     auto* h1 = new QTableWidgetItem(Icons::get(Icons::Id::ColumnChooser), QString());
     auto* h2 = new QTableWidgetItem(QStringLiteral("<---->"));
@@ -41,18 +49,21 @@ RxDBGridColumsForm::RxDBGridColumsForm(RecordGrid* grid, QWidget* parent) : QDia
     auto* bottom = new QHBoxLayout;
     Alle = new QCheckBox(this);
     Alle->setObjectName(QStringLiteral("Alle"));
-    Alle->setToolTip(rs(rs_alle_auswaehlen));
+    describe(Alle, rs(rs_alle_auswaehlen));
     sbUp = new QToolButton(this);
     sbUp->setObjectName(QStringLiteral("sbUp"));
     sbUp->setArrowType(Qt::UpArrow);
+    describe(sbUp, rs(rs_x_spalte_nach_oben));
     sbDown = new QToolButton(this);
     sbDown->setObjectName(QStringLiteral("sbDown"));
     sbDown->setArrowType(Qt::DownArrow);
+    describe(sbDown, rs(rs_x_spalte_nach_unten));
     btnApply = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString(), this);
     btnApply->setObjectName(QStringLiteral("btnApply"));
-    btnApply->setToolTip(rs(rs_anwenden));
+    describe(btnApply, rs(rs_anwenden));
     btnOK = new QPushButton(rs(rs_ok), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setAccessibleName(rs(rs_ok));
     QFont bold = btnOK->font();
     bold.setBold(true);
     btnOK->setFont(bold);
@@ -121,8 +132,12 @@ void RxDBGridColumsForm::ApplyColumnsGrid() {
         grid_->setColumnHidden(field, StringGrid1->item(row, 0)->checkState() != Qt::Checked);
         grid_->moveColumnTo(field, row);
         bool ok = false;
-        const int width = StringGrid1->item(row, 2)->text().trimmed().toInt(&ok);
-        grid_->setKnownColumnWidth(field, ok ? width : WidthWhenNoNumber);
+        int width = StringGrid1->item(row, 2)->text().trimmed().toInt(&ok);
+        if (!ok)
+            width = WidthWhenNoNumber;
+        else if (width <= 0)
+            width = grid_->horizontalHeader()->defaultSectionSize(); // a width of 0 would hide a ticked column
+        grid_->setKnownColumnWidth(field, width);
     }
 }
 
