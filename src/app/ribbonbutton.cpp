@@ -1,9 +1,11 @@
 #include "ribbonbutton.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +46,15 @@ void RibbonButton::setDropDownMenu(QMenu* menu) {
         connect(menu_, &QMenu::aboutToHide, this, [this] {
             menuOpen_ = false;
             update();
+            // While the menu held the pointer, the X server does not tell the button that the pointer left it, so
+            // it would keep its hover look: once the menu is gone, the pointer's real place decides.
+            QTimer::singleShot(0, this, [this] {
+                if (!rect().contains(mapFromGlobal(QCursor::pos()))) {
+                    setAttribute(Qt::WA_UnderMouse, false);
+                    hoverArrow_ = false;
+                }
+                update();
+            });
         });
 }
 

@@ -143,6 +143,8 @@ private slots:
     void largeButtonClicks();
     void inertButtonPartDoesNothing();
     void dropDownOpensOnAnyClick();
+    void menuButtonsLookPlainAfterTheirMenuCloses_data();
+    void menuButtonsLookPlainAfterTheirMenuCloses();
     void radioColumnsAreExclusiveOnTheirOwn();
     void captionLines_data();
     void captionLines();
@@ -293,6 +295,50 @@ void TestRibbon::dropDownOpensOnAnyClick() {
     button->setEnabled(false);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 12));
     QCOMPARE(shown.count(), 1);
+}
+
+void TestRibbon::menuButtonsLookPlainAfterTheirMenuCloses_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("choose"); // an item is chosen; else the menu is closed with Escape
+    QTest::newRow("drop-down, item chosen") << "SprachenauswahlButton" << true;
+    QTest::newRow("drop-down, Escape") << "SprachenauswahlButton" << false;
+    QTest::newRow("split button, item chosen") << "SpkStil" << true;
+    QTest::newRow("split button, Escape") << "SpkStil" << false;
+}
+
+void TestRibbon::menuButtonsLookPlainAfterTheirMenuCloses() {
+    QFETCH(QString, button);
+    QFETCH(bool, choose);
+    Demo d;
+    d.ribbon.setCurrentTab(3);
+    d.ribbon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.ribbon));
+    auto* b = d.ribbon.findChild<RibbonButton*>(button);
+    QMenu* menu = b->dropDownMenu();
+    QCursor::setPos(d.ribbon.mapToGlobal(QPoint(d.ribbon.width() - 5, d.ribbon.height() - 5)));
+    const QImage plain = b->grab().toImage();
+    // The user points at the button and clicks its menu part.
+    const QPoint at = b->arrowPartRect().center();
+    QCursor::setPos(b->mapToGlobal(at));
+    QTest::mouseMove(b, at);
+    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+    QVERIFY(menu->isVisible());
+    // Under X11 the button still counts as under the pointer while its menu is open, and no leave follows when the
+    // pointer goes elsewhere during the menu's grab.
+    b->setAttribute(Qt::WA_UnderMouse, true);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    if (choose) {
+        const QPoint item = menu->actionGeometry(menu->actions().first()).center();
+        QCursor::setPos(menu->mapToGlobal(item)); // the pointer leaves the button for the menu
+        QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+    } else {
+        QCursor::setPos(d.ribbon.mapToGlobal(QPoint(d.ribbon.width() - 5, d.ribbon.height() - 5)));
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!menu->isVisible());
+    QCursor::setPos(d.ribbon.mapToGlobal(QPoint(d.ribbon.width() - 5, d.ribbon.height() - 5)));
+    QTest::qWait(20);
+    QCOMPARE(b->grab().toImage(), plain);
 }
 
 void TestRibbon::radioColumnsAreExclusiveOnTheirOwn() {
