@@ -2,12 +2,12 @@
 the close question answered "Nein" and "Ja", and what the first run wrote and the second run loads. Removes its configuration folder."""
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
+from recordfile import read_record_file
 from xclient import Display
 
 program = os.path.abspath(sys.argv[1])
@@ -25,22 +25,6 @@ def wait_exit(proc, timeout=20):
         return proc.wait(timeout)
     except subprocess.TimeoutExpired:
         return None
-
-
-def record_file_rows(path):
-    """Number of bytes after the header of a record file (0 when it holds no row)."""
-    data = open(path, "rb").read()
-    assert data[:13] == b"BinBufDataSet" and data[13] == 20
-    pos = 14
-    (n,) = struct.unpack_from("<H", data, pos)
-    pos += 2
-    for _ in range(n):
-        for _ in range(2):
-            (length,) = struct.unpack_from("<i", data, pos)
-            pos += 4 + length
-        pos += 5
-    pos += 4
-    return n, len(data) - pos
 
 
 def answer_close_question(main, key):
@@ -91,8 +75,8 @@ try:
               "quorix.ini holds Language and Filename in section Default")
     check(os.path.isfile(qfl), '"Ja" wrote quorix.qfl')
     if os.path.isfile(qfl):
-        fields, rest = record_file_rows(qfl)
-        check(fields == 47 and rest == 0, "quorix.qfl holds the 47 fields and no record")
+        fields, records = read_record_file(qfl)
+        check(len(fields) == 47 and not records, "quorix.qfl holds the 47 fields and no record")
 
     proc = subprocess.Popen([program], env=env)
     main = x.wait_for("Quorix - quorix.qfl")
