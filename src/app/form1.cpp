@@ -83,7 +83,7 @@ void Form1::FormCreate() {
     DataFileName = Settings->readString(QStringLiteral("Default"), QStringLiteral("Filename"),
                                         ConfigDir + QStringLiteral("quorix.qfl"));
     LanguageCode = Settings->readString(QStringLiteral("Default"), QStringLiteral("Language"), QStringLiteral("de"));
-    Language::apply(LanguageCode, Language::defaultFolders());
+    applyLanguage();
     SetSprache();
     setWindowTitle(QStringLiteral("Quorix - ") + QFileInfo(DataFileName).fileName());
     if (!QFileInfo::exists(ConfigDir + QStringLiteral("quorix.wav"))) writeSoundFiles();

@@ -122,6 +122,8 @@ public:
     void SetSprache();
     // Switches the interface language and applies it.
     void switchLanguage(const QString& code);
+    // Loads the texts of LanguageCode: the program's own catalogue and Qt's.
+    void applyLanguage();
     // Gives the ribbon the look and background of a style (0..4).
     void SetStyle(int style);
     // Plays a sound file of the configuration folder when sounds are on.

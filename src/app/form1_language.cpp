@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "inifile.h"
 #include "language.h"
+#include "qttranslations.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -206,8 +207,13 @@ void Form1::describePictureButtons() {
 
 void Form1::switchLanguage(const QString& code) {
     LanguageCode = code;
-    Language::apply(code, Language::defaultFolders());
+    applyLanguage();
     SetSprache();
+}
+
+void Form1::applyLanguage() {
+    Language::apply(LanguageCode, Language::defaultFolders());
+    QtTranslations::apply(LanguageCode);
 }
 
 int Form1::TextHeightInFormFont(const QString& text) const {

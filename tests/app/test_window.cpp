@@ -14,10 +14,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,6 +34,8 @@ private slots:
     void cleanup();
     void languageSwitch();
     void missingLanguageKeepsGerman();
+    void qtsOwnTextsFollowTheLanguage_data();
+    void qtsOwnTextsFollowTheLanguage();
     void detachAndAttach();
     void detachSurvivesFailure();
     void statusLine();
@@ -104,6 +108,37 @@ void TestWindow::missingLanguageKeepsGerman() {
     QCOMPARE(w_->CBFilterfeld->itemText(0), QStringLiteral("Volltext-Filter"));
     QCOMPARE(w_->CBFilterfeld->count(), 48);
     QCOMPARE(w_->StatusGroup->items().value(3), QStringLiteral("vorgemerkt"));
+}
+
+void TestWindow::qtsOwnTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("retry");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("lookIn");
+    QTest::addColumn<QString>("before"); // the language switched from
+    QTest::newRow("de at start") << "de" << "Wiederholen" << "Abbrechen" << "Suchen in:" << QString();
+    QTest::newRow("en") << "en" << "Retry" << "Cancel" << "Look in:" << "de";
+    QTest::newRow("fr") << "fr" << QString::fromUtf8("Réessayer") << "Annuler" << "Voir dans :" << "de";
+    QTest::newRow("de after en") << "de" << "Wiederholen" << "Abbrechen" << "Suchen in:" << "en";
+}
+
+void TestWindow::qtsOwnTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, retry);
+    QFETCH(QString, cancel);
+    QFETCH(QString, lookIn);
+    QFETCH(QString, before);
+    if (!before.isEmpty()) {
+        w_->switchLanguage(before);
+        w_->switchLanguage(language);
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorix"), QStringLiteral("x"),
+                    QMessageBox::Retry | QMessageBox::Cancel, w_.get());
+    QCOMPARE(box.button(QMessageBox::Retry)->text().remove(QLatin1Char('&')), retry);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), cancel);
+    QFileDialog files(w_.get());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text().remove(QLatin1Char('&')), lookIn);
 }
 
 void TestWindow::detachAndAttach() {
