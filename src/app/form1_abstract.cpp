@@ -173,8 +173,7 @@ void Form1::RichMemo1Exit() {
 // ---------------------------------------------------------------- formatting commands
 
 void Form1::toggleStyle(TextFormatting::Style style) {
-    if (TextFormatting::toggleStyle(RichMemo1->textCursor(), style))
-        RichMemo1->document()->setModified(true);
+    if (TextFormatting::toggleStyle(RichMemo1->textCursor(), style)) RichMemo1->document()->setModified(true);
 }
 
 void Form1::ToolButtonFettClick() {

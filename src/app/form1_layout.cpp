@@ -14,9 +14,9 @@
 #include "statusbar.h"
 
 #include <QApplication>
-#include <QMargins>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMargins>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>

@@ -6,7 +6,7 @@
 namespace {
 const int PanelWidths[] = {150, 30, 250};
 constexpr int TextMargin = 4; // between a panel's frame and its text
-}
+} // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));

@@ -38,7 +38,8 @@ void TextFormatting::setAlignment(const QTextCursor& selection, Qt::Alignment al
 
 void TextFormatting::toggleList(const QTextCursor& selection, List kind) {
     QTextDocument* document = selection.document();
-    const QTextListFormat::Style wanted = kind == List::Numbers ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
+    const QTextListFormat::Style wanted =
+        kind == List::Numbers ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
     const QTextList* list = document->findBlock(selection.selectionStart()).textList();
     const bool off = list && list->format().style() == wanted;
     QTextCursor target(selection);

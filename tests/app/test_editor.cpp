@@ -127,9 +127,7 @@ void TestEditor::typingAtTheCaret() {
         QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
     }
     QWidget* editor = nullptr;
-    auto shown = [&] {
-        return memo ? w_->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text();
-    };
+    auto shown = [&] { return memo ? w_->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text(); };
     auto caretNow = [&] {
         return memo ? w_->DBMemo1->textCursor().position() : static_cast<QLineEdit*>(editor)->cursorPosition();
     };
@@ -447,8 +445,7 @@ void TestEditor::keyEditor() {
     QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
     QVERIFY(!w_->EditKuerzel->isEnabled());
     const QString kept = refused ? QStringLiteral("goethe") : typed;
-    QCOMPARE(dialogs_->messages,
-             refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
+    QCOMPARE(dialogs_->messages, refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
     QCOMPARE(w_->EditKuerzel->text(), kept);
     QCOMPARE(w_->Main.asString(Fld::Kuerzel), kept);
     if (editState) QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays

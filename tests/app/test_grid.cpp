@@ -10,10 +10,10 @@
 #include "windowtest.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QScrollBar>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -173,10 +173,10 @@ bool TestGrid::agree(QString* failure) {
     const QString key = w_->Main.asString(Fld::Kuerzel);
     const QString status = w_->statusLine()->panelText(0);
     const QString expected = QStringLiteral("Datensatz %1/%2").arg(w_->Main.recNo()).arg(w_->Main.recordCount());
-    *failure = QStringLiteral("grid row %1 (%2), record %3, editor %4, status \"%5\"")
-                   .arg(row)
-                   .arg(w_->Main.textAt(w_->Main.visibleBookmark(row), Fld::Kuerzel), key, w_->EditKuerzel->text(),
-                        status);
+    *failure =
+        QStringLiteral("grid row %1 (%2), record %3, editor %4, status \"%5\"")
+            .arg(row)
+            .arg(w_->Main.textAt(w_->Main.visibleBookmark(row), Fld::Kuerzel), key, w_->EditKuerzel->text(), status);
     return row == w_->Main.visibleRowOf(w_->Main.bookmark()) && w_->EditKuerzel->text() == key && status == expected;
 }
 

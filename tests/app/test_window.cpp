@@ -116,10 +116,23 @@ void TestWindow::qtsOwnTextsFollowTheLanguage_data() {
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("lookIn");
     QTest::addColumn<QString>("before"); // the language switched from
-    QTest::newRow("de at start") << "de" << "Wiederholen" << "Abbrechen" << "Suchen in:" << QString();
-    QTest::newRow("en") << "en" << "Retry" << "Cancel" << "Look in:" << "de";
-    QTest::newRow("fr") << "fr" << QString::fromUtf8("Réessayer") << "Annuler" << "Voir dans :" << "de";
-    QTest::newRow("de after en") << "de" << "Wiederholen" << "Abbrechen" << "Suchen in:" << "en";
+    QTest::newRow("de at start") << "de"
+                                 << "Wiederholen"
+                                 << "Abbrechen"
+                                 << "Suchen in:" << QString();
+    QTest::newRow("en") << "en"
+                        << "Retry"
+                        << "Cancel"
+                        << "Look in:"
+                        << "de";
+    QTest::newRow("fr") << "fr" << QString::fromUtf8("Réessayer") << "Annuler"
+                        << "Voir dans :"
+                        << "de";
+    QTest::newRow("de after en") << "de"
+                                 << "Wiederholen"
+                                 << "Abbrechen"
+                                 << "Suchen in:"
+                                 << "en";
 }
 
 void TestWindow::qtsOwnTextsFollowTheLanguage() {

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QObject>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>

@@ -388,7 +388,8 @@ void TestRichText::abstractLoadStartsPlain_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("typedBold"); // text typed at the end takes the format of the loaded text's end
     QTest::newRow("empty") << QString() << QString() << false;
-    QTest::newRow("plain text") << QStringLiteral("Hello {\\b not RTF}") << QStringLiteral("Hello {\\b not RTF}") << false;
+    QTest::newRow("plain text") << QStringLiteral("Hello {\\b not RTF}") << QStringLiteral("Hello {\\b not RTF}")
+                                << false;
     QTest::newRow("RTF") << QStringLiteral("{\\rtf1\\ansi und {\\b Fett}}") << QStringLiteral("und Fett") << true;
     QTest::newRow("\\rtf1 in the middle") << QStringLiteral("x {\\rtf1 {\\b y} z}") << QStringLiteral("x y z") << false;
 }
@@ -453,9 +454,10 @@ void TestRichText::styleToggle_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<bool>("on");
     // "abcdef": "abc" is bold, italic, underlined and red; the selection runs from "from" to the end.
-    for (const auto& [name, style] : {std::pair<const char*, TextFormatting::Style>{"bold", TextFormatting::Style::Bold},
-                                      {"italic", TextFormatting::Style::Italic},
-                                      {"underline", TextFormatting::Style::Underline}}) {
+    for (const auto& [name, style] :
+         {std::pair<const char*, TextFormatting::Style>{"bold", TextFormatting::Style::Bold},
+          {"italic", TextFormatting::Style::Italic},
+          {"underline", TextFormatting::Style::Underline}}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 off from a styled start").arg(QLatin1String(name))))
             << int(style) << 0 << false;
         QTest::newRow(qPrintable(QStringLiteral("%1 on from a plain start").arg(QLatin1String(name))))

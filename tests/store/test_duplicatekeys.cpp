@@ -94,14 +94,22 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("taken");
         // The current record is "goethe"; "faust" is hidden by the filter.
-        QTest::newRow("its own stored key") << "browse" << "goethe" << false;
-        QTest::newRow("another record's key") << "browse" << "schiller" << true;
-        QTest::newRow("a key the filter hides") << "browse" << "faust" << true;
-        QTest::newRow("a free key") << "browse" << "lessing" << false;
-        QTest::newRow("case counts") << "browse" << "Schiller" << false;
-        QTest::newRow("empty key of no record") << "browse" << "" << false;
-        QTest::newRow("own key while edited") << "edit" << "goethe" << false;
-        QTest::newRow("every stored key counts for a new record") << "insert" << "goethe" << true;
+        QTest::newRow("its own stored key") << "browse"
+                                            << "goethe" << false;
+        QTest::newRow("another record's key") << "browse"
+                                              << "schiller" << true;
+        QTest::newRow("a key the filter hides") << "browse"
+                                                << "faust" << true;
+        QTest::newRow("a free key") << "browse"
+                                    << "lessing" << false;
+        QTest::newRow("case counts") << "browse"
+                                     << "Schiller" << false;
+        QTest::newRow("empty key of no record") << "browse"
+                                                << "" << false;
+        QTest::newRow("own key while edited") << "edit"
+                                              << "goethe" << false;
+        QTest::newRow("every stored key counts for a new record") << "insert"
+                                                                  << "goethe" << true;
     }
     void keyTakenByAnotherRecord() {
         QFETCH(QString, state);
