@@ -565,6 +565,28 @@ QVariant RecordTable::valueAt(Bookmark bm, int field) const {
     return rowValue(r->data, fields_[size_t(field)], field);
 }
 
+const RowData* RecordTable::rowAt(Bookmark bm) const {
+    const Rec* r = recOf(bm);
+    return r ? &r->data : nullptr;
+}
+
+QByteArrayView RecordTable::utf8Of(const RowData& row, int field, QByteArray& buffer) const {
+    if (field < 0 || field >= fieldCount() || field >= row.fieldCount() || row.isNull(field)) return {};
+    switch (fields_[size_t(field)].kind) {
+    case FieldKind::Text:
+        return QByteArrayView(row.data(field), row.length(field));
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+        buffer.setNum(row.int32(field));
+        return buffer;
+    case FieldKind::DateTime:
+        buffer.resize(DateTimeTextMax);
+        buffer.resize(dateTimeText(row.float64(field), buffer.data()));
+        return buffer;
+    }
+    return {};
+}
+
 // ---------------------------------------------------------------- date-time
 
 double RecordTable::toDays(const QDateTime& dt) {
@@ -574,16 +596,22 @@ double RecordTable::toDays(const QDateTime& dt) {
     return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
-QDateTime RecordTable::fromDays(double days) {
+void RecordTable::splitDays(double days, qint64& julianDay, qint64& ms) {
     const double v = roundToMilliseconds(days);
     const double whole = std::trunc(v);
-    qint64 ms = qint64(std::llround(std::fabs(v - whole) * MsPerDay));
+    ms = qint64(std::llround(std::fabs(v - whole) * MsPerDay));
     qint64 day = qint64(whole);
     if (ms >= qint64(MsPerDay)) {
         ms -= qint64(MsPerDay);
         day += v < 0 ? -1 : 1;
     }
-    return QDateTime(QDate::fromJulianDay(day + DelphiEpochJulianDay), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    julianDay = day + DelphiEpochJulianDay;
+}
+
+QDateTime RecordTable::fromDays(double days) {
+    qint64 julianDay = 0, ms = 0;
+    splitDays(days, julianDay, ms);
+    return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 double RecordTable::roundToMilliseconds(double days) {
@@ -594,9 +622,48 @@ double RecordTable::roundToMilliseconds(double days) {
 }
 
 QString RecordTable::dateTimeText(double days) {
-    const QDateTime dt = fromDays(days);
-    if (dt.time().msecsSinceStartOfDay() == 0) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    char text[DateTimeTextMax];
+    return QString::fromLatin1(text, dateTimeText(days, text));
+}
+
+int RecordTable::dateTimeText(double days, char* out) {
+    // Written by hand: the search and the filters format one date per record, and QDateTime's formatting with its
+    // time-zone look-up costs microseconds each.
+    if (!std::isfinite(days)) return 0;
+    qint64 julianDay = 0, ms = 0;
+    splitDays(days, julianDay, ms);
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(julianDay).getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) {
+        // Rare years keep the general formatting (signs, more digits).
+        const QDateTime dt(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(ms)));
+        const QByteArray text = (ms == 0 ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                         : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+                                    .toLatin1()
+                                    .left(DateTimeTextMax);
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return int(text.size());
+    }
+    auto two = [&out](int& at, int v) {
+        out[at++] = char('0' + v / 10);
+        out[at++] = char('0' + v % 10);
+    };
+    int n = 0;
+    two(n, day);
+    out[n++] = '.';
+    two(n, month);
+    out[n++] = '.';
+    two(n, year / 100);
+    two(n, year % 100);
+    if (ms == 0) return n;
+    const int seconds = int(ms / 1000);
+    out[n++] = ' ';
+    two(n, seconds / 3600);
+    out[n++] = ':';
+    two(n, seconds / 60 % 60);
+    out[n++] = ':';
+    two(n, seconds % 60);
+    return n;
 }
 
 // ---------------------------------------------------------------- filter
@@ -808,6 +875,18 @@ bool RecordTable::setRecNo(int recNo) {
     eof_ = bof_ = false;
     moveTo(recNo - 1, true);
     return true;
+}
+
+RecordTable::Bookmark RecordTable::bookmarkAtRecNo(int recNo) const {
+    if (recNo < 1 || recNo > int(order_.size())) return 0;
+    return order_[size_t(recNo - 1)]->seq;
+}
+
+int RecordTable::recNoOf(Bookmark bm) const {
+    const Rec* r = recOf(bm);
+    if (!r) return 0;
+    const auto it = std::find(order_.begin(), order_.end(), r);
+    return it == order_.end() ? 0 : int(it - order_.begin()) + 1;
 }
 
 RecordTable::Bookmark RecordTable::bookmark() const {

@@ -107,6 +107,15 @@ public:
     bool isNullAt(Bookmark bm, int field) const;
     QVariant valueAt(Bookmark bm, int field) const;
 
+    // ---- reads for scans over every record (filters, search), without copies
+    // The stored values of a record; nullptr when the bookmark names none. Valid until the record changes.
+    const RowData* rowAt(Bookmark bm) const;
+    // A field of a row as UTF-8 text, the same text as asString gives: a view of the stored bytes of a text field,
+    // the number or date written into buffer for the other kinds; empty for null. Valid while row and buffer are.
+    QByteArrayView utf8Of(const RowData& row, int field, QByteArray& buffer) const;
+    // The same for the current record (the record being edited or inserted, or the record a filter looks at).
+    QByteArrayView utf8View(int field, QByteArray& buffer) const { return utf8Of(readRow(), field, buffer); }
+
     // ---- cursor
     void first();
     void last();
@@ -128,6 +137,10 @@ public:
     bool setRecNo(int recNo);
     // The current record's bookmark (0 while inserting or when there is none).
     Bookmark bookmark() const;
+    // The record at a 1-based position in the current order, shown or hidden; 0 when there is none.
+    Bookmark bookmarkAtRecNo(int recNo) const;
+    // The 1-based position of a record in the current order; 0 when the bookmark names none.
+    int recNoOf(Bookmark bm) const;
     // Moves to the bookmarked record; false when it no longer exists or is hidden by the filter.
     bool gotoBookmark(Bookmark bm);
     // True when the bookmark names a stored record.
@@ -218,6 +231,9 @@ public:
     static double roundToMilliseconds(double days);
     // Text of a day count as the table shows it ("dd.MM.yyyy hh:mm:ss"; the date alone at midnight).
     static QString dateTimeText(double days);
+    // The same text in Latin-1 written to out (at least DateTimeTextMax bytes); returns its length.
+    static int dateTimeText(double days, char* out);
+    static constexpr int DateTimeTextMax = 40;
 
 signals:
     // The field list changed: views rebuild their columns.
@@ -257,6 +273,8 @@ private:
     };
 
     const RowData& readRow() const;
+    // A day count split into its Julian day and the milliseconds of its time of day.
+    static void splitDays(double days, qint64& julianDay, qint64& ms);
     RowData& writeRow(int field);
     Rec* current() const;
     Rec* recOf(Bookmark bm) const;

@@ -46,6 +46,9 @@ private slots:
     void copyFromRunsBeforePost();
     void pausedControlsNotifyOnceAtResume();
     void dateTimeConversion();
+    void dateTimeText_data();
+    void dateTimeText();
+    void scanReadsLeaveTheCursor();
 };
 
 void TestRecordTable::textIsCutAtWholeCharacters_data() {
@@ -340,6 +343,56 @@ void TestRecordTable::dateTimeConversion() {
     QCOMPARE(RecordTable::toDays(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
     QCOMPARE(RecordTable::fromDays(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     QCOMPARE(RecordTable::roundToMilliseconds(1.0 + 0.4 / 86400000.0), 1.0);
+}
+
+void TestRecordTable::dateTimeText_data() {
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("midnight: the date alone") << QDateTime(QDate(2024, 2, 29), QTime(0, 0)) << "29.02.2024";
+    QTest::newRow("time of day") << QDateTime(QDate(2020, 12, 24), QTime(18, 30, 5)) << "24.12.2020 18:30:05";
+    QTest::newRow("milliseconds are not shown")
+        << QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 500)) << "02.01.2001 00:00:00";
+    QTest::newRow("before the epoch") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << "29.12.1899 06:00:00";
+    QTest::newRow("early year") << QDateTime(QDate(33, 7, 1), QTime(23, 59, 59)) << "01.07.0033 23:59:59";
+}
+
+void TestRecordTable::dateTimeText() {
+    QFETCH(QDateTime, when);
+    QFETCH(QString, text);
+    const double days = RecordTable::toDays(when);
+    QCOMPARE(RecordTable::dateTimeText(days), text);
+    // The text agrees with the general date formatting.
+    const QString general = when.time().msecsSinceStartOfDay() == 0
+                                ? when.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                : when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QCOMPARE(RecordTable::dateTimeText(days), general);
+}
+
+void TestRecordTable::scanReadsLeaveTheCursor() {
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("a"), QStringLiteral("Grüße"), 2);
+    addRecord(t, QStringLiteral("b"));
+    t.first();
+    t.edit();
+    t.setAsString(1, QStringLiteral("typed"));
+    const RecordTable::Bookmark second = t.bookmarkAtRecNo(2);
+    QCOMPARE(t.recNoOf(second), 2);
+    QCOMPARE(t.bookmarkAtRecNo(3), RecordTable::Bookmark(0));
+    QCOMPARE(t.recNoOf(0), 0);
+    QByteArray buffer;
+    const RowData* first = t.rowAt(t.bookmarkAtRecNo(1));
+    QVERIFY(first);
+    // The stored values, not the unposted ones; numbers and dates as their text.
+    QCOMPARE(t.utf8Of(*first, 1, buffer).toByteArray(), QByteArray("Grüße"));
+    QCOMPARE(t.utf8Of(*first, 2, buffer).toByteArray(), QByteArray("2"));
+    QCOMPARE(t.utf8Of(*first, 3, buffer).toByteArray(), QByteArray());
+    QCOMPARE(t.utf8Of(*first, 9, buffer).toByteArray(), QByteArray());
+    QCOMPARE(t.utf8View(1, buffer).toByteArray(), QByteArray("typed"));
+    t.setAsDateTime(3, RecordTable::toDays(QDateTime(QDate(2020, 12, 24), QTime(18, 30, 5))));
+    QCOMPARE(t.utf8View(3, buffer).toByteArray(), QByteArray("24.12.2020 18:30:05"));
+    QCOMPARE(t.state(), RecordTable::State::Edit);
+    QCOMPARE(t.recNo(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)
