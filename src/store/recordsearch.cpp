@@ -1,0 +1,123 @@
+#include "recordsearch.h"
+
+#include "recordfields.h"
+#include "rtfplaintext.h"
+#include "utf8case.h"
+#include "wildcard.h"
+
+bool RecordSearch::isScanned(int field) {
+    return field != Fld::Typ && field != Fld::Preis && field != Fld::Erwerbsdatum;
+}
+
+int RecordSearch::pageOfField(int field) {
+    switch (field) {
+    case Fld::Schlagworte:
+    case Fld::Abstrakt:
+    case Fld::Anmerkungen:
+        return 2;
+    // Their editors stand on "Erweitert" too.
+    case Fld::Kreuzreferenz:
+    case Fld::Kurztitel:
+    case Fld::ISSN:
+    case Fld::EAN:
+    case Fld::Textausgabe:
+    case Fld::Kategorie:
+        return 1;
+    default:
+        break;
+    }
+    if ((field >= Fld::Kurzautor && field <= Fld::ISBN) || (field >= Fld::SAusgabe && field <= Fld::Bewertung))
+        return 1;
+    if (field >= Fld::StandardCount) return 3;
+    return 0;
+}
+
+RecordSearch::RecordSearch(const RecordTable& table, const SearchOptions& options) : table_(table), options_(options) {
+    bare_ = Utf8Case::lower(options.text.toUtf8());
+    anywhere_ = '*' + bare_ + '*';
+    literal_ = !bare_.contains('*') && !bare_.contains('?');
+    matcher_.setPattern(bare_);
+}
+
+QString RecordSearch::selectionText() const {
+    return QString::fromUtf8(bare_).remove(QLatin1Char('*'));
+}
+
+QByteArrayView RecordSearch::fieldText(const RowData& row, int field) const {
+    const QByteArrayView value = table_.utf8Of(row, field, buffer_);
+    if (field == Fld::Abstrakt && value.contains("\\rtf1")) {
+        // What the user sees of a rich-text abstract is its text, not its control words.
+        plain_ = RtfPlainText::fromRtf(value.toByteArray()).toUtf8();
+        return plain_;
+    }
+    return value;
+}
+
+bool RecordSearch::fieldMatches(const RowData& row, int field) const {
+    const QByteArrayView text = Utf8Case::lower(fieldText(row, field), caseBuffer_);
+    const bool anywhere = !options_.wholeWords || field == Fld::Abstrakt || field == Fld::Anmerkungen;
+    if (!literal_) return MatchesWildcard(text, anywhere ? QByteArrayView(anywhere_) : QByteArrayView(bare_));
+    return anywhere ? matcher_.indexIn(text.data(), text.size()) >= 0 : text == QByteArrayView(bare_);
+}
+
+SearchHit RecordSearch::locate() const {
+    const int field = options_.fieldItem <= 0 ? int(Fld::Kuerzel) : options_.fieldItem - 1;
+    if (field >= table_.fieldCount()) return {};
+    for (int row = 0, n = table_.visibleCount(); row < n; ++row) {
+        const RecordTable::Bookmark record = table_.visibleBookmark(row);
+        const QByteArrayView text = Utf8Case::lower(fieldText(*table_.rowAt(record), field), caseBuffer_);
+        if (text.startsWith(bare_)) return {record, Fld::Kuerzel};
+    }
+    return {};
+}
+
+SearchHit RecordSearch::scanRecord(RecordTable::Bookmark record) const {
+    const RowData& row = *table_.rowAt(record);
+    for (int field = 0; field < table_.fieldCount(); ++field)
+        if (isScanned(field) && fieldMatches(row, field)) return {record, field};
+    return {};
+}
+
+int RecordSearch::firstShownRow(int start) const {
+    const int count = table_.recordCount();
+    if (options_.backwards) {
+        for (int recNo = qMin(qMax(start, 1), count); recNo >= 1; --recNo)
+            if (const int row = table_.visibleRowOf(table_.bookmarkAtRecNo(recNo)); row >= 0) return row;
+    } else {
+        for (int recNo = qMax(start, 1); recNo <= count; ++recNo)
+            if (const int row = table_.visibleRowOf(table_.bookmarkAtRecNo(recNo)); row >= 0) return row;
+    }
+    return -1;
+}
+
+SearchHit RecordSearch::scan(int start, const std::function<bool()>& askRestart) const {
+    const int shown = table_.visibleCount();
+    int row = firstShownRow(start);
+    if (row < 0) {
+        // Nothing left in the search's direction: backwards that is the end, forwards the question.
+        if (options_.backwards || !askRestart() || shown == 0) return {};
+        row = 0;
+    }
+    for (;;) {
+        if (const SearchHit hit = scanRecord(table_.visibleBookmark(row))) return hit;
+        if (options_.backwards) {
+            if (row == 0) return {};
+            --row;
+        } else if (++row == shown) {
+            if (!askRestart()) return {};
+            row = 0;
+        }
+    }
+}
+
+SearchHit RecordSearch::run(int& start, int current, const std::function<bool()>& askRestart) const {
+    const int step = options_.backwards ? -1 : 1;
+    if (start == 1) {
+        const SearchHit hit = locate();
+        start = (hit ? table_.recNoOf(hit.record) : current) + step;
+        if (hit) return hit;
+    }
+    const SearchHit hit = scan(start, askRestart);
+    start = hit ? table_.recNoOf(hit.record) + step : 1;
+    return hit;
+}

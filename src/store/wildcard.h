@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArrayView>
+
+// The search's wildcard test on bytes: "*" stands for any run of bytes (none included, also at the end of the
+// text), "?" for exactly one byte (a character of two UTF-8 bytes needs "??"), every other byte for itself; the
+// comparison is exact (callers lower-case both sides). Runs in time proportional to text times pattern at worst,
+// without recursion, whatever stars the pattern holds.
+bool MatchesWildcard(QByteArrayView text, QByteArrayView pattern);
