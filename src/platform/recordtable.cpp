@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -570,15 +571,24 @@ const RowData* RecordTable::rowAt(Bookmark bm) const {
     return r ? &r->data : nullptr;
 }
 
+const RowData* RecordTable::visibleRow(int row) const {
+    rebuildView();
+    if (row < 0 || row >= int(view_.size())) return nullptr;
+    return &view_[size_t(row)]->data;
+}
+
 QByteArrayView RecordTable::utf8Of(const RowData& row, int field, QByteArray& buffer) const {
     if (field < 0 || field >= fieldCount() || field >= row.fieldCount() || row.isNull(field)) return {};
     switch (fields_[size_t(field)].kind) {
     case FieldKind::Text:
         return QByteArrayView(row.data(field), row.length(field));
     case FieldKind::SmallInt:
-    case FieldKind::Integer:
-        buffer.setNum(row.int32(field));
+    case FieldKind::Integer: {
+        buffer.resize(16);
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), row.int32(field)).ptr;
+        buffer.resize(end - buffer.data());
         return buffer;
+    }
     case FieldKind::DateTime:
         buffer.resize(DateTimeTextMax);
         buffer.resize(dateTimeText(row.float64(field), buffer.data()));

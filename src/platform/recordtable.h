@@ -110,6 +110,8 @@ public:
     // ---- reads for scans over every record (filters, search), without copies
     // The stored values of a record; nullptr when the bookmark names none. Valid until the record changes.
     const RowData* rowAt(Bookmark bm) const;
+    // The stored values of the shown record at a 0-based row; nullptr when there is none.
+    const RowData* visibleRow(int row) const;
     // A field of a row as UTF-8 text, the same text as asString gives: a view of the stored bytes of a text field,
     // the number or date written into buffer for the other kinds; empty for null. Valid while row and buffer are.
     QByteArrayView utf8Of(const RowData& row, int field, QByteArray& buffer) const;

@@ -15,27 +15,6 @@ constexpr int FullTextFields[] = {Fld::Autor,  Fld::Titel,       Fld::Buchtitel,
                                   Fld::Verlag, Fld::Zeitschrift, Fld::Ablagecode, Fld::ISBN,
                                   Fld::EAN,    Fld::Schlagworte};
 
-inline char foldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-// True when the needle (A to Z upper-cased already) occurs in the text with a to z upper-cased.
-bool containsFolded(QByteArrayView text, QByteArrayView needle) {
-    const qsizetype n = needle.size();
-    if (n == 0) return true;
-    const char first = needle[0];
-    const char firstLower = first >= 'A' && first <= 'Z' ? char(first - 'A' + 'a') : first;
-    for (qsizetype i = 0, last = text.size() - n; i <= last; ++i) {
-        const char c = text[i];
-        if (c != first && c != firstLower) continue;
-        qsizetype k = 1;
-        while (k < n && foldAscii(text[i + k]) == needle[k])
-            ++k;
-        if (k == n) return true;
-    }
-    return false;
-}
-
 QByteArrayView trimmed(QByteArrayView text) {
     qsizetype from = 0, to = text.size();
     while (from < to && static_cast<unsigned char>(text[from]) <= ' ')
@@ -103,9 +82,7 @@ QString RecordFilter::categoryExpression(int category) {
 
 void RecordFilter::setCriteria(const QString& text, const QString& placeholder, int fieldIndex) {
     text_ = isFilterText(text, placeholder) ? text.toUtf8() : QByteArray();
-    foldedText_ = text_;
-    for (char& c : foldedText_)
-        c = foldAscii(c);
+    foldedText_ = Utf8Case::foldAscii(text_);
     distanceText_ = Utf8Case::upper(trimmed(text_));
     field_ = fieldIndex;
 }
@@ -118,7 +95,8 @@ bool RecordFilter::accepts(const RecordTable& table) const {
 
 bool RecordFilter::acceptsFullText(const RecordTable& table) const {
     for (const int field : FullTextFields)
-        if (field < table.fieldCount() && containsFolded(table.utf8View(field, buffer_), foldedText_)) return true;
+        if (field < table.fieldCount() && Utf8Case::containsFoldedAscii(table.utf8View(field, buffer_), foldedText_))
+            return true;
     return false;
 }
 
@@ -129,5 +107,5 @@ bool RecordFilter::acceptsField(const RecordTable& table, int field) const {
     const QByteArrayView close = Utf8Case::upper(trimmed(cut), caseBuffer_);
     // An empty value is near every short text by the distance alone, yet holds nothing the user typed.
     if (!close.isEmpty() && WeightedDistance(close, distanceText_, MaxDistance) <= MaxDistance) return true;
-    return containsFolded(value, foldedText_);
+    return Utf8Case::containsFoldedAscii(value, foldedText_);
 }

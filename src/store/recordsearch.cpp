@@ -37,6 +37,8 @@ RecordSearch::RecordSearch(const RecordTable& table, const SearchOptions& option
     anywhere_ = '*' + bare_ + '*';
     literal_ = !bare_.contains('*') && !bare_.contains('?');
     matcher_.setPattern(bare_);
+    foldedBare_ = Utf8Case::foldAscii(bare_);
+    matchesEmpty_ = MatchesWildcard(QByteArrayView(), bare_);
 }
 
 QString RecordSearch::selectionText() const {
@@ -54,8 +56,21 @@ QByteArrayView RecordSearch::fieldText(const RowData& row, int field) const {
 }
 
 bool RecordSearch::fieldMatches(const RowData& row, int field) const {
-    const QByteArrayView text = Utf8Case::lower(fieldText(row, field), caseBuffer_);
+    const QByteArrayView value = fieldText(row, field);
     const bool anywhere = !options_.wholeWords || field == Fld::Abstrakt || field == Fld::Anmerkungen;
+    if (literal_) {
+        // The common case needs no lower-cased copy: the text found with A to Z folded is found (a letter beyond
+        // them compares exactly, and the search text is lower-case already); only a miss in a value that is not
+        // plain ASCII needs the lower-cased value.
+        if (anywhere) {
+            bool ascii = true;
+            if (Utf8Case::containsFoldedAscii(value, foldedBare_, &ascii)) return true;
+            if (ascii) return false;
+        } else if (Utf8Case::isAscii(value)) {
+            return value.size() == foldedBare_.size() && Utf8Case::containsFoldedAscii(value, foldedBare_);
+        }
+    }
+    const QByteArrayView text = Utf8Case::lower(value, caseBuffer_);
     if (!literal_) return MatchesWildcard(text, anywhere ? QByteArrayView(anywhere_) : QByteArrayView(bare_));
     return anywhere ? matcher_.indexIn(text.data(), text.size()) >= 0 : text == QByteArrayView(bare_);
 }
@@ -64,17 +79,23 @@ SearchHit RecordSearch::locate() const {
     const int field = options_.fieldItem <= 0 ? int(Fld::Kuerzel) : options_.fieldItem - 1;
     if (field >= table_.fieldCount()) return {};
     for (int row = 0, n = table_.visibleCount(); row < n; ++row) {
-        const RecordTable::Bookmark record = table_.visibleBookmark(row);
-        const QByteArrayView text = Utf8Case::lower(fieldText(*table_.rowAt(record), field), caseBuffer_);
-        if (text.startsWith(bare_)) return {record, Fld::Kuerzel};
+        const QByteArrayView value = fieldText(*table_.visibleRow(row), field);
+        const bool begins = Utf8Case::isAscii(value)
+                                ? value.size() >= foldedBare_.size() &&
+                                      Utf8Case::containsFoldedAscii(value.first(foldedBare_.size()), foldedBare_)
+                                : Utf8Case::lower(value, caseBuffer_).startsWith(bare_);
+        if (begins) return {table_.visibleBookmark(row), Fld::Kuerzel};
     }
     return {};
 }
 
-SearchHit RecordSearch::scanRecord(RecordTable::Bookmark record) const {
-    const RowData& row = *table_.rowAt(record);
-    for (int field = 0; field < table_.fieldCount(); ++field)
-        if (isScanned(field) && fieldMatches(row, field)) return {record, field};
+SearchHit RecordSearch::scanRow(int shownRow) const {
+    const RowData& row = *table_.visibleRow(shownRow);
+    for (int field = 0, n = table_.fieldCount(); field < n; ++field) {
+        // Most fields of a record are empty, and an empty field matches only a pattern of stars.
+        if (row.isNull(field) && !matchesEmpty_) continue;
+        if (isScanned(field) && fieldMatches(row, field)) return {table_.visibleBookmark(shownRow), field};
+    }
     return {};
 }
 
@@ -99,7 +120,7 @@ SearchHit RecordSearch::scan(int start, const std::function<bool()>& askRestart)
         row = 0;
     }
     for (;;) {
-        if (const SearchHit hit = scanRecord(table_.visibleBookmark(row))) return hit;
+        if (const SearchHit hit = scanRow(row)) return hit;
         if (options_.backwards) {
             if (row == 0) return {};
             --row;

@@ -53,14 +53,16 @@ public:
 
 private:
     QByteArrayView fieldText(const RowData& row, int field) const;
-    SearchHit scanRecord(RecordTable::Bookmark record) const;
+    SearchHit scanRow(int shownRow) const;
     int firstShownRow(int start) const;
 
     const RecordTable& table_;
     SearchOptions options_;
-    QByteArray bare_;      // the lower-cased search text
-    QByteArray anywhere_;  // "*" + bare + "*"
-    bool literal_ = false; // the text holds no wildcard: plain comparisons do
+    QByteArray bare_;           // the lower-cased search text
+    QByteArray anywhere_;       // "*" + bare + "*"
+    bool literal_ = false;      // the text holds no wildcard: plain comparisons do
+    bool matchesEmpty_ = false; // the text is all stars: even an empty field matches
+    QByteArray foldedBare_;     // with a to z upper-cased, for ASCII values
     QByteArrayMatcher matcher_;
     mutable QByteArray buffer_, caseBuffer_, plain_;
 };

@@ -1,9 +1,14 @@
 #include "utf8case.h"
 
 #include <QChar>
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+inline char foldAsciiChar(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 // Decodes the character at text[i]; returns its length in bytes, 0 when the bytes there are no valid character.
 int decode(QByteArrayView text, qsizetype i, char32_t& c) {
@@ -109,4 +114,43 @@ QByteArray Utf8Case::lower(QByteArrayView text) {
 QByteArray Utf8Case::upper(QByteArrayView text) {
     QByteArray buffer;
     return upper(text, buffer).toByteArray();
+}
+
+QByteArray Utf8Case::foldAscii(QByteArrayView text) {
+    QByteArray folded = text.toByteArray();
+    for (char& c : folded)
+        c = foldAsciiChar(c);
+    return folded;
+}
+
+bool Utf8Case::isAscii(QByteArrayView text) {
+    unsigned char seen = 0;
+    for (const char c : text)
+        seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
+}
+
+bool Utf8Case::containsFoldedAscii(QByteArrayView text, QByteArrayView foldedNeedle, bool* asciiOnly) {
+    const qsizetype n = foldedNeedle.size();
+    if (asciiOnly) *asciiOnly = true;
+    if (n == 0) return true;
+    const char first = foldedNeedle[0];
+    const char firstLower = first >= 'A' && first <= 'Z' ? char(first - 'A' + 'a') : first;
+    unsigned char seen = 0;
+    const qsizetype last = text.size() - n;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const char c = text[i];
+        seen |= static_cast<unsigned char>(c);
+        if (c != first && c != firstLower) continue;
+        qsizetype k = 1;
+        while (k < n && foldAsciiChar(text[i + k]) == foldedNeedle[k])
+            ++k;
+        if (k == n) return true;
+    }
+    if (asciiOnly) {
+        for (qsizetype i = std::max<qsizetype>(0, last + 1); i < text.size(); ++i)
+            seen |= static_cast<unsigned char>(text[i]);
+        *asciiOnly = seen < 0x80;
+    }
+    return false;
 }

@@ -16,4 +16,13 @@ public:
     // The same, as a new byte array.
     static QByteArray lower(QByteArrayView text);
     static QByteArray upper(QByteArrayView text);
+
+    // True when every byte is ASCII.
+    static bool isAscii(QByteArrayView text);
+    // The text with only a to z upper-cased.
+    static QByteArray foldAscii(QByteArrayView text);
+    // True when the needle occurs in the text with a to z upper-cased; the needle's own a to z must be upper-cased
+    // already (foldAscii). For ASCII texts this is a comparison that ignores case. When asciiOnly is given and the
+    // needle is not found, it tells whether the text is all ASCII.
+    static bool containsFoldedAscii(QByteArrayView text, QByteArrayView foldedNeedle, bool* asciiOnly = nullptr);
 };
