@@ -11,6 +11,7 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
+#include "suchdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
     connectEditorCommands();
     connectGrid();
+    connectFilters();
     connectBibTeX();
     connectLookup();
     connectLibreOffice();
@@ -43,6 +45,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();
+    // The search dialog lives as long as the window and keeps its entries from one search to the next.
+    searchDialog_ = new Suchdialog(this);
 }
 
 Detached::Detached(Form1* window) : window_(window) {

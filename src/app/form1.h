@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnlayoutstore.h"
+#include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
 #include "textformatting.h"
@@ -41,6 +42,7 @@ class RecordGrid;
 class Ribbon;
 class SplitterBar;
 class StatusBar;
+class Suchdialog;
 
 class Form1;
 
@@ -88,6 +90,7 @@ public:
     bool SoundsOn = false;
     bool IsClosing = false;
     int FilterFieldIndex = -1;
+    QString SearchText;
     int SearchStart = 1;
     int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
@@ -185,8 +188,34 @@ public:
     void DatensatzLoeschenClick();
     void Duplikate_EntfernenClick();
     void Alles_loeschenClick();
-    // Starts a new search (true) or continues the last one (false).
+    // Starts a new search with the search dialog (true) or continues the last one from after its hit (false).
     void SuchBtnClick(bool newSearch);
+    // The search dialog, made once with the window.
+    Suchdialog* searchDialog() const { return searchDialog_; }
+
+    // ---- filters
+    // The record-filter event of Main: true when the record the table looks at passes the text filter.
+    bool MainFilterRecord();
+    // Events of the filter edit: focus in, any change of its text, focus out.
+    void FilterEditEnter();
+    void FilterEditChange();
+    void FilterEditExit();
+    // The user chose an item of the filter-field choice.
+    void CBFilterfeldChange(int item);
+    // The table's fields changed (user fields added or removed): the filter keeps to its field by name, or turns to
+    // the full text when the field is gone, and the choice is built anew.
+    void FilterFieldsChanged();
+    // The list filters of the ribbon's filter menu and the grid's menu.
+    void InventarlisteClick();
+    void BestelllisteClick();
+    void LeihlisteClick();
+    void MerklisteClick();
+    void Menu_AClick();
+    void Menu_BClick();
+    void Menu_CClick();
+    void Menu_DClick();
+    void Menu_EClick();
+    void AllesClick();
     // The keyboard shortcuts of the field editors.
     void FormKeyDown(QKeyEvent* event);
     // A file or files dropped on the window: one becomes the current record's URL.
@@ -258,10 +287,9 @@ public:
     QString bookDataUrl;
     int lookupTimeoutMs = 0;
 
-    // Hooks filled by commands that come with their own dialogs: the abbreviation picker of a field editor's
-    // double click (returns the chosen abbreviation, empty for none) and the search.
+    // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
+    // click (returns the chosen abbreviation, empty for none).
     std::function<QString()> abbreviationPicker;
-    std::function<void(bool)> searchHook;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -356,6 +384,21 @@ private:
     void setGridMenuTexts();
     void TabelleMouseEnter();
     QList<ColumnNames> gridColumnNames() const;
+
+    // filters and search
+    void connectFilters();
+    void setFilterMenuTexts();
+    void updateTextFilter();
+    void setFilterEditLook(bool placeholder);
+    void refilterByText();
+    void fillFilterFieldChoice();
+    void setListFilter(const QString& expression);
+    void placeSearchDialog();
+    bool askSearchFromTheTop();
+    void selectSearchHit(int field, const QString& text, bool wholeWords);
+    RecordFilter textFilter_;
+    QString filterFieldName_;
+    Suchdialog* searchDialog_ = nullptr;
 
     // abstract
     void buildAbstractToolBar();
@@ -499,6 +542,7 @@ public:
     QWidget* Panel_Tabelle = nullptr;
     RecordGrid* Tabelle = nullptr;
     QMenu* PopupTabelle = nullptr;
+    QMenu* PopupFilter = nullptr;
     QWidget* Panel_Progress = nullptr;
     StatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

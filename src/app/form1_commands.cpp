@@ -361,11 +361,6 @@ void Form1::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-void Form1::SuchBtnClick(bool newSearch) {
-    // The search dialog hooks in here.
-    if (searchHook) searchHook(newSearch);
-}
-
 // ---------------------------------------------------------------- navigation and new record
 
 void Form1::VorigerDatensatzClick() {

@@ -42,14 +42,13 @@ void Form1::connectGrid() {
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    // The list filters and the category commands come with their own commands.
+    // The list filters (their commands are connected with the filters) and the category commands.
     for (const char* name : {"Inventarliste", "Bestellliste", "Leihliste", "Merkliste"})
-        item(PopupTabelle, name, QString())->setEnabled(false);
+        item(PopupTabelle, name, QString());
     QMenu* onlyCategory = PopupTabelle->addMenu(QString());
     onlyCategory->setObjectName(QStringLiteral("NurKatAnzeigen"));
-    onlyCategory->setEnabled(false);
     PopupTabelle->addSeparator();
-    item(PopupTabelle, "Alles", QString())->setEnabled(false);
+    item(PopupTabelle, "Alles", QString());
     QMenu* setCategory = PopupTabelle->addMenu(QString());
     setCategory->setObjectName(QStringLiteral("Men_KategorieSetzen"));
     setCategory->setEnabled(false);

@@ -84,14 +84,9 @@ void Form1::SetSprache() {
                                                            ? QStringLiteral("Siber-Türkis")
                                                            : a->objectName()));
 
-    // The filter edit shows its placeholder text, in grey italics.
+    // The filter edit shows its placeholder text, in grey italics; a changed text switches the filter off.
     FilterEdit->setText(rs(rs_filtertext));
-    QFont italic = FilterEdit->font();
-    italic.setItalic(true);
-    FilterEdit->setFont(italic);
-    QPalette grey = FilterEdit->palette();
-    grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::WindowText));
-    FilterEdit->setPalette(grey);
+    setFilterEditLook(true);
 
     // The record form's labels, and the fields their editors show; the key is edited only through its own command.
     for (const Bound& b : BoundEditors) {
@@ -133,6 +128,8 @@ void Form1::SetSprache() {
     hideDefaultColumns();
 
     setGridMenuTexts();
+    // The filter menus, with the category names.
+    setFilterMenuTexts();
 
     // The category choice with the names from the settings, and the rating and category labels.
     AuswahlKat->blockSignals(true);
@@ -144,14 +141,8 @@ void Form1::SetSprache() {
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung"))) l->setText(rs(rs_bewertung));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 
-    // The filter-field choice: full text first, then every field's caption.
-    CBFilterfeld->blockSignals(true);
-    CBFilterfeld->clear();
-    CBFilterfeld->addItem(rs(rs_allefelder));
-    for (int i = 0; i < Main.fieldCount(); ++i)
-        CBFilterfeld->addItem(FieldCaption(Main.field(i).name));
-    CBFilterfeld->setCurrentIndex(0);
-    CBFilterfeld->blockSignals(false);
+    // The filter-field choice: full text first, then every field's caption; it shows the field in use.
+    fillFilterFieldChoice();
 
     // The status choices and the entry types.
     StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});

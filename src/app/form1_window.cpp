@@ -144,13 +144,15 @@ void Form1::buildRibbon() {
     connect(JuraBib, &QCheckBox::clicked, this, &Form1::JuraBibClick);
     connect(ribbonButton("BtHilfe"), &QToolButton::clicked, this, &Form1::BtHilfeClick);
     connect(ribbonButton("AboutButton"), &QToolButton::clicked, this, &Form1::AboutButtonClick);
+    // The ribbon's search button always starts a new search.
+    connect(ribbonButton("SuchBtn"), &QToolButton::clicked, this, [this] { SuchBtnClick(true); });
     connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
 
     // Commands that this program does not offer yet stay visible but cannot be used.
     for (const char* name :
-         {"SuchBtn", "WerteErmitteln", "SpreadsheetImportieren", "SpreadsheetEx", "HTMLEx", "BtPDF", "Tab_Spreadsheet",
-          "Listenauswahl", "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
+         {"WerteErmitteln", "SpreadsheetImportieren", "SpreadsheetEx", "HTMLEx", "BtPDF", "Tab_Spreadsheet",
+          "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
         if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
 }
 
@@ -160,9 +162,6 @@ void Form1::buildFilterRow() {
     CBFilterfeld = new QComboBox(centralWidget());
     CBFilterfeld->setObjectName(QStringLiteral("CBFilterfeld"));
     CBFilterfeld->setMaxVisibleItems(20);
-    // The filters come with their own commands; until then the row shows its placeholder only.
-    FilterEdit->setEnabled(false);
-    CBFilterfeld->setEnabled(false);
 }
 
 void Form1::buildPages() {
