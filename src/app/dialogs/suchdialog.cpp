@@ -81,7 +81,7 @@ void Suchdialog::FormShow() {
     CheckBoxRueckwaerts->setText(rs(rs_rueckwaertssuche));
     Hinweis_Weitersuchen->setText(rs(rs_weitersuche));
     OKButton->setText(rs(rs_ok));
-    CancelButton->setText(Language::formText(QStringLiteral("CancelButton"), QStringLiteral("Abbrechen")));
+    CancelButton->setText(Language::formText(QStringLiteral("Suchdialog.CancelButton"), QStringLiteral("Abbrechen")));
     Suche_Feldauswahl->setCurrentIndex(Suche_Feldauswahl->count() > 0 ? 0 : -1);
 }
 
