@@ -55,6 +55,9 @@ void (Form1::*const CategoryHandlers[])() = {&Form1::Menu_AClick, &Form1::Menu_B
 } // namespace
 
 void Form1::connectFilters() {
+    // The filter row comes after the pages in the focus chain: taking the first focus would empty the placeholder.
+    setTabOrder(KPageControl, FilterEdit);
+    setTabOrder(FilterEdit, CBFilterfeld);
     FilterEdit->installEventFilter(new FilterEditFocus(this));
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { FilterEditChange(); });
     connect(CBFilterfeld, qOverload<int>(&QComboBox::activated), this, &Form1::CBFilterfeldChange);

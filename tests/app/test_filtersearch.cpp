@@ -1,0 +1,668 @@
+#include "dbedit.h"
+#include "dbmemo.h"
+#include "icons.h"
+#include "inifile.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "ribbon.h"
+#include "ribbonbutton.h"
+#include "statusbar.h"
+#include "suchdialog.h"
+#include "tabletexts.h"
+#include "windowtest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// What the search dialog is to hold when the user confirms or cancels it.
+struct DialogEntry {
+    QString text;
+    bool wholeWords = false;
+    bool backwards = false;
+    int fieldItem = 0;
+    bool ok = true;
+};
+
+} // namespace
+
+// The filters and the search as a user drives them: the filter row, the ribbon's filter menu, the grid's menu, the
+// search button with its dialog and F3, every question answered both ways.
+class TestFilterSearch : public WindowTest {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listFilterAndTextFilterTogether();
+    void placeholderAndFilterSymbol();
+    void categoryFiltersOfBothMenus();
+    void oneFieldFilter();
+    void filterFieldFollowsTheFields();
+    void filterFieldAfterLanguageSwitch();
+    void newSearchLocatesThenF3Scans();
+    void endQuestionBothWays();
+    void wholeWordsAndTheAnnotation();
+    void abstractHitIsSelected();
+    void backwards();
+    void fieldsThatAreNotScannedAndTheTimestamp();
+    void newSearchStartsFresh();
+    void scanStartsOnHiddenOrPastTheEnd();
+    void emptyTable();
+    void recordBeingTypedIsPostedByTheRules();
+    void dialogKeepsItsEntries();
+    void emptySearchText();
+
+private:
+    void fill();
+    QStringList shownKeys() const { return columnTexts(w_->Main, Fld::Kuerzel); }
+    QString currentKey() const { return w_->Main.asString(Fld::Kuerzel); }
+    void activate();
+    void typeText(QWidget* widget, const QString& text);
+    void typeFilter(const QString& text);
+    void clearFilter();
+    void leaveFilter();
+    void gridMenu(const char* item, const char* submenu = nullptr);
+    void ribbonFilterMenu(const char* item, const char* submenu = nullptr);
+    void clickMenuItem(QMenu* menu, const char* item);
+    void search(const DialogEntry& entry);
+    void pressF3();
+};
+
+void TestFilterSearch::init() {
+    openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    fill();
+    activate();
+}
+
+void TestFilterSearch::cleanup() {
+    w_->IsClosing = true;
+    closeWindow();
+}
+
+void TestFilterSearch::fill() {
+    const double christmas = RecordTable::toDays(QDateTime(QDate(2020, 12, 24), QTime(18, 30, 5)));
+    struct Row {
+        const char* key;
+        const char* autor;
+        const char* titel;
+        int status;
+        int category;
+    };
+    // In key order, so record numbers 1 to 5.
+    const Row rows[] = {{"goethe1808", "Goethe", "Faust", 1, 1},
+                        {"keller1855", "Gottfried Keller", "Der grüne Heinrich", 2, 0},
+                        {"mann1901", "Thomas Mann", "Buddenbrooks", 1, 0},
+                        {"schiller1800", "Schiller", "Wallenstein", 0, 2},
+                        {"smith2001", "John Smith", "Logik", 4, 1}};
+    addRecordsDetached(5, [&](RecordTable& t, int i) {
+        const Row& r = rows[i];
+        t.setAsString(Fld::Kuerzel, QString::fromUtf8(r.key));
+        t.setAsString(Fld::Autor, QString::fromUtf8(r.autor));
+        t.setAsString(Fld::Titel, QString::fromUtf8(r.titel));
+        t.setAsString(Fld::Typ, QStringLiteral("book"));
+        if (r.status) t.setAsInteger(Fld::Status, r.status);
+        if (r.category) t.setAsInteger(Fld::Kategorie, r.category);
+        t.setAsDateTime(Fld::Datum, christmas - 10);
+        switch (i) {
+        case 1:
+            t.setAsString(Fld::Abstrakt,
+                          QStringLiteral(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Brief an M\'fcller\par})"));
+            break;
+        case 2:
+            t.setAsString(Fld::Preis, QStringLiteral("12,50"));
+            t.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(QDate(2019, 5, 1), QTime(0, 0))));
+            t.setAsDateTime(Fld::Datum, christmas);
+            break;
+        case 3:
+            t.setAsString(Fld::Anmerkungen, QStringLiteral("Ein Brief an GOETHE."));
+            break;
+        case 4:
+            t.setAsString(Fld::Schlagworte, QStringLiteral("Goethe-Rezeption"));
+            break;
+        default:
+            break;
+        }
+    });
+    w_->Main.first();
+}
+
+void TestFilterSearch::activate() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+}
+
+void TestFilterSearch::typeText(QWidget* widget, const QString& text) {
+    // Letters beyond ASCII arrive as key presses that carry their text, as from a keyboard layout that has them.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void TestFilterSearch::typeFilter(const QString& text) {
+    // A click into the edit gives it the focus, as the user does before typing.
+    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
+    typeText(w_->FilterEdit, text);
+}
+
+void TestFilterSearch::clearFilter() {
+    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
+    QTest::keyClick(w_->FilterEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w_->FilterEdit, Qt::Key_Backspace);
+}
+
+void TestFilterSearch::leaveFilter() {
+    QTest::mouseClick(w_->Tabelle->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!w_->FilterEdit->hasFocus());
+}
+
+void TestFilterSearch::clickMenuItem(QMenu* menu, const char* item) {
+    QAction* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+    QVERIFY2(action, item);
+    QVERIFY(action->isEnabled());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestFilterSearch::gridMenu(const char* item, const char* submenu) {
+    // A right click on a row, and the context menu the desktop asks for with it, open the grid's menu.
+    RecordGrid* g = w_->Tabelle;
+    const QPoint at = g->visualRect(g->model()->index(0, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(g->viewport(), &request);
+    QMenu* menu = w_->PopupTabelle;
+    if (submenu) {
+        // The submenu opens where its item stands.
+        QMenu* sub = menu->findChild<QMenu*>(QString::fromLatin1(submenu));
+        QTRY_VERIFY(menu->isVisible());
+        sub->popup(menu->mapToGlobal(menu->actionGeometry(sub->menuAction()).topRight()));
+        clickMenuItem(sub, item);
+        menu->hide();
+        return;
+    }
+    clickMenuItem(menu, item);
+}
+
+void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
+    w_->SpkToolbar1->setCurrentTab(1);
+    auto* button = w_->SpkToolbar1->findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
+    QVERIFY(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->arrowPartRect().center());
+    QMenu* menu = w_->PopupFilter;
+    if (submenu) {
+        QMenu* sub = menu->findChild<QMenu*>(QString::fromLatin1(submenu));
+        QTRY_VERIFY(menu->isVisible());
+        sub->popup(menu->mapToGlobal(menu->actionGeometry(sub->menuAction()).topRight()));
+        clickMenuItem(sub, item);
+        menu->hide();
+    } else {
+        clickMenuItem(menu, item);
+    }
+    w_->SpkToolbar1->setCurrentTab(0);
+}
+
+void TestFilterSearch::search(const DialogEntry& entry) {
+    Suchdialog* d = w_->searchDialog();
+    bool answered = false;
+    QTimer::singleShot(0, d, [&] {
+        QTRY_VERIFY(d->isVisible());
+        QCOMPARE(d->Suche_Feldauswahl->currentIndex(), 0); // shown with the first field item
+        QTest::keyClick(d->EditSuche, Qt::Key_A, Qt::ControlModifier);
+        if (entry.text.isEmpty())
+            QTest::keyClick(d->EditSuche, Qt::Key_Backspace);
+        else
+            typeText(d->EditSuche, entry.text);
+        if (d->CheckBoxGanzeWoerter->isChecked() != entry.wholeWords)
+            QTest::mouseClick(d->CheckBoxGanzeWoerter, Qt::LeftButton, {}, QPoint(5, 5));
+        if (d->CheckBoxRueckwaerts->isChecked() != entry.backwards)
+            QTest::mouseClick(d->CheckBoxRueckwaerts, Qt::LeftButton, {}, QPoint(5, 5));
+        for (int i = 0; i < entry.fieldItem; ++i)
+            QTest::keyClick(d->Suche_Feldauswahl, Qt::Key_Down);
+        QTest::mouseClick(entry.ok ? d->OKButton : d->CancelButton, Qt::LeftButton);
+        answered = true;
+    });
+    w_->SpkToolbar1->setCurrentTab(0);
+    auto* button = w_->SpkToolbar1->findChild<QToolButton*>(QStringLiteral("SuchBtn"));
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(answered);
+    QVERIFY(!d->isVisible());
+}
+
+void TestFilterSearch::pressF3() {
+    // F3 works in the record's editors.
+    activate();
+    QWidget* editor = w_->currentPage() == 2   ? static_cast<QWidget*>(w_->EditSchlagworte)
+                      : w_->currentPage() == 1 ? static_cast<QWidget*>(w_->EditISBN)
+                                               : static_cast<QWidget*>(w_->EditJahr);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QTest::keyClick(editor, Qt::Key_F3);
+}
+
+// ---------------------------------------------------------------- filters
+
+void TestFilterSearch::listFilterAndTextFilterTogether() {
+    const QStringList all{"goethe1808", "keller1855", "mann1901", "schiller1800", "smith2001"};
+    gridMenu("Inventarliste");
+    QCOMPARE(shownKeys(), (QStringList{"goethe1808", "mann1901"}));
+    QVERIFY(w_->Main.filtered());
+    // A click into the edit empties the placeholder and so switches filtering off.
+    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
+    QCOMPARE(w_->FilterEdit->text(), QString());
+    QCOMPARE(shownKeys(), all);
+    // The first typed letter brings the list back, together with the text.
+    QTest::keyClicks(w_->FilterEdit, QStringLiteral("Goethe"));
+    QCOMPARE(shownKeys(), QStringList{"goethe1808"});
+    clearFilter();
+    QCOMPARE(shownKeys(), all);
+    QVERIFY(!w_->Main.filtered());
+    typeFilter(QStringLiteral("Goethe"));
+    QCOMPARE(shownKeys(), QStringList{"goethe1808"});
+    gridMenu("Alles");
+    QCOMPARE(shownKeys(), all);
+    QVERIFY(!w_->Main.filtered());
+    QVERIFY(w_->Main.filterExpression().isEmpty());
+    // The text alone now: Autor and Schlagworte are read, the annotation is not.
+    QTest::keyClick(w_->FilterEdit, Qt::Key_Backspace);
+    QTest::keyClicks(w_->FilterEdit, QStringLiteral("e"));
+    QCOMPARE(shownKeys(), (QStringList{"goethe1808", "smith2001"}));
+    // A record whose status is empty is in none of the lists.
+    clearFilter();
+    for (const char* list : {"Inventarliste", "Bestellliste", "Leihliste", "Merkliste"}) {
+        gridMenu(list);
+        QVERIFY(!shownKeys().contains(QStringLiteral("schiller1800")));
+    }
+    ribbonFilterMenu("Merkliste2");
+    QCOMPARE(shownKeys(), QStringList{"smith2001"});
+    ribbonFilterMenu("Reset2");
+    QCOMPARE(shownKeys(), all);
+}
+
+void TestFilterSearch::placeholderAndFilterSymbol() {
+    auto symbolIs = [this](Icons::Id id) {
+        w_->statusLine()->repaint();
+        return w_->statusLine()->symbol().toImage() == Icons::pixmap(id, 16).toImage();
+    };
+    QVERIFY(symbolIs(Icons::Id::NotFiltered));
+    QVERIFY(w_->FilterEdit->font().italic());
+    typeFilter(QStringLiteral("smith"));
+    QVERIFY(!w_->FilterEdit->font().italic());
+    QCOMPARE(shownKeys(), QStringList{"smith2001"});
+    QVERIFY(symbolIs(Icons::Id::Filtered));
+    // Leaving the edit with text keeps the filter; leaving it empty brings the placeholder back.
+    leaveFilter();
+    QCOMPARE(shownKeys(), QStringList{"smith2001"});
+    clearFilter();
+    leaveFilter();
+    QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filtertext"));
+    QVERIFY(w_->FilterEdit->font().italic());
+    QVERIFY(symbolIs(Icons::Id::NotFiltered));
+    QCOMPARE(shownKeys().size(), 5);
+    // Typing exactly the placeholder filters nothing.
+    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
+    QTest::keyClicks(w_->FilterEdit, QStringLiteral("Filtertext"));
+    QCOMPARE(shownKeys().size(), 5);
+    QVERIFY(!w_->Main.filtered());
+    // A list filter chosen while the edit is empty shows its list.
+    clearFilter();
+    gridMenu("Bestellliste");
+    QCOMPARE(shownKeys(), QStringList{"keller1855"});
+    QVERIFY(symbolIs(Icons::Id::Filtered));
+}
+
+void TestFilterSearch::categoryFiltersOfBothMenus() {
+    w_->Settings->writeString(QStringLiteral("Kat"), QStringLiteral("A"), QStringLiteral("Klassiker"));
+    w_->SetSprache();
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("NurKatA"))->text(), QStringLiteral("Klassiker"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Menu_A"))->text(), QStringLiteral("Klassiker"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Menu_B"))->text(), QStringLiteral("B"));
+    QCOMPARE(w_->findChild<QMenu*>(QStringLiteral("Menu_Kategorie"))->title(),
+             QStringLiteral("Nur Kategorie anzeigen"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Reset2"))->text(), QStringLiteral("Filter zurücksetzen"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Inventarliste2"))->text(),
+             QStringLiteral("Inventarliste anzeigen"));
+    gridMenu("NurKatA", "NurKatAnzeigen");
+    QCOMPARE(shownKeys(), (QStringList{"goethe1808", "smith2001"}));
+    gridMenu("Alles");
+    ribbonFilterMenu("Menu_A", "Menu_Kategorie");
+    QCOMPARE(shownKeys(), (QStringList{"goethe1808", "smith2001"}));
+    ribbonFilterMenu("Menu_B", "Menu_Kategorie");
+    QCOMPARE(shownKeys(), QStringList{"schiller1800"});
+    w_->switchLanguage(QStringLiteral("en"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Reset2"))->text(), QStringLiteral("Reset filter"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Merkliste2"))->text(), QStringLiteral("Show wish list"));
+    QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Menu_A"))->text(), QStringLiteral("Klassiker"));
+    w_->switchLanguage(QStringLiteral("de"));
+}
+
+void TestFilterSearch::oneFieldFilter() {
+    // The keyboard picks the field: item 2 is Autor.
+    w_->CBFilterfeld->setFocus();
+    QTest::keyClick(w_->CBFilterfeld, Qt::Key_Down);
+    QTest::keyClick(w_->CBFilterfeld, Qt::Key_Down);
+    QCOMPARE(w_->FilterFieldIndex, int(Fld::Autor));
+    QCOMPARE(w_->CBFilterfeld->currentText(), QStringLiteral("Autor(en)"));
+    QVERIFY(dialogs_->sounds.last().endsWith(QStringLiteral("click.wav")));
+    typeFilter(QStringLiteral("Schillr"));
+    QCOMPARE(shownKeys(), QStringList{"schiller1800"}); // close by the distance
+    clearFilter();
+    QTest::keyClicks(w_->FilterEdit, QStringLiteral("mann"));
+    QCOMPARE(shownKeys(), QStringList{"mann1901"}); // a part anywhere in the field
+    // Back to the full text while a text is entered: the filter follows at once.
+    w_->CBFilterfeld->setFocus();
+    QTest::keyClick(w_->CBFilterfeld, Qt::Key_Home);
+    QCOMPARE(w_->FilterFieldIndex, -1);
+    QCOMPARE(shownKeys(), QStringList{"mann1901"});
+    QVERIFY(w_->Main.filtered());
+}
+
+void TestFilterSearch::filterFieldFollowsTheFields() {
+    auto rebuild = [this](const QStringList& userFields) {
+        RecordTable copy;
+        CreateNewRecordTable(copy, userFields);
+        copy.setIndexName(QString());
+        Detached detached(w_.get());
+        copy.first();
+        for (int row = 0; row < w_->Main.visibleCount(); ++row) {
+            copy.append();
+            for (int f = 0; f < Fld::StandardCount; ++f)
+                if (!w_->Main.isNullAt(w_->Main.visibleBookmark(row), f))
+                    copy.setAsString(f, w_->Main.textAt(w_->Main.visibleBookmark(row), f));
+            if (copy.findField(QStringLiteral("Signatur")) >= 0)
+                copy.setAsString(QStringLiteral("Signatur"),
+                                 QStringLiteral("Signatur ") + copy.asString(Fld::Kuerzel).toUpper());
+            copy.post();
+        }
+        w_->Main.copyFrom(copy, true);
+    };
+    rebuild({QStringLiteral("Signatur")});
+    QCOMPARE(w_->CBFilterfeld->count(), 49);
+    w_->CBFilterfeld->setFocus();
+    QTest::keyClick(w_->CBFilterfeld, Qt::Key_End);
+    QCOMPARE(w_->FilterFieldIndex, 47);
+    typeFilter(QStringLiteral("schiller1800"));
+    QCOMPARE(shownKeys(), QStringList{"schiller1800"});
+    // A field put before it: the filter keeps to Signatur, the choice shows it.
+    rebuild({QStringLiteral("Extra"), QStringLiteral("Signatur")});
+    QCOMPARE(w_->FilterFieldIndex, 48);
+    QCOMPARE(w_->CBFilterfeld->count(), 50);
+    QCOMPARE(w_->CBFilterfeld->currentText(), QStringLiteral("Signatur"));
+    QCOMPARE(shownKeys(), QStringList{"schiller1800"});
+    // The field is gone: the full text, where the word is only in the key.
+    rebuild({});
+    QCOMPARE(w_->FilterFieldIndex, -1);
+    QCOMPARE(w_->CBFilterfeld->currentIndex(), 0);
+    QCOMPARE(w_->CBFilterfeld->count(), 48);
+    QCOMPARE(shownKeys(), QStringList{});
+    // A field of the same name coming back later is no longer the filter's.
+    rebuild({QStringLiteral("Signatur")});
+    QCOMPARE(w_->FilterFieldIndex, -1);
+}
+
+void TestFilterSearch::filterFieldAfterLanguageSwitch() {
+    w_->CBFilterfeld->setFocus();
+    for (int i = 0; i <= Fld::Titel; ++i)
+        QTest::keyClick(w_->CBFilterfeld, Qt::Key_Down);
+    QCOMPARE(w_->FilterFieldIndex, int(Fld::Titel));
+    w_->switchLanguage(QStringLiteral("en"));
+    QCOMPARE(w_->FilterFieldIndex, int(Fld::Titel));
+    QCOMPARE(w_->CBFilterfeld->currentIndex(), Fld::Titel + 1);
+    QCOMPARE(w_->CBFilterfeld->currentText(), rs(rs_titel));
+    QCOMPARE(w_->CBFilterfeld->itemText(0), QStringLiteral("Full-text filter"));
+    QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filter text"));
+    typeFilter(QStringLiteral("Logik"));
+    QCOMPARE(shownKeys(), QStringList{"smith2001"});
+    w_->switchLanguage(QStringLiteral("de"));
+    // The switch puts the placeholder back, which filters nothing.
+    QCOMPARE(shownKeys().size(), 5);
+    QCOMPARE(w_->CBFilterfeld->currentText(), QStringLiteral("Titel"));
+}
+
+// ---------------------------------------------------------------- search
+
+void TestFilterSearch::newSearchLocatesThenF3Scans() {
+    QVERIFY(w_->Main.setRecNo(3));
+    w_->showPage(1);
+    search({QStringLiteral("smi")});
+    QCOMPARE(w_->SearchText, QStringLiteral("smi"));
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+    QCOMPARE(w_->currentPage(), 0);
+    QCOMPARE(w_->SearchStart, 6);
+    QVERIFY(dialogs_->questions.isEmpty());
+    // A new search whose text begins no key scans from the record after the current one, not from the first.
+    QVERIFY(w_->Main.setRecNo(4));
+    search({QStringLiteral("faust")});
+    QCOMPARE(dialogs_->questions, QStringList{rs(rs_endedatenbankerreicht)});
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
+    dialogs_->questions.clear();
+    QVERIFY(w_->Main.setRecNo(2));
+    search({QStringLiteral("goethe")});
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808")); // located by its key first
+    pressF3();
+    QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
+    QCOMPARE(w_->currentPage(), 2);
+    QCOMPARE(w_->SearchStart, 5);
+    pressF3();
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+    QCOMPARE(w_->currentPage(), 2); // Schlagworte
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 5/5"));
+    QVERIFY(dialogs_->questions.isEmpty());
+    QVERIFY(!w_->ProgressBar1->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestFilterSearch::endQuestionBothWays() {
+    QVERIFY(w_->Main.setRecNo(4));
+    search({QStringLiteral("logik")});
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+    // Past the last record: the question; yes goes on from the first record.
+    dialogs_->answers = {true};
+    pressF3();
+    QCOMPARE(dialogs_->questions, QStringList{rs(rs_endedatenbankerreicht)});
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+    QCOMPARE(w_->SearchStart, 6);
+    // No: nothing found, and the editor stays on the record where the search began.
+    dialogs_->answers = {false};
+    pressF3();
+    QCOMPARE(dialogs_->questions.size(), 2);
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+    QCOMPARE(w_->SearchStart, 1);
+    // Found before the start record after yes.
+    QVERIFY(w_->Main.setRecNo(4));
+    dialogs_->answers = {true};
+    search({QStringLiteral("faust")});
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
+    QCOMPARE(dialogs_->questions.size(), 3);
+}
+
+void TestFilterSearch::wholeWordsAndTheAnnotation() {
+    search({QStringLiteral("GOETHE"), true});
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808")); // the key begins so
+    pressF3();
+    // The annotation matches anywhere; the text is selected in its memo.
+    QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
+    QCOMPARE(w_->currentPage(), 2);
+    QTRY_VERIFY(w_->DBMemo1->hasFocus());
+    QCOMPARE(w_->DBMemo1->textCursor().selectedText(), QStringLiteral("GOETHE"));
+    // "Goethe-Rezeption" is no whole "goethe": nothing more, and the answer no ends the search.
+    pressF3();
+    QCOMPARE(dialogs_->questions.size(), 1);
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
+    // A star: values that begin so.
+    w_->Main.first();
+    search({QStringLiteral("bud*"), true});
+    QCOMPARE(currentKey(), QStringLiteral("mann1901"));
+}
+
+void TestFilterSearch::abstractHitIsSelected() {
+    search({QStringLiteral("müller")});
+    QCOMPARE(currentKey(), QStringLiteral("keller1855"));
+    QCOMPARE(w_->currentPage(), 2);
+    activate(); // back from the dialog
+    QTRY_VERIFY(w_->RichMemo1->hasFocus());
+    QCOMPARE(w_->RichMemo1->textCursor().selectedText(), QStringLiteral("Müller"));
+    QVERIFY(!w_->RichMemo1->document()->isModified());
+    // The RTF's control words are not its text.
+    dialogs_->answers = {true, false};
+    search({QStringLiteral("fonttbl")});
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    QCOMPARE(currentKey(), QStringLiteral("keller1855"));
+}
+
+void TestFilterSearch::backwards() {
+    w_->Main.last();
+    search({QStringLiteral("faust"), false, true});
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808")); // record 1 is examined
+    QCOMPARE(w_->SearchStart, 0);
+    // Backwards never asks: it stops after record 1.
+    w_->Main.last();
+    search({QStringLiteral("xyz"), false, true});
+    QVERIFY(dialogs_->questions.isEmpty());
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+}
+
+void TestFilterSearch::fieldsThatAreNotScannedAndTheTimestamp() {
+    for (const char* text : {"12,50", "01.05.2019", "book"}) {
+        dialogs_->answers = {true, false};
+        dialogs_->messages.clear();
+        search({QString::fromLatin1(text)});
+        QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    }
+    search({QStringLiteral("24.12.2020 18:30")});
+    QCOMPARE(currentKey(), QStringLiteral("mann1901"));
+    QCOMPARE(w_->currentPage(), 1);
+}
+
+void TestFilterSearch::newSearchStartsFresh() {
+    search({QStringLiteral("goethe")});
+    pressF3();
+    QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
+    QCOMPARE(w_->SearchStart, 5);
+    // The same text confirmed in the dialog again: a new search, which looks at the keys first.
+    search({QStringLiteral("goethe")});
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
+    QCOMPARE(w_->SearchStart, 2);
+}
+
+void TestFilterSearch::scanStartsOnHiddenOrPastTheEnd() {
+    gridMenu("Inventarliste"); // goethe1808 and mann1901
+    w_->Main.first();
+    // No key begins so: the scan would begin on record 2, which is hidden; it begins at record 3.
+    search({QStringLiteral("budden")});
+    QCOMPARE(currentKey(), QStringLiteral("mann1901"));
+    gridMenu("Alles");
+    // From the last record the scan begins past the end: the question comes first.
+    w_->Main.last();
+    dialogs_->answers = {true};
+    search({QStringLiteral("logik")});
+    QCOMPARE(dialogs_->questions.size(), 1);
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+}
+
+void TestFilterSearch::emptyTable() {
+    {
+        Detached detached(w_.get());
+        while (!w_->Main.isEmpty()) {
+            w_->Main.first();
+            w_->Main.setBeforeDelete(nullptr);
+            w_->Main.deleteRecord();
+        }
+    }
+    dialogs_->answers = {true};
+    search({QStringLiteral("x")});
+    QCOMPARE(dialogs_->questions.size(), 1);
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
+    search({QStringLiteral("x"), false, true});
+    QCOMPARE(dialogs_->questions.size(), 1);
+    QCOMPARE(dialogs_->messages.size(), 2);
+}
+
+void TestFilterSearch::recordBeingTypedIsPostedByTheRules() {
+    w_->NeuerDatenSatzClick();
+    QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    search({QStringLiteral("logik")});
+    QCOMPARE(currentKey(), QStringLiteral("smith2001"));
+    QCOMPARE(w_->Main.recordCount(), 6);
+    // The new record was stored with a key and a timestamp.
+    bool found = false;
+    for (int row = 0; row < w_->Main.visibleCount(); ++row) {
+        const RecordTable::Bookmark bm = w_->Main.visibleBookmark(row);
+        if (w_->Main.textAt(bm, Fld::Jahr) != QStringLiteral("2024")) continue;
+        found = true;
+        QVERIFY(!w_->Main.textAt(bm, Fld::Kuerzel).isEmpty());
+        QVERIFY(!w_->Main.isNullAt(bm, Fld::Datum));
+    }
+    QVERIFY(found);
+}
+
+void TestFilterSearch::dialogKeepsItsEntries() {
+    search({QStringLiteral("logik")});
+    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    // Cancelled: the search text stays, while the dialog keeps what the user entered.
+    search({QStringLiteral("abc"), true, true, 3, false});
+    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    Suchdialog* d = w_->searchDialog();
+    QCOMPARE(d->searchText(), QStringLiteral("abc"));
+    QVERIFY(d->wholeWords());
+    QVERIFY(d->backwards());
+    QCOMPARE(d->fieldItem(), 3);
+    QCOMPARE(d->Suche_Feldauswahl->count(), 48);
+    QCOMPARE(d->Suche_Feldauswahl->itemText(0), QStringLiteral("Volltextsuche"));
+    QCOMPARE(d->Suche_Feldauswahl->itemText(3), QStringLiteral("Titel"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("Quorix"));
+    // Shown again: the text and the boxes as they were, the field choice on its first item.
+    bool checked = false;
+    QTimer::singleShot(0, d, [&] {
+        QTRY_VERIFY(d->isVisible());
+        QCOMPARE(d->EditSuche->text(), QStringLiteral("abc"));
+        QVERIFY(d->CheckBoxGanzeWoerter->isChecked());
+        QVERIFY(d->CheckBoxRueckwaerts->isChecked());
+        QCOMPARE(d->Suche_Feldauswahl->currentIndex(), 0);
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("Undzwarhier"))->text(), QStringLiteral("...und zwar hier:"));
+        QCOMPARE(d->Hinweis_Weitersuchen->text(), QStringLiteral("(Weitersuchen im Hauptprogramm mit F3)"));
+        QTest::keyClick(d, Qt::Key_Escape);
+        checked = true;
+    });
+    w_->SuchBtnClick(true);
+    QVERIFY(checked);
+    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    // The dialog stands 20 pixels left of the window's centred place, on the screen.
+    QVERIFY(d->geometry().left() >= w_->screen()->availableGeometry().left());
+}
+
+void TestFilterSearch::emptySearchText() {
+    search({QString()});
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_bittesuchtext)});
+    // F3 before any search: the same message.
+    pressF3();
+    QCOMPARE(dialogs_->messages.size(), 2);
+}
+
+QTEST_MAIN(TestFilterSearch)
+#include "test_filtersearch.moc"
