@@ -166,6 +166,9 @@ private slots:
         QTest::newRow("fresh with a chosen field: its beginning is located")
             << "goethe u" << int(Fld::Titel) + 1 << false << false << 1 << 1 << none << "schiller" << int(Fld::Kuerzel)
             << 5 << 0;
+        QTest::newRow("fresh with a chosen field beyond ASCII")
+            << "DER GRÜ" << int(Fld::Abstrakt) + 1 << false << false << 1 << 1 << none << "gottfried"
+            << int(Fld::Kuerzel) << 7 << 0;
         QTest::newRow("whole words: only a whole value")
             << "goethe" << anyField << true << false << 1 << 2 << none << "goethe_1808" << int(Fld::Autor) << 3 << 0;
         QTest::newRow("whole words: the abstract still matches anywhere")
