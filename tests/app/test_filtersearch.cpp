@@ -78,7 +78,7 @@ private:
     void leaveFilter();
     void gridMenu(const char* item, const char* submenu = nullptr);
     void ribbonFilterMenu(const char* item, const char* submenu = nullptr);
-    void clickMenuItem(QMenu* menu, const char* item);
+    void clickMenuItem(QMenu* menu, const char* item, const char* submenu = nullptr);
     void search(const DialogEntry& entry);
     void pressF3();
 };
@@ -174,11 +174,20 @@ void TestFilterSearch::leaveFilter() {
     QVERIFY(!w_->FilterEdit->hasFocus());
 }
 
-void TestFilterSearch::clickMenuItem(QMenu* menu, const char* item) {
+void TestFilterSearch::clickMenuItem(QMenu* menu, const char* item, const char* submenu) {
+    QTRY_VERIFY(menu->isVisible());
+    if (submenu) {
+        // The submenu opens where its item stands.
+        QMenu* sub = menu->findChild<QMenu*>(QString::fromLatin1(submenu));
+        QVERIFY2(sub && sub->isEnabled(), submenu);
+        sub->popup(menu->mapToGlobal(menu->actionGeometry(sub->menuAction()).topRight()));
+        clickMenuItem(sub, item);
+        menu->hide();
+        return;
+    }
     QAction* action = menu->findChild<QAction*>(QString::fromLatin1(item));
     QVERIFY2(action, item);
     QVERIFY(action->isEnabled());
-    QTRY_VERIFY(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QTRY_VERIFY(!menu->isVisible());
 }
@@ -190,34 +199,16 @@ void TestFilterSearch::gridMenu(const char* item, const char* submenu) {
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
     QApplication::sendEvent(g->viewport(), &request);
-    QMenu* menu = w_->PopupTabelle;
-    if (submenu) {
-        // The submenu opens where its item stands.
-        QMenu* sub = menu->findChild<QMenu*>(QString::fromLatin1(submenu));
-        QTRY_VERIFY(menu->isVisible());
-        sub->popup(menu->mapToGlobal(menu->actionGeometry(sub->menuAction()).topRight()));
-        clickMenuItem(sub, item);
-        menu->hide();
-        return;
-    }
-    clickMenuItem(menu, item);
+    clickMenuItem(w_->PopupTabelle, item, submenu);
 }
 
 void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
+    // The filter button opens its menu from its arrow part, on the tab "Datenausgabe".
     w_->SpkToolbar1->setCurrentTab(1);
     auto* button = w_->SpkToolbar1->findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
     QVERIFY(button && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->arrowPartRect().center());
-    QMenu* menu = w_->PopupFilter;
-    if (submenu) {
-        QMenu* sub = menu->findChild<QMenu*>(QString::fromLatin1(submenu));
-        QTRY_VERIFY(menu->isVisible());
-        sub->popup(menu->mapToGlobal(menu->actionGeometry(sub->menuAction()).topRight()));
-        clickMenuItem(sub, item);
-        menu->hide();
-    } else {
-        clickMenuItem(menu, item);
-    }
+    clickMenuItem(w_->PopupFilter, item, submenu);
     w_->SpkToolbar1->setCurrentTab(0);
 }
 
