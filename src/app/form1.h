@@ -391,6 +391,7 @@ private:
     void updateTextFilter();
     void setFilterEditLook(bool placeholder);
     void refilterByText();
+    void filterChanged();
     void fillFilterFieldChoice();
     void setListFilter(const QString& expression);
     void placeSearchDialog();

@@ -141,6 +141,12 @@ void Form1::refilterByText() {
         Main.setFiltered(false);
         if (RecordFilter::isFilterText(FilterEdit->text(), rs(rs_filtertext))) Main.setFiltered(true);
     });
+    filterChanged();
+}
+
+void Form1::filterChanged() {
+    // The record number changes when the current record is filtered away, and the symbol with the switch.
+    UpdateStatusBar();
     StatusBar1->update();
 }
 
@@ -158,7 +164,7 @@ void Form1::FilterEditExit() {
     FilterEdit->setText(rs(rs_filtertext));
     setFilterEditLook(true);
     guarded(this, [this] { Main.setFiltered(false); });
-    StatusBar1->update();
+    filterChanged();
 }
 
 void Form1::CBFilterfeldChange(int item) {
@@ -195,7 +201,7 @@ void Form1::setListFilter(const QString& expression) {
         Main.setFilterExpression(expression);
         Main.setFiltered(true);
     });
-    StatusBar1->update();
+    filterChanged();
 }
 
 void Form1::InventarlisteClick() {
@@ -239,5 +245,5 @@ void Form1::AllesClick() {
         Main.setFilterExpression(QString());
         Main.setFiltered(false);
     });
-    StatusBar1->update();
+    filterChanged();
 }

@@ -301,9 +301,15 @@ void TestFilterSearch::placeholderAndFilterSymbol() {
     QVERIFY(!w_->FilterEdit->font().italic());
     QCOMPARE(shownKeys(), QStringList{"smith2001"});
     QVERIFY(symbolIs(Icons::Id::Filtered));
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 5/5"));
     // Leaving the edit with text keeps the filter; leaving it empty brings the placeholder back.
     leaveFilter();
     QCOMPARE(shownKeys(), QStringList{"smith2001"});
+    // A filter that lets no record through: no current record either.
+    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
+    QTest::keyClicks(w_->FilterEdit, QStringLiteral("zzz"));
+    QCOMPARE(shownKeys(), QStringList{});
+    QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/5"));
     clearFilter();
     leaveFilter();
     QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filtertext"));
