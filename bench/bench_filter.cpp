@@ -11,22 +11,34 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// The best and the median of a few runs of a step.
-void report(const char* what, const std::function<void()>& step, const char* note = "") {
-    std::vector<double> times;
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The median and the best of a few runs of a step, in wall-clock time and in processor time of this thread (which a
+// busy machine inflates less).
+void report(const char* what, const std::function<void()>& step) {
+    std::vector<double> wall, cpu;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer timer;
+        const double cpuStart = cpuSeconds();
         timer.start();
         step();
-        times.push_back(timer.nsecsElapsed() / 1e9);
+        wall.push_back(timer.nsecsElapsed() / 1e9);
+        cpu.push_back(cpuSeconds() - cpuStart);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%-34s %7.3f s (best %.3f s)%s\n", what, times[times.size() / 2], times.front(), note);
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-34s %7.3f s (best %.3f s; processor %.3f s, best %.3f s)\n", what, wall[wall.size() / 2],
+                wall.front(), cpu[cpu.size() / 2], cpu.front());
 }
 
 } // namespace

@@ -15,18 +15,6 @@ int RowData::fieldCount() const {
     return int(offset(0) & ~NullBit) / 4 - 1;
 }
 
-bool RowData::isNull(int field) const {
-    return (offset(field) & NullBit) != 0;
-}
-
-const char* RowData::data(int field) const {
-    return buf_.data() + start(field);
-}
-
-int RowData::length(int field) const {
-    return int(start(field + 1) - start(field));
-}
-
 void RowData::set(int field, const char* bytes, int len) {
     const int n = fieldCount();
     const uint32_t from = start(field);

@@ -16,11 +16,11 @@ public:
     // The number of fields the row was made for.
     int fieldCount() const;
     // True when the field holds no value.
-    bool isNull(int field) const;
+    bool isNull(int field) const { return (offset(field) & NullBit) != 0; }
     // The value bytes of a field (empty for null).
-    const char* data(int field) const;
+    const char* data(int field) const { return buf_.data() + start(field); }
     // The number of value bytes of a field.
-    int length(int field) const;
+    int length(int field) const { return int(start(field + 1) - start(field)); }
     // The value bytes of a field as a byte array.
     QByteArray bytes(int field) const { return QByteArray(data(field), length(field)); }
     // Stores the bytes as the field's value (not null).

@@ -2,6 +2,8 @@
 
 #include "rtfparser.h"
 
+#include <cstring>
+
 namespace {
 
 // Collects the body text, with paragraphs separated as a text document separates them: a paragraph mark at the
@@ -32,6 +34,19 @@ private:
 
 bool RtfPlainText::IsRtf(const QString& value) {
     return value.contains(QLatin1String("\\rtf1"));
+}
+
+bool RtfPlainText::IsRtf(QByteArrayView value) {
+    // Searched backslash by backslash: a plain-text abstract rarely holds one, and the search asks for every record.
+    const char* at = value.data();
+    const char* const end = at + value.size();
+    while (at < end) {
+        at = static_cast<const char*>(std::memchr(at, '\\', size_t(end - at)));
+        if (!at) return false;
+        if (end - at >= 5 && std::memcmp(at, "\\rtf1", 5) == 0) return true;
+        ++at;
+    }
+    return false;
 }
 
 QString RtfPlainText::fromRtf(const QByteArray& rtf) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The plain text of a rich-text value, for code that has no text document: the search and the BibTeX export.
@@ -11,6 +12,8 @@ class RtfPlainText {
 public:
     // True when the value counts as RTF: "\rtf1" stands anywhere in it (case-sensitive).
     static bool IsRtf(const QString& value);
+    // The same for a value's UTF-8 bytes.
+    static bool IsRtf(QByteArrayView value);
     // The plain text of RTF; malformed or cut-off RTF gives the text up to where it could be read.
     static QString fromRtf(const QByteArray& rtf);
     // The plain text of a value as stored: the text of RTF, or a plain-text value unchanged.

@@ -38,6 +38,7 @@ RecordSearch::RecordSearch(const RecordTable& table, const SearchOptions& option
     literal_ = !bare_.contains('*') && !bare_.contains('?');
     matcher_.setPattern(bare_);
     foldedBare_ = Utf8Case::foldAscii(bare_);
+    bareAscii_ = Utf8Case::isAscii(bare_);
     matchesEmpty_ = MatchesWildcard(QByteArrayView(), bare_);
 }
 
@@ -47,7 +48,7 @@ QString RecordSearch::selectionText() const {
 
 QByteArrayView RecordSearch::fieldText(const RowData& row, int field) const {
     const QByteArrayView value = table_.utf8Of(row, field, buffer_);
-    if (field == Fld::Abstrakt && value.contains("\\rtf1")) {
+    if (field == Fld::Abstrakt && RtfPlainText::IsRtf(value)) {
         // What the user sees of a rich-text abstract is its text, not its control words.
         plain_ = RtfPlainText::fromRtf(value.toByteArray()).toUtf8();
         return plain_;
@@ -62,12 +63,15 @@ bool RecordSearch::fieldMatches(const RowData& row, int field) const {
         // The common case needs no lower-cased copy: the text found with A to Z folded is found (a letter beyond
         // them compares exactly, and the search text is lower-case already); only a miss in a value that is not
         // plain ASCII needs the lower-cased value.
+        // An ASCII search text can only meet characters that are ASCII before lower-casing too.
+        auto onlyAsciiMeets = [&] { return bareAscii_ && !Utf8Case::lowersIntoAscii(value); };
         if (anywhere) {
-            bool ascii = true;
-            if (Utf8Case::containsFoldedAscii(value, foldedBare_, &ascii)) return true;
-            if (ascii) return false;
+            if (Utf8Case::containsFoldedAscii(value, foldedBare_)) return true;
+            if (Utf8Case::isAscii(value) || onlyAsciiMeets()) return false;
         } else if (Utf8Case::isAscii(value)) {
             return value.size() == foldedBare_.size() && Utf8Case::containsFoldedAscii(value, foldedBare_);
+        } else if (onlyAsciiMeets()) {
+            return false;
         }
     }
     const QByteArrayView text = Utf8Case::lower(value, caseBuffer_);

@@ -63,6 +63,7 @@ private:
     bool literal_ = false;      // the text holds no wildcard: plain comparisons do
     bool matchesEmpty_ = false; // the text is all stars: even an empty field matches
     QByteArray foldedBare_;     // with a to z upper-cased, for ASCII values
+    bool bareAscii_ = false;    // the search text is all ASCII
     QByteArrayMatcher matcher_;
     mutable QByteArray buffer_, caseBuffer_, plain_;
 };

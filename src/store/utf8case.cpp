@@ -124,33 +124,58 @@ QByteArray Utf8Case::foldAscii(QByteArrayView text) {
 }
 
 bool Utf8Case::isAscii(QByteArrayView text) {
-    unsigned char seen = 0;
-    for (const char c : text)
-        seen |= static_cast<unsigned char>(c);
-    return seen < 0x80;
+    // Eight bytes at a time: the high bit of any of them tells.
+    const char* at = text.data();
+    qsizetype n = text.size();
+    quint64 seen = 0;
+    for (; n >= 8; n -= 8, at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        seen |= word;
+    }
+    for (; n > 0; --n, ++at)
+        seen |= static_cast<unsigned char>(*at);
+    return (seen & 0x8080808080808080ull) == 0;
 }
 
-bool Utf8Case::containsFoldedAscii(QByteArrayView text, QByteArrayView foldedNeedle, bool* asciiOnly) {
+bool Utf8Case::lowersIntoAscii(QByteArrayView text) {
+    // The Kelvin sign U+212A is E2 84 AA.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        at = static_cast<const char*>(std::memchr(at, 0xE2, size_t(end - at)));
+        if (!at) return false;
+        if (end - at >= 3 && at[1] == '\x84' && at[2] == '\xAA') return true;
+        ++at;
+    }
+    return false;
+}
+
+bool Utf8Case::containsFoldedAscii(QByteArrayView text, QByteArrayView foldedNeedle) {
     const qsizetype n = foldedNeedle.size();
-    if (asciiOnly) *asciiOnly = true;
     if (n == 0) return true;
-    const char first = foldedNeedle[0];
-    const char firstLower = first >= 'A' && first <= 'Z' ? char(first - 'A' + 'a') : first;
-    unsigned char seen = 0;
-    const qsizetype last = text.size() - n;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const char c = text[i];
-        seen |= static_cast<unsigned char>(c);
-        if (c != first && c != firstLower) continue;
+    if (text.size() < n) return false;
+    // Candidates are found with memchr, once for each case of the first letter.
+    const char upper = foldedNeedle[0];
+    const char lower = upper >= 'A' && upper <= 'Z' ? char(upper - 'A' + 'a') : upper;
+    const char* const data = text.data();
+    const char* const stop = data + (text.size() - n) + 1; // one past the last place a match can begin
+    auto next = [stop](const char* from, char c) {
+        return from < stop ? static_cast<const char*>(std::memchr(from, c, size_t(stop - from))) : nullptr;
+    };
+    const char* atUpper = next(data, upper);
+    const char* atLower = lower == upper ? nullptr : next(data, lower);
+    while (atUpper || atLower) {
+        const bool takeUpper = atUpper && (!atLower || atUpper < atLower);
+        const char* at = takeUpper ? atUpper : atLower;
         qsizetype k = 1;
-        while (k < n && foldAsciiChar(text[i + k]) == foldedNeedle[k])
+        while (k < n && foldAsciiChar(at[k]) == foldedNeedle[k])
             ++k;
         if (k == n) return true;
-    }
-    if (asciiOnly) {
-        for (qsizetype i = std::max<qsizetype>(0, last + 1); i < text.size(); ++i)
-            seen |= static_cast<unsigned char>(text[i]);
-        *asciiOnly = seen < 0x80;
+        if (takeUpper)
+            atUpper = next(at + 1, upper);
+        else
+            atLower = next(at + 1, lower);
     }
     return false;
 }

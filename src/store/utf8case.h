@@ -19,10 +19,11 @@ public:
 
     // True when every byte is ASCII.
     static bool isAscii(QByteArrayView text);
+    // True when a character beyond ASCII in the text becomes ASCII in lower case: only the Kelvin sign does (k).
+    static bool lowersIntoAscii(QByteArrayView text);
     // The text with only a to z upper-cased.
     static QByteArray foldAscii(QByteArrayView text);
     // True when the needle occurs in the text with a to z upper-cased; the needle's own a to z must be upper-cased
-    // already (foldAscii). For ASCII texts this is a comparison that ignores case. When asciiOnly is given and the
-    // needle is not found, it tells whether the text is all ASCII.
-    static bool containsFoldedAscii(QByteArrayView text, QByteArrayView foldedNeedle, bool* asciiOnly = nullptr);
+    // already (foldAscii). For ASCII texts this is a comparison that ignores case.
+    static bool containsFoldedAscii(QByteArrayView text, QByteArrayView foldedNeedle);
 };

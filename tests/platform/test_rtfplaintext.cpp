@@ -27,12 +27,15 @@ void TestRtfPlainText::isRtf_data() {
     QTest::newRow("empty") << "" << false;
     QTest::newRow("upper case") << "{\\RTF1 x}" << false;
     QTest::newRow("without version") << "{\\rtf x}" << false;
+    QTest::newRow("backslashes before") << "a \\ b \\rt \\rtf1" << true;
+    QTest::newRow("cut at the end") << "text \\rtf" << false;
 }
 
 void TestRtfPlainText::isRtf() {
     QFETCH(QString, value);
     QFETCH(bool, rtf);
     QCOMPARE(RtfPlainText::IsRtf(value), rtf);
+    QCOMPARE(RtfPlainText::IsRtf(QByteArrayView(value.toUtf8())), rtf);
 }
 
 void TestRtfPlainText::plainValueStaysAsItIs_data() {

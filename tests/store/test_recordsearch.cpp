@@ -38,6 +38,11 @@ class TestRecordSearch : public QObject {
 
     RecordTable table_;
 
+    // The key of the record a scan from record 1 finds, empty for none.
+    QString keyOfSearch(const QString& text) {
+        return keyOf(table_, RecordSearch(table_, {text, 0, false, false}).scan(1, [] { return false; }).record);
+    }
+
     void fill() {
         table_.setFiltered(false);
         table_.setFilterExpression(QString());
@@ -111,6 +116,22 @@ private slots:
         QFETCH(QByteArray, lower);
         QCOMPARE(Utf8Case::lower(text), lower);
         QCOMPARE(Utf8Case::upper(lower), Utf8Case::upper(text));
+    }
+
+    // The search compares an ASCII text without lower-casing values that hold no character becoming ASCII.
+    void onlyTheKelvinSignLowersIntoAscii() {
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const QByteArray utf8 = QStringView(QChar::fromUcs4(c)).toUtf8();
+            QVERIFY2(Utf8Case::lowersIntoAscii(utf8) == Utf8Case::isAscii(Utf8Case::lower(utf8)),
+                     qPrintable(QString::number(uint(c), 16)));
+        }
+        QCOMPARE(keyOfSearch(QStringLiteral("kelvin")), QString());
+        table_.setRecNo(2);
+        table_.edit();
+        table_.setAsString(Fld::Notiz, QString::fromUtf8("\u212Aelvin"));
+        table_.post();
+        QCOMPARE(keyOfSearch(QStringLiteral("kelvin")), QStringLiteral("goethe_1808"));
     }
 
     void pages_data() {
