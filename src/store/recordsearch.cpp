@@ -62,8 +62,8 @@ bool RecordSearch::fieldMatches(const RowData& row, int field) const {
     if (literal_) {
         // The common case needs no lower-cased copy: the text found with A to Z folded is found (a letter beyond
         // them compares exactly, and the search text is lower-case already); only a miss in a value that is not
-        // plain ASCII needs the lower-cased value.
-        // An ASCII search text can only meet characters that are ASCII before lower-casing too.
+        // plain ASCII may need the lower-cased value, and not even then when the search text is ASCII, which can
+        // only meet characters that are ASCII before lower-casing too.
         auto onlyAsciiMeets = [&] { return bareAscii_ && !Utf8Case::lowersIntoAscii(value); };
         if (anywhere) {
             if (Utf8Case::containsFoldedAscii(value, foldedBare_)) return true;
@@ -74,8 +74,13 @@ bool RecordSearch::fieldMatches(const RowData& row, int field) const {
             return false;
         }
     }
+    if (!literal_) {
+        const QByteArrayView pattern = anywhere ? QByteArrayView(anywhere_) : QByteArrayView(bare_);
+        // An ASCII value lower-cases byte by byte, so the matcher can fold it as it reads.
+        if (Utf8Case::isAscii(value)) return MatchesWildcardAsciiCaseless(value, pattern);
+        return MatchesWildcard(Utf8Case::lower(value, caseBuffer_), pattern);
+    }
     const QByteArrayView text = Utf8Case::lower(value, caseBuffer_);
-    if (!literal_) return MatchesWildcard(text, anywhere ? QByteArrayView(anywhere_) : QByteArrayView(bare_));
     return anywhere ? matcher_.indexIn(text.data(), text.size()) >= 0 : text == QByteArrayView(bare_);
 }
 

@@ -7,3 +7,7 @@
 // comparison is exact (callers lower-case both sides). Runs in time proportional to text times pattern at worst,
 // without recursion, whatever stars the pattern holds.
 bool MatchesWildcard(QByteArrayView text, QByteArrayView pattern);
+
+// The same with A to Z in the text taken as a to z: for an ASCII text, the test of its lower-cased copy against a
+// lower-cased pattern, without the copy.
+bool MatchesWildcardAsciiCaseless(QByteArrayView text, QByteArrayView lowerPattern);

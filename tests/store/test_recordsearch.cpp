@@ -98,6 +98,10 @@ private slots:
         QFETCH(QByteArray, pattern);
         QFETCH(bool, matches);
         QCOMPARE(MatchesWildcard(text, pattern), matches);
+        // Folding A to Z of the text changes nothing for a text without them, and finds the upper-case one.
+        if (Utf8Case::lower(text) == text) QCOMPARE(MatchesWildcardAsciiCaseless(text, pattern), matches);
+        if (Utf8Case::isAscii(text))
+            QCOMPARE(MatchesWildcardAsciiCaseless(text.toUpper(), pattern), MatchesWildcard(text.toLower(), pattern));
     }
 
     void lowerCase_data() {
