@@ -79,7 +79,8 @@ private:
     void gridMenu(const char* item, const char* submenu = nullptr);
     void ribbonFilterMenu(const char* item, const char* submenu = nullptr);
     void clickMenuItem(QMenu* menu, const char* item, const char* submenu = nullptr);
-    void search(const DialogEntry& entry);
+    void search(const DialogEntry& entry, bool byKeyboard = false);
+    QWidget* focusEditor();
     void pressF3();
 };
 
@@ -212,7 +213,7 @@ void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
     w_->SpkToolbar1->setCurrentTab(0);
 }
 
-void TestFilterSearch::search(const DialogEntry& entry) {
+void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard) {
     Suchdialog* d = w_->searchDialog();
     bool answered = false;
     QTimer::singleShot(0, d, [&] {
@@ -232,23 +233,32 @@ void TestFilterSearch::search(const DialogEntry& entry) {
         QTest::mouseClick(entry.ok ? d->OKButton : d->CancelButton, Qt::LeftButton);
         answered = true;
     });
-    w_->SpkToolbar1->setCurrentTab(0);
-    auto* button = w_->SpkToolbar1->findChild<QToolButton*>(QStringLiteral("SuchBtn"));
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (byKeyboard) {
+        // Ctrl+F in a record's editor.
+        QTest::keyClick(focusEditor(), Qt::Key_F, Qt::ControlModifier);
+    } else {
+        w_->SpkToolbar1->setCurrentTab(0);
+        auto* button = w_->SpkToolbar1->findChild<QToolButton*>(QStringLiteral("SuchBtn"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     QVERIFY(answered);
     QVERIFY(!d->isVisible());
 }
 
-void TestFilterSearch::pressF3() {
-    // F3 works in the record's editors.
+QWidget* TestFilterSearch::focusEditor() {
+    // The search keys work in the record's editors.
     activate();
     QWidget* editor = w_->currentPage() == 2   ? static_cast<QWidget*>(w_->EditSchlagworte)
                       : w_->currentPage() == 1 ? static_cast<QWidget*>(w_->EditISBN)
                                                : static_cast<QWidget*>(w_->EditJahr);
     editor->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), editor);
-    QTest::keyClick(editor, Qt::Key_F3);
+    [&] { QTRY_COMPARE(QApplication::focusWidget(), editor); }();
+    return editor;
+}
+
+void TestFilterSearch::pressF3() {
+    QTest::keyClick(focusEditor(), Qt::Key_F3);
 }
 
 // ---------------------------------------------------------------- filters
@@ -560,8 +570,8 @@ void TestFilterSearch::newSearchStartsFresh() {
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     QCOMPARE(w_->SearchStart, 5);
-    // The same text confirmed in the dialog again: a new search, which looks at the keys first.
-    search({QStringLiteral("goethe")});
+    // The same text confirmed in the dialog again, opened with Ctrl+F: a new search, which looks at the keys first.
+    search({QStringLiteral("goethe")}, true);
     QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
     QCOMPARE(w_->SearchStart, 2);
 }
