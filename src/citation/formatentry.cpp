@@ -6,14 +6,11 @@
 
 namespace {
 
-QString fieldText(const RecordTable& table, int field) {
-    return field >= 0 ? table.asString(field) : QString();
-}
-
-} // namespace
-
-QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entryTemplate) {
+// The pieces of one record whose field texts valueOf(field index) gives; -1 stands for a field the table lacks.
+template <typename ValueOf>
+QList<EntryPiece> formatWith(const RecordTable& table, const TemplateList& entryTemplate, ValueOf valueOf) {
     const QList<TemplateItem> items = entryTemplate.items();
+    const auto fieldText = [&](int field) { return field >= 0 ? valueOf(field) : QString(); };
     QList<EntryPiece> pieces;
     pieces.reserve(items.size());
     for (int i = 0; i < items.size(); ++i) {
@@ -26,12 +23,11 @@ QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entr
         if (item.isLiteral()) {
             // The look-ahead reads the next item's name whatever its kind.
             const bool nextHasText =
-                i + 1 < items.size() &&
-                !fieldText(table, TemplateFields::fieldIndex(table, items[i + 1].name())).isEmpty();
+                i + 1 < items.size() && !fieldText(TemplateFields::fieldIndex(table, items[i + 1].name())).isEmpty();
             if (nextHasText || item.name().contains(QLatin1Char(')')) || item.name().contains(QLatin1Char(']')))
                 piece.text = item.name();
         } else {
-            const QString value = fieldText(table, TemplateFields::fieldIndex(table, item.name()));
+            const QString value = fieldText(TemplateFields::fieldIndex(table, item.name()));
             const AuthorFormat format = code.authorFormat();
             if (format != AuthorFormat::AsStored && TemplateFields::isAuthorItem(table, item)) {
                 for (const QString& name : SplitAuthorNames(value, format == AuthorFormat::LastFirst))
@@ -43,4 +39,15 @@ QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entr
         pieces.append(piece);
     }
     return pieces;
+}
+
+} // namespace
+
+QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entryTemplate) {
+    return formatWith(table, entryTemplate, [&table](int field) { return table.asString(field); });
+}
+
+QList<EntryPiece> FormatEntry(const RecordTable& table, RecordTable::Bookmark record,
+                              const TemplateList& entryTemplate) {
+    return formatWith(table, entryTemplate, [&](int field) { return table.textAt(record, field); });
 }

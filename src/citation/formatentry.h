@@ -1,11 +1,10 @@
 #pragma once
 
 #include "entrypiece.h"
+#include "recordtable.h"
 #include "templatelist.h"
 
 #include <QList>
-
-class RecordTable;
 
 // Formats the current record of the table by the template: one piece per item, in item order, each with the
 // style of its item's code. A field item gives the field's text; the Autor item with author format "1" or "2"
@@ -13,3 +12,7 @@ class RecordTable;
 // field whose text is not empty, or when it holds ")" or "]", so that separators between empty fields vanish and
 // closing brackets are never lost. An item naming a field the table lacks gives an empty text. Changes nothing.
 QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entryTemplate);
+// The same for the stored record of the bookmark, read without moving the cursor; a bookmark that names no
+// record reads as an empty record.
+QList<EntryPiece> FormatEntry(const RecordTable& table, RecordTable::Bookmark record,
+                              const TemplateList& entryTemplate);

@@ -83,6 +83,10 @@ void TestFormatEntry::entries() {
     const QList<EntryPiece> pieces = FormatEntry(t, TemplateList(items));
     QCOMPARE(pieces.size(), items.size());
     QCOMPARE(joined(pieces), text);
+    // A stored record reads the same by its bookmark, wherever the cursor stands.
+    const RecordTable::Bookmark record = t.bookmark();
+    t.append();
+    QCOMPARE(FormatEntry(t, record, TemplateList(items)), pieces);
 }
 
 void TestFormatEntry::bibliographyPresetStyles() {
