@@ -42,6 +42,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectWordLyX();
     buildAbstractToolBar();
     connectTemplates();
+    connectBibliography();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();

@@ -287,6 +287,13 @@ public:
     QString bookDataUrl;
     int lookupTimeoutMs = 0;
 
+    // ---- HTML bibliography and Word style sheet
+    // Writes the bibliography of the selected records (of every shown record when one row is selected) as an
+    // HTML file the user chooses, and offers to open it.
+    void HTMLExClick();
+    // Writes the two templates as a Word bibliography style sheet the user chooses.
+    void BCButtonWord1ButtonClick();
+
     // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
     // click (returns the chosen abbreviation, empty for none).
     std::function<QString()> abbreviationPicker;
@@ -365,6 +372,13 @@ private:
     void JuraBibClick();
     void setRibbonStyleFromMenu(int style);
     QStringList categoryNames() const;
+
+    // HTML bibliography and Word style sheet
+    void connectBibliography();
+    // The folder of the last file chosen in a file dialog (empty at first).
+    QString lastFolder() const;
+    // True when the file does not exist or the user agrees to replace it.
+    bool confirmOverwrite(const QString& file);
 
     // BibTeX
     void connectBibTeX();

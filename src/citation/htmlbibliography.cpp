@@ -7,6 +7,11 @@
 HtmlBibliography::HtmlBibliography(const RecordTable& table, const TemplateList& bibliography)
     : table_(table), bibliography_(bibliography) {}
 
+QString HtmlBibliography::fileNameFor(const QString& chosenName) {
+    const qsizetype slash = chosenName.lastIndexOf(QLatin1Char('/'));
+    return chosenName.lastIndexOf(QLatin1Char('.')) > slash ? chosenName : chosenName + QStringLiteral(".htm");
+}
+
 int HtmlBibliography::styleFlags(const EntryPiece& piece) {
     return (piece.italic ? HtmlWriter::Italic : 0) | (piece.bold ? HtmlWriter::Bold : 0) |
            (piece.underline ? HtmlWriter::Underline : 0);

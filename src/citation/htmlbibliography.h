@@ -35,6 +35,8 @@ public:
     // selected.
     static QList<RecordTable::Bookmark> recordsFor(const RecordTable& table,
                                                    const QList<RecordTable::Bookmark>& selected);
+    // The name the page gets: the chosen name, with ".htm" appended when it has no extension.
+    static QString fileNameFor(const QString& chosenName);
     // The style flags of the HTML writer for a piece: italic 1, bold 2, underline 4.
     static int styleFlags(const EntryPiece& piece);
 

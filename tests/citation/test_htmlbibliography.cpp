@@ -54,6 +54,8 @@ private slots:
     void lines();
     void emptyRecordClosesInTheLastStyle();
     void recordsFor();
+    void fileNameFor_data();
+    void fileNameFor();
     void moreRecordsThanSixteenBits();
     void progressCoversTheList();
     void writesTheFileWhole();
@@ -148,6 +150,25 @@ void TestHtmlBibliography::recordsFor() {
     table_.deleteRecord();
     QCOMPARE(HtmlBibliography::recordsFor(table_, {all[2], all[1], all[0]}),
              (QList<RecordTable::Bookmark>{all[2], all[0]}));
+}
+
+void TestHtmlBibliography::fileNameFor_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "/home/u/liste"
+                                  << "/home/u/liste.htm";
+    QTest::newRow("dot in a folder") << "/home/u.v/liste"
+                                     << "/home/u.v/liste.htm";
+    QTest::newRow("own extension stays") << "/home/u/liste.html"
+                                         << "/home/u/liste.html";
+    QTest::newRow("upper case stays") << "/home/u/LISTE.HTM"
+                                      << "/home/u/LISTE.HTM";
+}
+
+void TestHtmlBibliography::fileNameFor() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(HtmlBibliography::fileNameFor(chosen), written);
 }
 
 void TestHtmlBibliography::moreRecordsThanSixteenBits() {
