@@ -1,10 +1,11 @@
-// Real programs read what the citation exports write: xmllint and xsltproc the Word style sheet, xmllint's HTML
-// parser and a headless Chromium the HTML bibliography.
+// Real programs read what the citation exports write: xmllint the Word style sheet, xsltproc the style sheet over
+// our own Word source list, xmllint's HTML parser and a headless Chromium the HTML bibliography.
 #include "htmlbibliography.h"
 #include "recordfields.h"
 #include "recordtable.h"
 #include "templatepreset.h"
 #include "testfiles.h"
+#include "wordsourcelist.h"
 #include "wordstylesheet.h"
 
 #include <QProcess>
@@ -143,7 +144,21 @@ void TestCitationPeers::xsltprocFormatsWordSources() {
     const QString xmllint = program("xmllint", "libxml2-utils");
     if (xsltproc.isEmpty() || xmllint.isEmpty()) QSKIP("xsltproc or xmllint is missing");
     const QString sheet = writeSheet(TemplatePreset::citation(), TemplatePreset::bibliography());
-    const QStringList sources = sourceBlocks(readFile(QStringLiteral(QUORIX_TEST_DATA "/twobooks.xml")));
+    // Our own source list of two books.
+    RecordTable books;
+    CreateNewRecordTable(books);
+    for (const QStringList& book : {QStringList{u"mueller2001"_qs, u"Hans Müller"_qs, u"Über Bücher"_qs, u"2001"_qs},
+                                    QStringList{u"schmidt"_qs, u"Eva Schmidt"_qs, u"Ohne Jahr"_qs, QString()}}) {
+        books.append();
+        books.setAsString(Fld::Kuerzel, book[0]);
+        books.setAsString(Fld::Typ, u"book"_qs);
+        books.setAsString(Fld::Autor, book[1]);
+        books.setAsString(Fld::Titel, book[2]);
+        books.setAsString(Fld::Jahr, book[3]);
+        books.post();
+    }
+    WordSourceList(books).write(path(u"Sources.xml"_qs));
+    const QStringList sources = sourceBlocks(readFile(path(u"Sources.xml"_qs)));
     QCOMPARE(sources.size(), 2);
 
     // Word asks for the bibliography with every source inside b:Bibliography.
