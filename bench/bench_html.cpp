@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
             },
             [&] {
                 HtmlBibliography(table, bibliography)
-                    .write(args.value(1), QStringLiteral("Literaturverzeichnis"),
-                           HtmlBibliography::recordsFor(table, selected));
+                    .write(args.value(1), QStringLiteral("Literaturverzeichnis"), selected);
             }));
         return 0;
     }

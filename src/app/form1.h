@@ -375,10 +375,6 @@ private:
 
     // HTML bibliography and Word style sheet
     void connectBibliography();
-    // The folder of the last file chosen in a file dialog (empty at first).
-    QString lastFolder() const;
-    // True when the file does not exist or the user agrees to replace it.
-    bool confirmOverwrite(const QString& file);
 
     // BibTeX
     void connectBibTeX();
@@ -390,6 +386,8 @@ private:
     void connectWordLyX();
     // The save dialog's start: the name in the folder of the last file chosen.
     QString saveDialogStart(const QString& name) const;
+    // True when the file does not exist or the user agrees to replace it (the question names it).
+    bool confirmOverwrite(const QString& file);
     // The selected rows in the order they were selected, or every shown record when fewer than two are selected.
     QList<RecordTable::Bookmark> selectedOrAllRecords();
 

@@ -2,6 +2,7 @@
 #include "dialogservice.h"
 #include "form1.h"
 #include "guard.h"
+#include "helpers.h"
 #include "htmlbibliography.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -18,10 +19,6 @@ void Form1::connectBibliography() {
     connect(ribbonButton("WordStyleSheet"), &QToolButton::clicked, this, &Form1::BCButtonWord1ButtonClick);
 }
 
-QString Form1::lastFolder() const {
-    return lastFileName_.isEmpty() ? QString() : QFileInfo(lastFileName_).absolutePath();
-}
-
 bool Form1::confirmOverwrite(const QString& file) {
     if (!QFileInfo::exists(file)) return true;
     klang(QStringLiteral("frage.wav"));
@@ -34,22 +31,18 @@ void Form1::HTMLExClick() {
     if (rows.count() == 0) return;
     klang(QStringLiteral("open.wav"));
     DialogService& dialogs = DialogService::instance();
-    QString file = dialogs.saveFileName(this, rs(rs_exportierennach) + QStringLiteral(" HTML"), lastFolder(),
-                                        QStringLiteral("(*.htm) (*.htm *.HTM)"), false);
+    QString file = dialogs.saveFileName(this, rs(rs_exportierennach) + QStringLiteral(" HTML"),
+                                        saveDialogStart(QString()), QStringLiteral("(*.htm) (*.htm *.HTM)"), false);
     if (file.isEmpty()) return;
     // The name that is written is the one asked about.
-    file = HtmlBibliography::fileNameFor(file);
+    file = WithDefaultExtension(file, QStringLiteral(".htm"));
     if (!confirmOverwrite(file)) return;
     lastFileName_ = file;
 
     QList<RecordTable::Bookmark> records;
     const bool written = guarded(this, [&] {
-        // A record still being edited is posted with the table attached, so it gets its key and time stamp.
-        if (Main.active()) Main.checkBrowseMode();
-        QList<RecordTable::Bookmark> selected;
-        for (int i = 0; i < rows.count(); ++i)
-            selected.append(rows.at(i));
-        records = HtmlBibliography::recordsFor(Main, selected);
+        // One selected row stands for every record the grid shows.
+        records = selectedOrAllRecords();
         Detached detached(this);
         StatusBar1->setPanelText(2, rs(rs_literaturverzeichniswirderstellt));
         StatusBar1->repaint();
@@ -67,10 +60,10 @@ void Form1::HTMLExClick() {
 void Form1::BCButtonWord1ButtonClick() {
     klang(QStringLiteral("knock.wav"));
     DialogService& dialogs = DialogService::instance();
-    QString file = dialogs.saveFileName(this, rs(rs_formatvorlageerstellen), lastFolder(),
+    QString file = dialogs.saveFileName(this, rs(rs_formatvorlageerstellen), saveDialogStart(QString()),
                                         QStringLiteral("(*.xsl) (*.xsl *.XSL)"), false);
     if (file.isEmpty()) return;
-    file = WordStyleSheet::fileNameFor(file);
+    file = WithExtension(file, QStringLiteral(".xsl"));
     if (!confirmOverwrite(file)) return;
     lastFileName_ = file;
     const bool written = guarded(

@@ -8,8 +8,6 @@
 #include "resourcestrings.h"
 #include "wordsourcelist.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QToolButton>
 
 void Form1::connectWordLyX() {
@@ -27,9 +25,7 @@ void Form1::WordXMLExportClick() {
     if (file.isEmpty()) return;
     // The name that is written is the one asked about.
     file = WordSourceList::fileNameFor(file);
-    if (QFileInfo::exists(file) &&
-        !dialogs.askYesNo(this, rs(rs_x_datei_ueberschreiben).arg(QDir::toNativeSeparators(file))))
-        return;
+    if (!confirmOverwrite(file)) return;
     lastFileName_ = file;
     guarded(this, [&] {
         // A record still being edited is posted with the table attached, so it gets its key and time stamp.

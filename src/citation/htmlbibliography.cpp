@@ -7,30 +7,9 @@
 HtmlBibliography::HtmlBibliography(const RecordTable& table, const TemplateList& bibliography)
     : table_(table), bibliography_(bibliography) {}
 
-QString HtmlBibliography::fileNameFor(const QString& chosenName) {
-    const qsizetype slash = chosenName.lastIndexOf(QLatin1Char('/'));
-    return chosenName.lastIndexOf(QLatin1Char('.')) > slash ? chosenName : chosenName + QStringLiteral(".htm");
-}
-
 int HtmlBibliography::styleFlags(const EntryPiece& piece) {
     return (piece.italic ? HtmlWriter::Italic : 0) | (piece.bold ? HtmlWriter::Bold : 0) |
            (piece.underline ? HtmlWriter::Underline : 0);
-}
-
-QList<RecordTable::Bookmark> HtmlBibliography::recordsFor(const RecordTable& table,
-                                                          const QList<RecordTable::Bookmark>& selected) {
-    if (selected.size() != 1) {
-        QList<RecordTable::Bookmark> existing;
-        for (RecordTable::Bookmark bm : selected)
-            if (table.bookmarkValid(bm)) existing.append(bm);
-        return existing;
-    }
-    QList<RecordTable::Bookmark> shown;
-    const int rows = table.visibleCount();
-    shown.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        shown.append(table.visibleBookmark(row));
-    return shown;
 }
 
 void HtmlBibliography::write(QIODevice& out, const QString& title, const QList<RecordTable::Bookmark>& records) const {

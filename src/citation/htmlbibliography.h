@@ -30,13 +30,6 @@ public:
     // cannot be written.
     void write(const QString& fileName, const QString& title, const QList<RecordTable::Bookmark>& records) const;
 
-    // The records a bibliography of the selected rows covers: none for no selected row; for one, every record
-    // the table shows, in its order; for more, the selected ones that still exist, in the order they were
-    // selected.
-    static QList<RecordTable::Bookmark> recordsFor(const RecordTable& table,
-                                                   const QList<RecordTable::Bookmark>& selected);
-    // The name the page gets: the chosen name, with ".htm" appended when it has no extension.
-    static QString fileNameFor(const QString& chosenName);
     // The style flags of the HTML writer for a piece: italic 1, bold 2, underline 4.
     static int styleFlags(const EntryPiece& piece);
 

@@ -218,9 +218,3 @@ void WordStyleSheet::write(const QString& fileName) const {
         text += line + QLatin1Char('\n');
     AtomicFile::write(fileName, text.toUtf8());
 }
-
-QString WordStyleSheet::fileNameFor(const QString& chosenName) {
-    const qsizetype slash = chosenName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = chosenName.lastIndexOf(QLatin1Char('.'));
-    return (dot > slash ? chosenName.left(dot) : chosenName) + QStringLiteral(".xsl");
-}

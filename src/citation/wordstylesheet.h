@@ -29,10 +29,6 @@ public:
     // cannot be written.
     void write(const QString& fileName) const;
 
-    // The name the style sheet gets: the chosen name without its last extension (a dot in a folder name is none),
-    // followed by ".xsl".
-    static QString fileNameFor(const QString& chosenName);
-
 private:
     enum class Block { Citation, Bibliography };
     void writeItems(QStringList& lines, const TemplateList& entryTemplate, Block block) const;

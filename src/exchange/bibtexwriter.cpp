@@ -2,12 +2,12 @@
 
 #include "atomicfile.h"
 #include "bibtexvalue.h"
+#include "helpers.h"
 #include "preamblefile.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "stringlistfile.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -67,7 +67,7 @@ QList<RecordTable::Bookmark> BibTeXWriter::shownRecords(const RecordTable& table
 }
 
 QString BibTeXWriter::withBibExtension(const QString& fileName) {
-    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".bib") : fileName;
+    return WithDefaultExtension(fileName, QStringLiteral(".bib"));
 }
 
 QString BibTeXWriter::adjustedMessage(const Result& result) {

@@ -1,5 +1,6 @@
 #include "libreofficeexport.h"
 
+#include "helpers.h"
 #include "recordfields.h"
 
 #include <QDir>
@@ -70,8 +71,7 @@ QString LibreOfficeExport::newTableFile(const QString& chosenFile) {
 
 LibreOfficeExport::Target LibreOfficeExport::open(const QString& chosenName) {
     // A name typed without extension names the table of that name, as the dialog's default extension makes it.
-    const QString chosenFile =
-        QFileInfo(chosenName).suffix().isEmpty() ? chosenName + QStringLiteral(".dbf") : chosenName;
+    const QString chosenFile = WithDefaultExtension(chosenName, QStringLiteral(".dbf"));
     try {
         dbase_.open(chosenFile);
         tableFile_ = chosenFile;

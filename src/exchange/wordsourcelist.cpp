@@ -156,8 +156,5 @@ void WordSourceList::write(const QString& fileName) {
 }
 
 QString WordSourceList::fileNameFor(const QString& chosenName) {
-    const qsizetype slash = chosenName.lastIndexOf(u'/');
-    const qsizetype dot = chosenName.lastIndexOf(u'.');
-    const QString stem = dot > slash ? chosenName.left(dot) : chosenName;
-    return stem + QStringLiteral(".xml");
+    return WithExtension(chosenName, QStringLiteral(".xml"));
 }

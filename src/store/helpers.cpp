@@ -78,3 +78,20 @@ void ExtractResourceToFile(const QString& resourceName, const QString& fileName)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ResourceError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
 }
+
+namespace {
+// The position of the dot that starts the extension of the file name, or -1 when it has none.
+qsizetype extensionDot(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > fileName.lastIndexOf(u'/') ? dot : -1;
+}
+} // namespace
+
+QString WithDefaultExtension(const QString& fileName, const QString& extension) {
+    return extensionDot(fileName) < 0 ? fileName + extension : fileName;
+}
+
+QString WithExtension(const QString& fileName, const QString& extension) {
+    const qsizetype dot = extensionDot(fileName);
+    return (dot < 0 ? fileName : fileName.left(dot)) + extension;
+}

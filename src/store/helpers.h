@@ -36,6 +36,11 @@ bool RemoveChar(QString& text, QChar c);
 // Position (from 1) of the last occurrence of the character in the text, 0 when it does not occur.
 int LastCharPos(const QString& text, QChar c);
 
+// The file name with the extension (".bib") appended when its name has none; a dot in a folder name is none.
+QString WithDefaultExtension(const QString& fileName, const QString& extension);
+// The file name without its last extension (the part from the last "." of its name), followed by the extension.
+QString WithExtension(const QString& fileName, const QString& extension);
+
 // Writes the embedded resource ":/resources/<name>" to the file, replacing it; an empty resource writes nothing.
 // Throws ResourceError when the resource does not exist or the file cannot be written.
 void ExtractResourceToFile(const QString& resourceName, const QString& fileName);

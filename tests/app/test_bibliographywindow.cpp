@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
@@ -22,6 +23,7 @@ private slots:
     void cleanup();
     void noSelectedRowWritesNothing();
     void oneRowWritesEveryShownRecord();
+    void oneRowFollowsTheGridsOrderAndFilter();
     void selectedRowsInTheOrderClicked();
     void recordBeingEditedIsWritten();
     void viewingTheFile_data();
@@ -115,6 +117,21 @@ void TestBibliographyWindow::oneRowWritesEveryShownRecord() {
     QVERIFY(w_->Main.beforePost());
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(dialogs_->messages.isEmpty());
+}
+
+void TestBibliographyWindow::oneRowFollowsTheGridsOrderAndFilter() {
+    fill({"b", "c", "a", "d"});
+    // Sorted by the title column's header, as a user sorts, and filtered as the filter row will filter.
+    QHeaderView* header = w_->Tabelle->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(Fld::Titel) + 5, header->height() / 2));
+    w_->Main.setFilterExpression(QStringLiteral("Titel <> 'c'"));
+    w_->Main.setFiltered(true);
+    clickRow(0);
+    dialogs_->fileNames = {path("out.htm")};
+    clickRibbon(1, "HTMLEx");
+    QCOMPARE(recordLines(readFile(path("out.htm"))),
+             (QList<QByteArray>{"), <I>a</I><I></I><BR>", "), <I>b</I><I></I><BR>", "), <I>d</I><I></I><BR>"}));
 }
 
 void TestBibliographyWindow::selectedRowsInTheOrderClicked() {

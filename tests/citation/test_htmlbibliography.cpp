@@ -53,9 +53,6 @@ private slots:
     void lines_data();
     void lines();
     void emptyRecordClosesInTheLastStyle();
-    void recordsFor();
-    void fileNameFor_data();
-    void fileNameFor();
     void moreRecordsThanSixteenBits();
     void progressCoversTheList();
     void writesTheFileWhole();
@@ -132,45 +129,6 @@ void TestHtmlBibliography::emptyRecordClosesInTheLastStyle() {
     QCOMPARE(recordLines(dates), QList<QByteArray>{"07.03.2024 12:30:00 / <U>02.01.2023</U><U></U><BR>"});
 }
 
-void TestHtmlBibliography::recordsFor() {
-    QList<RecordTable::Bookmark> all;
-    for (int i = 0; i < 5; ++i)
-        all << add(table_, {{"Titel", QString::number(i)}});
-    QCOMPARE(HtmlBibliography::recordsFor(table_, {}), QList<RecordTable::Bookmark>());
-    // One selected row stands for every record the grid shows, in its order, whichever row it is.
-    QCOMPARE(HtmlBibliography::recordsFor(table_, {all[3]}), all);
-    QCOMPARE(HtmlBibliography::recordsFor(table_, {all[4], all[1]}), (QList<RecordTable::Bookmark>{all[4], all[1]}));
-    table_.setIndexFieldNames(QStringLiteral("Titel"));
-    table_.setFilterExpression(QStringLiteral("Titel <> '2'"));
-    table_.setFiltered(true);
-    QCOMPARE(HtmlBibliography::recordsFor(table_, {all[0]}),
-             (QList<RecordTable::Bookmark>{all[0], all[1], all[3], all[4]}));
-    table_.setFiltered(false);
-    QVERIFY(table_.gotoBookmark(all[1]));
-    table_.deleteRecord();
-    QCOMPARE(HtmlBibliography::recordsFor(table_, {all[2], all[1], all[0]}),
-             (QList<RecordTable::Bookmark>{all[2], all[0]}));
-}
-
-void TestHtmlBibliography::fileNameFor_data() {
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "/home/u/liste"
-                                  << "/home/u/liste.htm";
-    QTest::newRow("dot in a folder") << "/home/u.v/liste"
-                                     << "/home/u.v/liste.htm";
-    QTest::newRow("own extension stays") << "/home/u/liste.html"
-                                         << "/home/u/liste.html";
-    QTest::newRow("upper case stays") << "/home/u/LISTE.HTM"
-                                      << "/home/u/LISTE.HTM";
-}
-
-void TestHtmlBibliography::fileNameFor() {
-    QFETCH(QString, chosen);
-    QFETCH(QString, written);
-    QCOMPARE(HtmlBibliography::fileNameFor(chosen), written);
-}
-
 void TestHtmlBibliography::moreRecordsThanSixteenBits() {
     table_.disableControls();
     for (int i = 0; i < 65537; ++i) {
@@ -178,7 +136,9 @@ void TestHtmlBibliography::moreRecordsThanSixteenBits() {
         table_.setAsString(Fld::Titel, QString::number(i));
         table_.post();
     }
-    const QList<RecordTable::Bookmark> records = HtmlBibliography::recordsFor(table_, {table_.bookmark()});
+    QList<RecordTable::Bookmark> records;
+    for (int row = 0; row < table_.visibleCount(); ++row)
+        records.append(table_.visibleBookmark(row));
     QCOMPARE(records.size(), 65537);
     const QList<QByteArray> lines = recordLines(bibliography(table_, {"Titel=00000"}, records));
     QCOMPARE(lines.size(), 65537);

@@ -60,8 +60,6 @@ private slots:
     void itemLines();
     void authorFragmentFollowsItsTemplate();
     void everySourceTypeGetsBothBlocks();
-    void fileNameFor_data();
-    void fileNameFor();
     void writesTheFileWhole();
     void failureKeepsTheOldFile();
 
@@ -263,27 +261,6 @@ void TestWordStyleSheet::everySourceTypeGetsBothBlocks() {
     // Empty templates still give a sheet: blocks without item lines.
     QCOMPARE(WordStyleSheet(table_, TemplateList(), TemplateList(), March7).lines().size(),
              3 + 30 + 19 + 6 * 4 + 12 + 6 * 7 + 2);
-}
-
-void TestWordStyleSheet::fileNameFor_data() {
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("other extension") << "/home/u/style.txt"
-                                     << "/home/u/style.xsl";
-    QTest::newRow("no extension") << "/home/u/style"
-                                  << "/home/u/style.xsl";
-    QTest::newRow("dot in a folder") << "/home/u.v/style"
-                                     << "/home/u.v/style.xsl";
-    QTest::newRow("last extension only") << "/x/a.tar.gz"
-                                         << "/x/a.tar.xsl";
-    QTest::newRow("upper case") << "/x/Quorix.XSL"
-                                << "/x/Quorix.xsl";
-}
-
-void TestWordStyleSheet::fileNameFor() {
-    QFETCH(QString, chosen);
-    QFETCH(QString, written);
-    QCOMPARE(WordStyleSheet::fileNameFor(chosen), written);
 }
 
 void TestWordStyleSheet::writesTheFileWhole() {

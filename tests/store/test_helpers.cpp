@@ -120,6 +120,37 @@ private slots:
         QCOMPARE(LastCharPos(text, u'}'), expected);
     }
 
+    void fileExtensions_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("withDefault");
+        QTest::addColumn<QString>("replaced");
+        QTest::newRow("no extension") << "/home/u/liste"
+                                      << "/home/u/liste.htm"
+                                      << "/home/u/liste.htm";
+        QTest::newRow("dot in a folder") << "/home/u.v/liste"
+                                         << "/home/u.v/liste.htm"
+                                         << "/home/u.v/liste.htm";
+        QTest::newRow("other extension") << "/home/u/liste.txt"
+                                         << "/home/u/liste.txt"
+                                         << "/home/u/liste.htm";
+        QTest::newRow("last extension only") << "/x/a.tar.gz"
+                                             << "/x/a.tar.gz"
+                                             << "/x/a.tar.htm";
+        QTest::newRow("upper case") << "/x/LISTE.HTM"
+                                    << "/x/LISTE.HTM"
+                                    << "/x/LISTE.htm";
+        QTest::newRow("name without folder") << "liste"
+                                             << "liste.htm"
+                                             << "liste.htm";
+    }
+    void fileExtensions() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, withDefault);
+        QFETCH(QString, replaced);
+        QCOMPARE(WithDefaultExtension(chosen, QStringLiteral(".htm")), withDefault);
+        QCOMPARE(WithExtension(chosen, QStringLiteral(".htm")), replaced);
+    }
+
     void extractResourceWritesTheBytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.wav"));
