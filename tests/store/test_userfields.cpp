@@ -1,3 +1,4 @@
+#include "categorynames.h"
 #include "recordfields.h"
 #include "recordtable.h"
 #include "resourcestrings.h"
@@ -284,6 +285,26 @@ private slots:
             QCOMPARE(loaded.field(i).size, table.field(i).size);
         }
         QCOMPARE(records(loaded, fields), values);
+    }
+
+    // The category dialog's rows give the names: the text after the first "=", without the blanks around it.
+    void categoryNameOfRow_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks around") << "C =  Romane  "
+                                       << "Romane";
+        QTest::newRow("no blanks") << "B=Bücher"
+                                   << "Bücher";
+        QTest::newRow("equals sign in the name") << "A = x = y"
+                                                 << "x = y";
+        QTest::newRow("empty name") << "D = "
+                                    << "";
+    }
+    void categoryNameOfRow() {
+        QFETCH(QString, row);
+        QFETCH(QString, name);
+        QCOMPARE(CategoryNameOfRow(row), name);
+        QCOMPARE(CategoryNameOfRow(CategoryRows({"A", "B", name}).at(2)), name);
     }
 };
 
