@@ -51,7 +51,6 @@ void Form1::connectGrid() {
     item(PopupTabelle, "Alles", QString());
     QMenu* setCategory = PopupTabelle->addMenu(QString());
     setCategory->setObjectName(QStringLiteral("Men_KategorieSetzen"));
-    setCategory->setEnabled(false);
     PopupTabelle->addSeparator();
     connect(item(PopupTabelle, "Spaltenauswahl", QString()), &QAction::triggered, this, &Form1::SpaltenauswahlClick);
     connect(item(PopupTabelle, "Reset", QString()), &QAction::triggered, this, &Form1::ResetClick);

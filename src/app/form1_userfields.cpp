@@ -27,15 +27,12 @@ template <typename T> T* row(QWidget* panel, const char* prefix, int i) {
 } // namespace
 
 void Form1::connectUserFields() {
-    for (const char* name : {"BtNeuesFeld", "BtFeldLoeschen"}) {
-        auto* button = KTabSheet_Custom->findChild<QToolButton*>(QString::fromLatin1(name));
-        button->setEnabled(true);
-        connect(button, &QToolButton::clicked, this,
-                name[2] == 'N' ? &Form1::BtNeuesFeldClick : &Form1::BtFeldLoeschenClick);
-    }
+    auto* add = KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtNeuesFeld"));
+    auto* remove = KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtFeldLoeschen"));
+    connect(add, &QToolButton::clicked, this, &Form1::BtNeuesFeldClick);
+    connect(remove, &QToolButton::clicked, this, &Form1::BtFeldLoeschenClick);
     connect(ribbonButton("BtKategorien"), &QToolButton::clicked, this, &Form1::BtKategorienClick);
     auto* setCategory = PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
-    setCategory->setEnabled(true);
     for (int i = 0; i < 5; ++i) {
         QAction* a = setCategory->addAction(QString());
         a->setObjectName(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i)));

@@ -434,9 +434,6 @@ void Form1::buildCustomPage() {
     auto* del = new QToolButton(KTabSheet_Custom);
     del->setObjectName(QStringLiteral("BtFeldLoeschen"));
     del->setIcon(Icons::get(Icons::Id::DeleteRecord));
-    // User fields are added and removed by their own commands.
-    add->setEnabled(false);
-    del->setEnabled(false);
     top->addWidget(add);
     top->addWidget(del);
     v->addLayout(top);
