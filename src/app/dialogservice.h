@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -13,6 +14,9 @@ public:
 
     // Asks a yes/no question with the caption "Quorix"; true only for the yes button.
     virtual bool askYesNo(QWidget* parent, const QString& text);
+    // Asks for one line of text under a caption, the edit holding text at first; nothing when cancelled.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                           const QString& text);
     // Shows an information message.
     virtual void showMessage(QWidget* parent, const QString& text);
     // Shows an error message.

@@ -36,6 +36,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectEditorCommands();
     connectGrid();
     connectFilters();
+    connectUserFields();
     connectBibTeX();
     connectLookup();
     connectLibreOffice();

@@ -163,6 +163,8 @@ public:
     void SpaltenauswahlClick();
     // Applies the column layout stored in the settings file to the grid.
     void restoreColumnLayout();
+    // Gives the grid's columns a layout, each stored column finding its column by title or field name.
+    void applyColumnLayout(const QList<ColumnLayoutItem>& items);
     // Writes the grid's column layout into the settings file on disk; throws UserError.
     void saveColumnLayout();
     // The record number of the row last clicked without Shift (0 at start).
@@ -237,6 +239,22 @@ public:
     void RichCutClick();
     void RichPasteFromClipboardClick();
     void RichUndoClick();
+
+    // ---- user fields and categories
+    // Adds a user field named by the user; at the limit it only says so.
+    void BtNeuesFeldClick();
+    // Removes the user fields whose delete marks are ticked.
+    void BtFeldLoeschenClick();
+    // Builds the rows of label, edit and delete mark for the table's user fields anew.
+    void OptFelderZeigen();
+    // Lets the user rename the five categories.
+    void BtKategorienClick();
+    // Give the current record, or every selected row when two or more are, the category A .. E.
+    void Men_KatAClick();
+    void Men_KatBClick();
+    void Men_KatCClick();
+    void Men_KatDClick();
+    void Men_KatEClick();
 
     // ---- citation templates (template page and the ribbon tab "Formatvorlage")
     TemplateList CitationTemplate;
@@ -375,6 +393,15 @@ private:
 
     // HTML bibliography and Word style sheet
     void connectBibliography();
+    // user fields and categories
+    void connectUserFields();
+    // Posts the record being edited; false when it stays in edit (its rules refused it).
+    bool postOpenEdit();
+    // Runs a rebuild of the table's fields detached, then shows the grid's columns and the user-field rows anew.
+    void rebuildUserFields(const std::function<void()>& rebuild);
+    // Puts the category names on the menus and into the category choice.
+    void setCategoryTexts();
+    void setCategoryOfSelection(int category);
 
     // BibTeX
     void connectBibTeX();

@@ -51,7 +51,6 @@ void Form1::connectGrid() {
     item(PopupTabelle, "Alles", QString());
     QMenu* setCategory = PopupTabelle->addMenu(QString());
     setCategory->setObjectName(QStringLiteral("Men_KategorieSetzen"));
-    setCategory->setEnabled(false);
     PopupTabelle->addSeparator();
     connect(item(PopupTabelle, "Spaltenauswahl", QString()), &QAction::triggered, this, &Form1::SpaltenauswahlClick);
     connect(item(PopupTabelle, "Reset", QString()), &QAction::triggered, this, &Form1::ResetClick);
@@ -180,6 +179,10 @@ void Form1::restoreColumnLayout() {
     } catch (const UserError&) {
         return; // an unreadable layout leaves the columns as they are
     }
+    applyColumnLayout(items);
+}
+
+void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
     for (const auto& [field, item] : ColumnLayoutStore::place(items, gridColumnNames())) {
         if (item.width) Tabelle->setKnownColumnWidth(field, *item.width);
         if (item.visible) Tabelle->setColumnHidden(field, !*item.visible);

@@ -131,13 +131,8 @@ void Form1::SetSprache() {
     // The filter menus, with the category names.
     setFilterMenuTexts();
 
-    // The category choice with the names from the settings, and the rating and category labels.
-    AuswahlKat->blockSignals(true);
-    AuswahlKat->clear();
-    AuswahlKat->addItems(categoryNames());
-    AuswahlKat->setCurrentIndex(-1);
-    AuswahlKat->setEditText(QString());
-    AuswahlKat->blockSignals(false);
+    // The category names on the menus and in the category choice, and the rating and category labels.
+    setCategoryTexts();
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung"))) l->setText(rs(rs_bewertung));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 

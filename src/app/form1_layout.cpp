@@ -150,6 +150,7 @@ void Form1::KPageControlChange() {
     case 3:
         RestorePageLayout();
         setSplitterTop(recordFormBottom() + 2);
+        OptFelderZeigen();
         break;
     case 4:
         TemplatePageLayout();

@@ -151,7 +151,7 @@ void Form1::buildRibbon() {
 
     // Commands that this program does not offer yet stay visible but cannot be used.
     for (const char* name : {"WerteErmitteln", "SpreadsheetImportieren", "SpreadsheetEx", "BtPDF", "Tab_Spreadsheet",
-                             "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
+                             "AllesSichern", "RestoreAll", "ResetQuorix"})
         if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
 }
 
@@ -434,9 +434,6 @@ void Form1::buildCustomPage() {
     auto* del = new QToolButton(KTabSheet_Custom);
     del->setObjectName(QStringLiteral("BtFeldLoeschen"));
     del->setIcon(Icons::get(Icons::Id::DeleteRecord));
-    // User fields are added and removed by their own commands.
-    add->setEnabled(false);
-    del->setEnabled(false);
     top->addWidget(add);
     top->addWidget(del);
     v->addLayout(top);

@@ -219,6 +219,15 @@ public:
     // Takes the other table's field list and, when asked, appends and posts copies of all its records in its
     // order (the before-post handler runs); a new change log begins.
     void copyFrom(const RecordTable& other, bool withRecords);
+    // Defines the table anew and carries every stored record over, in the current order: field i of the new rows
+    // takes the value of field source[i] of the old ones, null staying null (-1 leaves it null). The new rows are
+    // built beside the old ones, and the table changes only when all of them are; on any failure (progress may throw
+    // to stop) it stays as it was. Afterwards it has the index definitions given, in the order of indexName (empty:
+    // the copied order); every record counts as newly added, the filter applies as before, and the cursor stands
+    // at the same record number when that record is shown. A record being edited is posted first.
+    void restructure(const std::vector<FieldDef>& fields, const std::vector<int>& source,
+                     const QList<IndexDef>& indexDefs, const QString& indexName,
+                     const std::function<void(int, int)>& progress = {});
     // Replaces fields and records by the record file's; throws TableError and leaves the table as it was on
     // any failure.
     void loadFromFile(const QString& path);

@@ -87,10 +87,24 @@ QStringList& BibTeXNameTable() {
     return table;
 }
 
-void DefineRecordFields(RecordTable& table) {
+void DefineRecordFields(RecordTable& table, const QStringList& userFields) {
     table.clearFieldDefs();
     for (const StandardField& f : Standard)
         table.addFieldDef(QString::fromLatin1(f.name), f.kind, f.size, false);
+    for (const QString& name : userFields)
+        table.addFieldDef(name, FieldKind::Text, UserFieldSize);
+}
+
+QString UserFieldBibTeXName(const QString& name) {
+    QByteArray bytes = name.toUtf8();
+    for (char& c : bytes)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return QString::fromUtf8(Utf8Text::cut(bytes, 20));
+}
+
+IndexDef KeyIndexDef() {
+    return IndexDef{QStringLiteral("index_Kuerzel"), QStringLiteral("Kuerzel"),
+                    IxPrimary | IxUnique | IxCaseInsensitive, QString()};
 }
 
 void BuildBibTeXNameTable(const RecordTable& table) {
@@ -103,10 +117,7 @@ void BuildBibTeXNameTable(const RecordTable& table) {
         } else if (i < Fld::StandardCount) {
             names.append(QString::fromLatin1(BibTeXFieldNames[i - 1]));
         } else {
-            QByteArray name = table.field(i).name.toUtf8();
-            for (char& c : name)
-                if (c >= 'a' && c <= 'z') c = char(c - 32);
-            names.append(QString::fromUtf8(Utf8Text::cut(name, 20)));
+            names.append(UserFieldBibTeXName(table.field(i).name));
         }
     }
 }
@@ -165,13 +176,10 @@ QString StatusCaption(int status) {
 
 void CreateNewRecordTable(RecordTable& table, const QStringList& userFields) {
     if (table.active()) table.close();
-    DefineRecordFields(table);
-    for (const QString& name : userFields)
-        table.addFieldDef(name, FieldKind::Text, UserFieldSize);
+    DefineRecordFields(table, userFields);
     table.clearIndexDefs();
-    table.addIndexDef(IndexDef{QStringLiteral("index_Kuerzel"), QStringLiteral("Kuerzel"),
-                               IxPrimary | IxUnique | IxCaseInsensitive, QString()});
-    table.setIndexName(QStringLiteral("index_Kuerzel"));
+    table.addIndexDef(KeyIndexDef());
+    table.setIndexName(KeyIndexDef().name);
     table.createTable();
     BuildBibTeXNameTable(table);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fielddef.h"
 #include "resourcestrings.h"
 
 #include <QString>
@@ -77,8 +78,15 @@ extern const char* const BibTeXFieldNames[46];
 // The BibTeX name of every field of the current table, by field index (entry 0 has none).
 QStringList& BibTeXNameTable();
 
-// Adds the 47 standard field definitions to the table after removing all of its definitions.
-void DefineRecordFields(RecordTable& table);
+// Adds the 47 standard field definitions to the table after removing all of its definitions, then one text field
+// definition for each user field name.
+void DefineRecordFields(RecordTable& table, const QStringList& userFields = {});
+
+// The BibTeX name of a user field: its name with a to z upper-cased, cut to 20 bytes.
+QString UserFieldBibTeXName(const QString& name);
+
+// The key index of a new table: on Kuerzel, primary, unique, ignoring case.
+IndexDef KeyIndexDef();
 
 // Fills BibTeXNameTable for the table's fields.
 void BuildBibTeXNameTable(const RecordTable& table);

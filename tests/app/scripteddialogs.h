@@ -13,6 +13,10 @@ public:
 
     QList<bool> answers;   // answers to the next questions; a missing answer is "Nein"
     QStringList fileNames; // answers to the next file dialogs; a missing one is a cancel
+    // Answers to the next text questions; a missing one is a cancel.
+    QList<std::optional<QString>> texts;
+    // The text questions asked: caption, then prompt.
+    QStringList textQuestions;
     QStringList questions; // the questions asked
     QStringList messages;  // information and error messages shown
     QStringList opened;    // documents and addresses handed to the desktop
@@ -24,6 +28,10 @@ public:
     bool askYesNo(QWidget*, const QString& text) override {
         questions << text;
         return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    std::optional<QString> askText(QWidget*, const QString& caption, const QString& prompt, const QString&) override {
+        textQuestions << caption << prompt;
+        return texts.isEmpty() ? std::nullopt : texts.takeFirst();
     }
     void showMessage(QWidget*, const QString& text) override { messages << text; }
     void showError(QWidget*, const QString& text) override { messages << text; }

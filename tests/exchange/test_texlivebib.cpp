@@ -7,6 +7,7 @@
 #include "recordtable.h"
 #include "testfiles.h"
 #include "textencoding.h"
+#include "userfields.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -280,6 +281,34 @@ private slots:
         QVERIFY2(run.finished && run.errors == 0 && run.warnings.isEmpty(), run.log.constData());
         const QByteArray bbl = readFile(cfg + QStringLiteral("export.bbl"));
         QVERIFY2(bbl.contains(printed), bbl.constData());
+    }
+
+    // A user field added by the user goes out under its upper-cased name, and bibtex reads it.
+    void userFieldPassesBibTeX() {
+        const QString bibtex = QStandardPaths::findExecutable(QStringLiteral("bibtex"));
+        if (bibtex.isEmpty()) QSKIP("The bibtex program is not installed (texlive-binaries).");
+        QTemporaryDir dir;
+        const QString cfg = dir.path() + QLatin1Char('/');
+        RecordTable table;
+        CreateNewRecordTable(table);
+        table.append();
+        table.setAsString(Fld::Typ, QStringLiteral("book"));
+        table.setAsString(Fld::Kuerzel, QStringLiteral("key"));
+        table.setAsString(Fld::Autor, QStringLiteral("A. Author"));
+        table.setAsString(Fld::Titel, QStringLiteral("Title"));
+        table.setAsString(Fld::Verlag, QStringLiteral("Publisher"));
+        table.setAsString(Fld::Jahr, QStringLiteral("2001"));
+        table.post();
+        AddUserField(QStringLiteral("isbn_alt"), 0, table);
+        table.first();
+        table.edit();
+        table.setAsString(QStringLiteral("isbn_alt"), QStringLiteral("3-16-148410-0"));
+        table.post();
+        BibTeXWriter(table, cfg).write(cfg + QStringLiteral("export.bib"));
+        const QByteArray bib = readFile(cfg + QStringLiteral("export.bib"));
+        QVERIFY2(bib.contains("        ISBN_ALT = {3-16-148410-0}"), bib.constData());
+        const BibTeXRun run = runBibTeX(bibtex, cfg, QStringLiteral("export"));
+        QVERIFY2(run.finished && run.errors == 0 && run.warnings.isEmpty(), run.log.constData());
     }
 
 private:

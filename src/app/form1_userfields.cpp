@@ -1,0 +1,211 @@
+// The page "Benutzerdefiniert" (user fields and their editors) and the category names and assignment.
+#include "categorynames.h"
+#include "dbedit.h"
+#include "dialogs/form_strings.h"
+#include "form1.h"
+#include "guard.h"
+#include "inifile.h"
+#include "recordfields.h"
+#include "recordgrid.h"
+#include "resourcestrings.h"
+#include "userfields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+void (Form1::*const SetCategoryHandlers[])() = {&Form1::Men_KatAClick, &Form1::Men_KatBClick, &Form1::Men_KatCClick,
+                                                &Form1::Men_KatDClick, &Form1::Men_KatEClick};
+
+template <typename T> T* row(QWidget* panel, const char* prefix, int i) {
+    return panel->findChild<T*>(QString::fromLatin1(prefix) + QString::number(i), Qt::FindDirectChildrenOnly);
+}
+} // namespace
+
+void Form1::connectUserFields() {
+    auto* add = KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtNeuesFeld"));
+    auto* remove = KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtFeldLoeschen"));
+    connect(add, &QToolButton::clicked, this, &Form1::BtNeuesFeldClick);
+    connect(remove, &QToolButton::clicked, this, &Form1::BtFeldLoeschenClick);
+    connect(ribbonButton("BtKategorien"), &QToolButton::clicked, this, &Form1::BtKategorienClick);
+    auto* setCategory = PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = setCategory->addAction(QString());
+        a->setObjectName(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i)));
+        connect(a, &QAction::triggered, this, SetCategoryHandlers[i]);
+    }
+}
+
+// ---------------------------------------------------------------- user fields
+
+bool Form1::postOpenEdit() {
+    // The record being edited is posted by its rules before the table is rebuilt, so no typed value is lost.
+    guarded(this, [this] { Main.checkBrowseMode(); });
+    return Main.state() == RecordTable::State::Browse;
+}
+
+void Form1::rebuildUserFields(const std::function<void()>& rebuild) {
+    if (!postOpenEdit()) return;
+    const QList<ColumnLayoutItem> columns = Tabelle->columnLayout();
+    {
+        Detached detached(this);
+        guarded(this, rebuild);
+    }
+    // The grid made its columns anew: they keep their places, widths and visibility by name.
+    applyColumnLayout(columns);
+    OptFelderZeigen();
+}
+
+void Form1::BtNeuesFeldClick() {
+    const int n = UserFieldCount(Main);
+    if (n >= MaxUserFields) {
+        DialogService::instance().showMessage(this, rs(rs_maxbenutzerfelder) + QString::number(MaxUserFields));
+        return;
+    }
+    const std::optional<QString> name =
+        DialogService::instance().askText(this, QStringLiteral("Quorix"), rs(rs_feldname), QString());
+    if (!name) return;
+    const QString refusal = UserFieldNameError(Main, *name);
+    if (!refusal.isEmpty()) {
+        DialogService::instance().showMessage(this, refusal);
+        return;
+    }
+    rebuildUserFields([&] { AddUserField(*name, n, Main, progressReporter()); });
+}
+
+void Form1::BtFeldLoeschenClick() {
+    QList<int> doomed;
+    for (int k = 1; k <= UserFieldCount(Main); ++k) {
+        auto* mark = row<QCheckBox>(Panel_Optional, "NChBx", k);
+        auto* edit = row<DbEdit>(Panel_Optional, "NEdit", k);
+        if (mark && edit && mark->isChecked()) doomed << Main.findField(edit->dataField());
+    }
+    if (doomed.isEmpty()) {
+        DialogService::instance().showMessage(this, rs(rs_vorloeschenmarkieren));
+        return;
+    }
+    // Every user field without a ticked mark stays, also one whose row is not built.
+    QStringList keep;
+    for (int i = Fld::StandardCount; i < Main.fieldCount(); ++i)
+        if (!doomed.contains(i)) keep << Main.field(i).name;
+    rebuildUserFields([&] { DeleteUserFields(keep, Main, progressReporter()); });
+}
+
+void Form1::OptFelderZeigen() {
+    Sauber(Panel_Optional);
+    if (KTabSheet_Custom->layout()) KTabSheet_Custom->layout()->activate();
+    const int k = UserFieldCount(Main);
+    QFont rowFont = font();
+    rowFont.setPointSize(10);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::Text, Qt::black);
+    int nextLeft = 170;
+    QWidget* above = nullptr;
+    for (int i = 1; i <= k; ++i) {
+        const QString name = Main.field(Fld::StandardCount - 1 + i).name;
+        auto* label = new QLabel(name, Panel_Optional);
+        label->setObjectName(QStringLiteral("NLabel%1").arg(i));
+        label->setFont(rowFont);
+        label->setPalette(black);
+        label->setGeometry(20, 0, 100, label->sizeHint().height());
+        label->adjustSize();
+        auto* edit = new DbEdit(Panel_Optional);
+        edit->setObjectName(QStringLiteral("NEdit%1").arg(i));
+        edit->setFont(rowFont);
+        edit->setPalette(black);
+        // A long name pushes its own edit and every later one to the right; no edit moves back to the left.
+        const int left = qMax(nextLeft, label->x() + label->width() + 10);
+        nextLeft = left;
+        const int top = above ? above->y() + above->height() : 20;
+        const int width = qMax(60, Panel_Optional->contentsRect().width() - left - 40);
+        edit->setGeometry(left, top, width, edit->sizeHint().height());
+        edit->setDataField(&Main, name);
+        auto* mark = new QCheckBox(Panel_Optional);
+        mark->setObjectName(QStringLiteral("NChBx%1").arg(i));
+        mark->setChecked(false);
+        mark->adjustSize();
+        mark->move(left + width + 10, top + (edit->height() - mark->height()) / 2);
+        label->move(20, top + (edit->height() - label->height()) / 2);
+        label->show();
+        edit->show();
+        mark->show();
+        above = edit;
+    }
+    for (DbEdit* edit : Panel_Optional->findChildren<DbEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        edit->refresh();
+}
+
+// ---------------------------------------------------------------- categories
+
+void Form1::setCategoryTexts() {
+    setFilterMenuTexts();
+    const QStringList names = categoryNames();
+    for (int i = 0; i < 5; ++i)
+        if (auto* a = PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
+            a->setText(names.value(i));
+    AuswahlKat->blockSignals(true);
+    AuswahlKat->clear();
+    AuswahlKat->addItems(names);
+    AuswahlKat->setCurrentIndex(-1);
+    AuswahlKat->setEditText(QString());
+    AuswahlKat->blockSignals(false);
+}
+
+void Form1::BtKategorienClick() {
+    Form_Strings dialog(ConfigDir, this);
+    dialog.setCaption(rs(rs_kategorienaendern));
+    dialog.CategoryList = CategoryRows(categoryNames());
+    klang(QStringLiteral("open.wav"));
+    dialog.exec();
+    // Cancelled, the list still holds the rows it was given, so the names are written back unchanged.
+    for (int i = 0; i < 5 && i < dialog.CategoryList.size(); ++i)
+        Settings->writeString(QStringLiteral("Kat"), QString(QChar(u'A' + i)),
+                              CategoryNameOfRow(dialog.CategoryList[i]));
+    setCategoryTexts();
+}
+
+void Form1::setCategoryOfSelection(int category) {
+    const SelectedRows& selection = Tabelle->selectedRows();
+    if (selection.count() < 2) {
+        // The current record only, posted by the next move.
+        guarded(this, [&] {
+            Main.edit();
+            Main.setAsInteger(Fld::Kategorie, category);
+        });
+        showCurrentRecord();
+        return;
+    }
+    QList<RecordTable::Bookmark> marks;
+    for (int i = 0; i < selection.count(); ++i)
+        marks << selection.at(i);
+    for (const RecordTable::Bookmark bm : marks) {
+        const bool done = guarded(this, [&] {
+            if (!Main.gotoBookmark(bm)) return;
+            Main.edit();
+            Main.setAsInteger(Fld::Kategorie, category);
+            Main.post();
+        });
+        if (!done && Main.state() == RecordTable::State::Edit) Main.cancel();
+    }
+}
+
+void Form1::Men_KatAClick() {
+    setCategoryOfSelection(1);
+}
+void Form1::Men_KatBClick() {
+    setCategoryOfSelection(2);
+}
+void Form1::Men_KatCClick() {
+    setCategoryOfSelection(3);
+}
+void Form1::Men_KatDClick() {
+    setCategoryOfSelection(4);
+}
+void Form1::Men_KatEClick() {
+    setCategoryOfSelection(5);
+}
