@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "resourcestrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,9 +60,8 @@ TemplateSlot::LoadResult TemplateSlot::load(const QString& fileName, TemplateLis
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("The template file \"%1\" cannot be read: %2.")
-                          .arg(QDir::toNativeSeparators(fileName), file.errorString()),
-                      fileName, file.errorString());
+        throw IoError(rs(rs_x_vorlage_lesen).arg(QDir::toNativeSeparators(fileName), file.errorString()), fileName,
+                      file.errorString());
     const Content content = parse(bytes);
     citation.setLines(content.citation);
     if (!content.divided) return LoadResult::Undivided;

@@ -1,6 +1,7 @@
 #include "dbasetable.h"
 
 #include "atomicfile.h"
+#include "resourcestrings.h"
 #include "utf8text.h"
 
 #include <QDir>
@@ -66,15 +67,12 @@ int openLocked(const QString& fileName, const QString& shown) {
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT)
-            throw DbaseOpenError(DbaseOpenError::Cause::Missing,
-                                 QStringLiteral("The file \"%1\" does not exist.").arg(shown), fileName,
+            throw DbaseOpenError(DbaseOpenError::Cause::Missing, rs(rs_x_datei_fehlt).arg(shown), fileName,
                                  systemReason(e));
         if (e == EISDIR)
-            throw DbaseOpenError(DbaseOpenError::Cause::NotDbase,
-                                 QStringLiteral("\"%1\" is a folder, not a dBase table.").arg(shown), fileName,
+            throw DbaseOpenError(DbaseOpenError::Cause::NotDbase, rs(rs_x_ordner_keine_dbase).arg(shown), fileName,
                                  systemReason(e));
-        throw DbaseOpenError(DbaseOpenError::Cause::Unreadable,
-                             QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(shown, systemReason(e)),
+        throw DbaseOpenError(DbaseOpenError::Cause::Unreadable, rs(rs_x_datei_oeffnen).arg(shown, systemReason(e)),
                              fileName, systemReason(e));
     }
     struct flock lock {};
@@ -88,11 +86,9 @@ int openLocked(const QString& fileName, const QString& shown) {
         const int e = errno;
         ::close(fd);
         if (e == EAGAIN || e == EACCES)
-            throw DbaseOpenError(DbaseOpenError::Cause::InUse,
-                                 QStringLiteral("The file \"%1\" is in use by another program.").arg(shown), fileName,
+            throw DbaseOpenError(DbaseOpenError::Cause::InUse, rs(rs_x_datei_in_gebrauch).arg(shown), fileName,
                                  systemReason(e));
-        throw DbaseOpenError(DbaseOpenError::Cause::Unreadable,
-                             QStringLiteral("The file \"%1\" cannot be locked: %2.").arg(shown, systemReason(e)),
+        throw DbaseOpenError(DbaseOpenError::Cause::Unreadable, rs(rs_x_datei_sperren).arg(shown, systemReason(e)),
                              fileName, systemReason(e));
     }
     return fd;
@@ -102,8 +98,8 @@ QByteArray readAll(int fd, const QString& fileName, const QString& shown) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = S_ISREG(st.st_mode) ? errno : EINVAL;
-        throw DbaseOpenError(DbaseOpenError::Cause::NotDbase,
-                             QStringLiteral("\"%1\" is not a regular file.").arg(shown), fileName, systemReason(e));
+        throw DbaseOpenError(DbaseOpenError::Cause::NotDbase, rs(rs_x_keine_datei).arg(shown), fileName,
+                             systemReason(e));
     }
     QByteArray bytes;
     bytes.resize(qsizetype(st.st_size));
@@ -113,8 +109,7 @@ QByteArray readAll(int fd, const QString& fileName, const QString& shown) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int e = errno;
-            throw DbaseOpenError(DbaseOpenError::Cause::Unreadable,
-                                 QStringLiteral("The file \"%1\" cannot be read: %2.").arg(shown, systemReason(e)),
+            throw DbaseOpenError(DbaseOpenError::Cause::Unreadable, rs(rs_x_datei_lesen).arg(shown, systemReason(e)),
                                  fileName, systemReason(e));
         }
         if (n == 0) break;
@@ -125,10 +120,8 @@ QByteArray readAll(int fd, const QString& fileName, const QString& shown) {
 }
 
 [[noreturn]] void notDbase(const QString& fileName, const QString& why) {
-    throw DbaseOpenError(
-        DbaseOpenError::Cause::NotDbase,
-        QStringLiteral("The file \"%1\" is no dBase table: %2.").arg(QDir::toNativeSeparators(fileName), why),
-        fileName);
+    throw DbaseOpenError(DbaseOpenError::Cause::NotDbase,
+                         rs(rs_x_keine_dbase).arg(QDir::toNativeSeparators(fileName), why), fileName);
 }
 
 // A hard link to the file under a name that AtomicFile::removeLeftovers also cleans up; empty when the file system
@@ -165,20 +158,19 @@ QString DbaseTable::memoFileFor(const QString& fileName) {
 
 void DbaseTable::create(const QString& fileName, const QList<Field>& fields) {
     discard();
-    if (fields.isEmpty() || fields.size() > 255)
-        throw ExchangeError(QStringLiteral("A dBase table needs between 1 and 255 fields."));
+    if (fields.isEmpty() || fields.size() > 255) throw ExchangeError(rs(rs_x_dbase_feldzahl));
     QList<Field> defs;
     int offset = 0;
     bool hasMemo = false;
     for (Field f : fields) {
         const QByteArray name = f.name.toLatin1();
         if (name.isEmpty() || name.size() > 10 || f.name != QString::fromLatin1(name))
-            throw ExchangeError(QStringLiteral("\"%1\" cannot name a dBase field.").arg(f.name));
+            throw ExchangeError(rs(rs_x_dbase_feldname).arg(f.name));
         if (isMemoType(f.type)) {
             f.length = MemoFieldLength;
             hasMemo = true;
         } else if (f.type != 'C' || f.length < 1 || f.length > MaxTextFieldLength) {
-            throw ExchangeError(QStringLiteral("The dBase field \"%1\" cannot be made.").arg(f.name));
+            throw ExchangeError(rs(rs_x_dbase_feld).arg(f.name));
         }
         f.offset = offset;
         offset += f.length;
@@ -186,7 +178,7 @@ void DbaseTable::create(const QString& fileName, const QList<Field>& fields) {
     }
     headerLength_ = FileHeaderSize + FieldDescriptorSize * int(defs.size()) + 1;
     recordLength_ = 1 + offset;
-    if (recordLength_ > 0xFFFF) throw ExchangeError(QStringLiteral("The dBase record would be too long."));
+    if (recordLength_ > 0xFFFF) throw ExchangeError(rs(rs_x_dbase_satzlaenge));
 
     QByteArray header(headerLength_, '\0');
     header[0] = char(hasMemo ? Dbase4Memo : Dbase3);
@@ -244,10 +236,8 @@ void DbaseTable::open(const QString& fileName) {
             } catch (const DbaseOpenError& e) {
                 // Without its memo file the table cannot take new memo texts.
                 if (e.cause() != DbaseOpenError::Cause::Missing) throw;
-                throw DbaseOpenError(
-                    DbaseOpenError::Cause::Unreadable,
-                    QStringLiteral("The memo file \"%1\" of the dBase table is missing.").arg(memoShown),
-                    memoFileName_);
+                throw DbaseOpenError(DbaseOpenError::Cause::Unreadable, rs(rs_x_dbase_memo_fehlt).arg(memoShown),
+                                     memoFileName_);
             }
             memo_ = readAll(memoFd_, memoFileName_, memoShown);
             readMemoHeader();
@@ -264,20 +254,19 @@ void DbaseTable::open(const QString& fileName) {
 }
 
 void DbaseTable::readHeader(const QByteArray& bytes) {
-    if (bytes.size() < FileHeaderSize + FieldDescriptorSize + 1) notDbase(fileName_, QStringLiteral("it is too short"));
+    if (bytes.size() < FileHeaderSize + FieldDescriptorSize + 1) notDbase(fileName_, rs(rs_x_dbase_kurz));
     const auto version = static_cast<unsigned char>(bytes[0]);
-    if (version != Dbase3 && version != Dbase3Memo && version != Dbase4Memo)
-        notDbase(fileName_, QStringLiteral("its form is not dBase III or IV"));
+    if (version != Dbase3 && version != Dbase3Memo && version != Dbase4Memo) notDbase(fileName_, rs(rs_x_dbase_form));
     const quint32 count = le32(bytes, 4);
     const int headerLength = le16(bytes, 8);
     const int recordLength = le16(bytes, 10);
     if (headerLength < FileHeaderSize + FieldDescriptorSize + 1 || headerLength > bytes.size() || recordLength < 2)
-        notDbase(fileName_, QStringLiteral("its header is damaged"));
+        notDbase(fileName_, rs(rs_x_dbase_kopf));
     QList<Field> fields;
     int offset = 0;
     qsizetype at = FileHeaderSize;
     while (at < headerLength && bytes[at] != HeaderEnd) {
-        if (at + FieldDescriptorSize > headerLength) notDbase(fileName_, QStringLiteral("its header is damaged"));
+        if (at + FieldDescriptorSize > headerLength) notDbase(fileName_, rs(rs_x_dbase_kopf));
         Field f;
         const QByteArray raw = bytes.mid(at, 11);
         const qsizetype end = raw.indexOf('\0');
@@ -289,10 +278,10 @@ void DbaseTable::readHeader(const QByteArray& bytes) {
         fields.append(f);
         at += FieldDescriptorSize;
     }
-    if (at >= headerLength || fields.isEmpty()) notDbase(fileName_, QStringLiteral("its field list is damaged"));
-    if (offset + 1 > recordLength) notDbase(fileName_, QStringLiteral("its records are shorter than its fields"));
+    if (at >= headerLength || fields.isEmpty()) notDbase(fileName_, rs(rs_x_dbase_feldliste));
+    if (offset + 1 > recordLength) notDbase(fileName_, rs(rs_x_dbase_saetze_kurz));
     const qint64 dataEnd = qint64(headerLength) + qint64(count) * recordLength;
-    if (dataEnd > bytes.size()) notDbase(fileName_, QStringLiteral("the file ends before its last record"));
+    if (dataEnd > bytes.size()) notDbase(fileName_, rs(rs_x_dbase_ende));
     headerLength_ = headerLength;
     recordLength_ = recordLength;
     count_ = int(count);
@@ -302,7 +291,7 @@ void DbaseTable::readHeader(const QByteArray& bytes) {
 
 // Tells the memo form by the rule of LibreOffice's driver, so that both read what the other wrote.
 void DbaseTable::readMemoHeader() {
-    if (memo_.size() < 22) notDbase(memoFileName_, QStringLiteral("its memo header is damaged"));
+    if (memo_.size() < 22) notDbase(memoFileName_, rs(rs_x_dbase_memokopf));
     const int size = le16(memo_, 20);
     if (size > 1 && size != MemoBlockSize) {
         memoForm_ = MemoForm::DBase4;
@@ -341,8 +330,7 @@ QByteArray DbaseTable::readMemo(qint64 block) const {
     const QByteArray& data = block >= memoStart_ ? newMemo_ : memo_;
     const qint64 at = (block >= memoStart_ ? block - memoStart_ : block) * blockSize_;
     const auto damaged = [this] {
-        return ExchangeError(
-            QStringLiteral("The memo file \"%1\" is damaged.").arg(QDir::toNativeSeparators(memoFileName_)));
+        return ExchangeError(rs(rs_x_dbase_memo_beschaedigt).arg(QDir::toNativeSeparators(memoFileName_)));
     };
     if (memoForm_ == MemoForm::None || at >= data.size()) throw damaged();
     if (memoForm_ == MemoForm::DBase3) {
@@ -377,9 +365,8 @@ void DbaseTable::deleteAll() {
 }
 
 void DbaseTable::append(const QStringList& values) {
-    if (!open_) throw ExchangeError(QStringLiteral("The dBase table is not open."));
-    if (count_ == std::numeric_limits<qint32>::max())
-        throw ExchangeError(QStringLiteral("The dBase table holds as many records as it can."));
+    if (!open_) throw ExchangeError(rs(rs_x_dbase_nicht_offen));
+    if (count_ == std::numeric_limits<qint32>::max()) throw ExchangeError(rs(rs_x_dbase_voll));
     QByteArray record(recordLength_, ' ');
     QByteArray memo;
     for (int i = 0; i < fields_.size(); ++i) {
@@ -393,13 +380,11 @@ void DbaseTable::append(const QStringList& values) {
         } else if (isMemoType(f.type) && memoForm_ != MemoForm::None) {
             const qint64 block = memoStart_ + (newMemo_.size() + memo.size()) / blockSize_;
             const QByteArray number = QByteArray::number(block);
-            if (number.size() > f.length)
-                throw ExchangeError(QStringLiteral("The memo file of the dBase table is full."));
+            if (number.size() > f.length) throw ExchangeError(rs(rs_x_dbase_memo_voll));
             std::memcpy(at + f.length - number.size(), number.constData(), size_t(number.size()));
             memo += memoEntry(text);
         } else {
-            throw ExchangeError(QStringLiteral("The field \"%1\" of the dBase table \"%2\" cannot take text.")
-                                    .arg(f.name, QDir::toNativeSeparators(fileName_)));
+            throw ExchangeError(rs(rs_x_dbase_kein_text).arg(f.name, QDir::toNativeSeparators(fileName_)));
         }
     }
     table_ += record;

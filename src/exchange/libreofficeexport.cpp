@@ -2,6 +2,7 @@
 
 #include "helpers.h"
 #include "recordfields.h"
+#include "resourcestrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,16 +99,11 @@ LibreOfficeExport::Target LibreOfficeExport::open(const QString& chosenName) {
 void LibreOfficeExport::checkFields() const {
     const QString shown = QDir::toNativeSeparators(tableFile_);
     if (dbase_.fieldCount() < LibreFieldCount)
-        throw ExchangeError(QStringLiteral("The table \"%1\" has %2 fields; LibreOffice's bibliography table has %3.")
-                                .arg(shown)
-                                .arg(dbase_.fieldCount())
-                                .arg(LibreFieldCount));
+        throw ExchangeError(rs(rs_x_libre_feldzahl).arg(shown).arg(dbase_.fieldCount()).arg(LibreFieldCount));
     for (int i = 0; i < LibreFieldCount; ++i) {
         const DbaseTable::Field& f = dbase_.field(i);
         if (f.type != 'C' && f.type != 'M')
-            throw ExchangeError(QStringLiteral("The field \"%1\" of the table \"%2\" takes no text, so it cannot "
-                                               "receive %3.")
-                                    .arg(f.name, shown, QLatin1String(LibreFieldNames[i])));
+            throw ExchangeError(rs(rs_x_libre_feldtyp).arg(f.name, shown, QLatin1String(LibreFieldNames[i])));
     }
 }
 

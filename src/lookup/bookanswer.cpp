@@ -1,6 +1,7 @@
 #include "bookanswer.h"
 
 #include "recordfields.h"
+#include "resourcestrings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,10 +68,8 @@ BookAnswer ReadBookAnswer(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw LookupError(QStringLiteral("The answer of the book-data service is not valid JSON (%1 at byte %2).")
-                              .arg(error.errorString())
-                              .arg(error.offset));
-    if (!doc.isObject()) throw LookupError(QStringLiteral("The answer of the book-data service is not a JSON object."));
+        throw LookupError(rs(rs_x_antwort_json).arg(error.errorString()).arg(error.offset));
+    if (!doc.isObject()) throw LookupError(rs(rs_x_antwort_objekt));
     bool hasMember = false;
     const QString first = firstMemberName(json, &hasMember);
     if (!hasMember) {

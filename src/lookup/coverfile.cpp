@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "resourcestrings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,14 +19,14 @@ QImage readPicture(QImageReader& reader) {
 }
 
 CoverError notAPicture(const QString& key) {
-    return CoverError(QStringLiteral("The cover for \"%1\" is not a picture; the old cover stays.").arg(key));
+    return CoverError(rs(rs_x_cover_kein_bild).arg(key));
 }
 
 // Writes checked picture bytes as the cover file, creating "covers" (one level, inside the configuration folder).
 void writeCover(const QString& configDir, const QString& cover, const QByteArray& bytes) {
     const QString folder = QFileInfo(cover).path();
     if (!QFileInfo(folder).isDir() && !QDir(configDir).mkdir(QStringLiteral("covers")))
-        throw IoError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+        throw IoError(rs(rs_x_ordner_anlegen).arg(folder));
     // The bytes are kept as they came; nothing converts them.
     AtomicFile::write(cover, bytes);
 }
@@ -77,7 +78,7 @@ void StoreCoverFromFile(const QString& configDir, const QString& key, const QStr
     QByteArray bytes;
     if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
     if (!in.isOpen() || in.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(file, in.errorString()));
+        throw IoError(rs(rs_x_datei_lesen).arg(file, in.errorString()));
     writeCover(configDir, cover, bytes);
 }
 

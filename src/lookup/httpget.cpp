@@ -1,5 +1,7 @@
 #include "httpget.h"
 
+#include "resourcestrings.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,11 +17,11 @@ bool isWebUrl(const QUrl& url) {
 }
 
 QString notFollowed(const QString& url, const QUrl& to) {
-    return QStringLiteral("The server at \"%1\" redirected to \"%2\", which is not followed.").arg(url, to.toString());
+    return rs(rs_x_umleitung_nicht_gefolgt).arg(url, to.toString());
 }
 
 QString tooLarge(const QString& url) {
-    return QStringLiteral("The answer from \"%1\" is larger than %2 bytes.").arg(url).arg(MaxHttpAnswerBytes);
+    return rs(rs_x_antwort_gross).arg(url).arg(MaxHttpAnswerBytes);
 }
 
 // Why a finished request failed, or an empty text when it succeeded. The reply keeps the status and headers of the
@@ -31,21 +33,19 @@ QString failureOf(const QString& url, QNetworkReply& reply) {
     const int code = status.isValid() ? status.toInt() : 0;
     const QByteArray location = reply.rawHeader("Location");
     if (error == QNetworkReply::TooManyRedirectsError)
-        return QStringLiteral("The server at \"%1\" redirected more than %2 times.").arg(url).arg(MaxHttpRedirects);
+        return rs(rs_x_zu_viele_umleitungen).arg(url).arg(MaxHttpRedirects);
     // Refused redirects: to another scheme, or from https to http.
     if ((error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::ProtocolUnknownError) &&
         code >= 300 && code <= 399 && !location.isEmpty())
         return notFollowed(url, reply.url().resolved(QUrl::fromEncoded(location)));
     const bool connectionFailed = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (connectionFailed || (error != QNetworkReply::NoError && !status.isValid()))
-        return QStringLiteral("The request to \"%1\" failed: %2").arg(url, reply.errorString());
+        return rs(rs_x_anfrage).arg(url, reply.errorString());
     if (status.isValid() && (code < 200 || code > 299)) {
         const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return QStringLiteral("The server at \"%1\" answered with status %2.")
-            .arg(url, (QString::number(code) + u' ' + reason).trimmed());
+        return rs(rs_x_status).arg(url, (QString::number(code) + u' ' + reason).trimmed());
     }
-    if (error != QNetworkReply::NoError)
-        return QStringLiteral("The request to \"%1\" failed: %2").arg(url, reply.errorString());
+    if (error != QNetworkReply::NoError) return rs(rs_x_anfrage).arg(url, reply.errorString());
     return QString();
 }
 
@@ -75,9 +75,8 @@ QByteArray HTTPGetToBytes(const QString& url, const HttpHeaders& headers, int ti
     });
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-        fail(QStringLiteral("The server at \"%1\" did not answer within %2 seconds.").arg(url).arg(timeoutMs / 1000.0));
-    });
+    QObject::connect(&timer, &QTimer::timeout, reply,
+                     [&] { fail(rs(rs_x_zeitueberschreitung).arg(url).arg(timeoutMs / 1000.0)); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);

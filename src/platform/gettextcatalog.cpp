@@ -1,6 +1,7 @@
 #include "gettextcatalog.h"
 
 #include "ioerror.h"
+#include "platformtext.h"
 #include "textencoding.h"
 
 #include <QDir>
@@ -17,11 +18,15 @@ constexpr quint32 MoMagic = 0x950412de;
 
 IoError damaged(const QString& fileName, int line, const QString& what) {
     return IoError(
-        QStringLiteral("The translation file \"%1\" is damaged at line %2: %3.").arg(fileName).arg(line).arg(what));
+        PlatformText::text("rs_x_uebersetzung_zeile", "The translation file \"%1\" is damaged at line %2: %3.")
+            .arg(fileName)
+            .arg(line)
+            .arg(what));
 }
 
 IoError damagedMo(const QString& fileName, const QString& what) {
-    return IoError(QStringLiteral("The translation file \"%1\" is damaged: %2.").arg(fileName, what));
+    return IoError(PlatformText::text("rs_x_uebersetzung_beschaedigt", "The translation file \"%1\" is damaged: %2.")
+                       .arg(fileName, what));
 }
 
 int hexValue(char c) {
@@ -181,10 +186,11 @@ QByteArray charsetOf(const QByteArray& header) {
 GettextCatalog GettextCatalog::load(const QString& fileName) {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
-        throw IoError(
-            QStringLiteral("The translation file \"%1\" cannot be read: %2.").arg(fileName, file.errorString()));
+        throw IoError(PlatformText::text("rs_x_uebersetzung_lesen", "The translation file \"%1\" cannot be read: %2.")
+                          .arg(fileName, file.errorString()));
     if (file.size() > MaxFileSize)
-        throw IoError(QStringLiteral("The translation file \"%1\" is too large.").arg(fileName));
+        throw IoError(
+            PlatformText::text("rs_x_uebersetzung_gross", "The translation file \"%1\" is too large.").arg(fileName));
     const QByteArray data = file.readAll();
     if (fileName.endsWith(QLatin1String(".mo"), Qt::CaseInsensitive)) return parseMo(data, fileName);
     return parsePo(data, fileName);
@@ -371,7 +377,8 @@ GettextCatalog GettextCatalog::build(const std::vector<RawEntry>& raw, const QSt
     const QByteArray charset = charsetOf(headerBytes);
     const TextDecoder decoder(charset);
     if (!decoder.valid())
-        throw IoError(QStringLiteral("The translation file \"%1\" declares the unknown character set \"%2\".")
+        throw IoError(PlatformText::text("rs_x_uebersetzung_zeichensatz",
+                                         "The translation file \"%1\" declares the unknown character set \"%2\".")
                           .arg(fileName, QString::fromLatin1(charset)));
 
     GettextCatalog catalog;
@@ -379,8 +386,10 @@ GettextCatalog GettextCatalog::build(const std::vector<RawEntry>& raw, const QSt
         const auto decode = [&](const QByteArray& bytes) {
             std::optional<QString> text = decoder.decode(bytes);
             if (!text) {
-                const QString where = binary ? QStringLiteral("message %1") : QStringLiteral("line %1");
-                throw IoError(QStringLiteral("The translation file \"%1\" holds text that is not %2 at %3.")
+                const QString where = binary ? PlatformText::text("rs_x_meldung_nr", "message %1")
+                                             : PlatformText::text("rs_x_zeile_nr", "line %1");
+                throw IoError(PlatformText::text("rs_x_uebersetzung_kodierung",
+                                                 "The translation file \"%1\" holds text that is not %2 at %3.")
                                   .arg(fileName, decoder.name(), where.arg(e.position)));
             }
             return *text;

@@ -1,5 +1,7 @@
 #include "resourcestrings.h"
 
+#include "platformtext.h"
+
 #include <vector>
 
 namespace {
@@ -24,6 +26,14 @@ std::vector<QString>& current() {
     }();
     return texts;
 }
+
+QString catalogueText(const char* name) {
+    const RsId id = ResourceStrings::idOf(QByteArray(name));
+    return id == RsCount ? QString() : ResourceStrings::text(id);
+}
+
+// The platform layer's messages come from this catalogue wherever it is linked in.
+const bool platformTextsInstalled = (PlatformText::setLookup(&catalogueText), true);
 
 } // namespace
 

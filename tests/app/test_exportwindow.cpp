@@ -192,7 +192,7 @@ void TestExportWindow::libreCancelAndFailure() {
     dialogs_->fileNames = {path("biblio.dbf")};
     press("Libre_Open");
     QCOMPARE(dialogs_->messages.size(), 2);
-    QVERIFY(dialogs_->messages.last().contains(QStringLiteral("1 fields")));
+    QVERIFY(dialogs_->messages.last().contains(QStringLiteral("1 Felder")));
     QVERIFY(dialogs_->questions.isEmpty());
     QCOMPARE(readFile(path("biblio.dbf")), before);
     QVERIFY(w_->Main.beforePost());

@@ -409,7 +409,7 @@ private slots:
             exporter.open(path("biblio.dbf"));
             QFAIL("a table of two fields was taken");
         } catch (const ExchangeError& e) {
-            QVERIFY(e.message().contains(QStringLiteral("2 fields")));
+            QVERIFY(e.message().contains(QStringLiteral("2 Felder")));
         }
         QCOMPARE(readFile(path("biblio.dbf")), before);
         QVERIFY(!QFile::exists(path("biblio_new.dbf")));

@@ -236,9 +236,9 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("status 500") << StandInServer::answer("500 Internal Server Error", "oops") << "500";
         QTest::newRow("malformed JSON") << StandInServer::answer("200 OK", R"({"ISBN:1": {"title": "T",)")
-                                        << "not valid JSON";
-        QTest::newRow("root is an array") << StandInServer::answer("200 OK", "[1]") << "not a JSON object";
-        QTest::newRow("silent server") << QByteArray() << "did not answer";
+                                        << "kein gültiges JSON";
+        QTest::newRow("root is an array") << StandInServer::answer("200 OK", "[1]") << "kein JSON-Objekt";
+        QTest::newRow("silent server") << QByteArray() << "antwortete nicht";
     }
     void failedRequestsChangeNothing() {
         QFETCH(QByteArray, reply);
@@ -270,7 +270,7 @@ private slots:
         QTest::newRow("not found") << StandInServer::answer("404 Not Found", "") << "/c.jpg"
                                    << "404";
         QTest::newRow("not a picture") << StandInServer::answer("200 OK", "<html>no picture</html>") << "/c.jpg"
-                                       << "not a picture";
+                                       << "kein Bild";
         QTest::newRow("other scheme") << QByteArray() << QString() << "not an http or https address";
     }
     void failedCoverKeepsTheOldCoverAndFillsTheFields() {

@@ -55,7 +55,7 @@ private slots:
             HTTPGetToString(server.url(QStringLiteral("/slow")), 300);
             QFAIL("no failure reported");
         } catch (const HttpError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("did not answer")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("antwortete nicht")), qPrintable(e.message()));
         }
         QCOMPARE(server.connections(), 1);
     }
@@ -123,7 +123,7 @@ private slots:
             HTTPGetToString(server.url(QStringLiteral("/0")));
             QFAIL("no failure reported");
         } catch (const HttpError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("redirected more than 10 times")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("öfter als 10-mal um")), qPrintable(e.message()));
         }
         // Hops 0 to 10 were asked for (a connection closed early may be asked twice), hop 11 never.
         QCOMPARE(requestedPaths(server).size(), MaxHttpRedirects + 1);
@@ -175,7 +175,7 @@ private slots:
             HTTPGetToString(server.url(QStringLiteral("/big")));
             QFAIL("no failure reported");
         } catch (const HttpError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("larger")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("größer als")), qPrintable(e.message()));
         }
     }
 };

@@ -1,3 +1,6 @@
+#include "gettextcatalog.h"
+#include "ioerror.h"
+#include "language.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "testfiles.h"
@@ -117,6 +120,16 @@ QStringList filePatterns(const QString& text) {
     return found;
 }
 
+// The numbered places (%1, %2, ...) a text is filled at, sorted.
+QStringList placeholders(const QString& text) {
+    QStringList found;
+    static const QRegularExpression place(QStringLiteral("%[1-9]"));
+    for (auto it = place.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
 QString translationFile(const QString& code) {
     return QStringLiteral(QUORIX_TRANSLATIONS_DIR "/quorix.%1.po").arg(code);
 }
@@ -131,6 +144,8 @@ private slots:
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
     void fieldCaptionInAllLanguages();
+    void failureMessagesFollowTheLanguage_data();
+    void failureMessagesFollowTheLanguage();
 };
 
 void TestTranslations::catalogueSize() {
@@ -199,6 +214,8 @@ void TestTranslations::everyTextIsTranslated() {
         QVERIFY2(e->str.count(u'\n') == e->id.count(u'\n'), qPrintable(name + QStringLiteral(": line breaks")));
         QVERIFY2(e->str.endsWith(u' ') == e->id.endsWith(u' '), qPrintable(name + QStringLiteral(": trailing blank")));
         QVERIFY2(filePatterns(e->str) == filePatterns(e->id), qPrintable(name + QStringLiteral(": file patterns")));
+        // Every value a message is filled with must find its place in the translation too.
+        QVERIFY2(placeholders(e->str) == placeholders(e->id), qPrintable(name + QStringLiteral(": placeholders")));
     }
 }
 
@@ -209,6 +226,30 @@ void TestTranslations::fieldCaptionInAllLanguages() {
              QStringList({"Jahr", "Year", "Année", "Año"}));
     QCOMPARE(FieldCaptionInAllLanguages(QStringLiteral("Jahr"), {QStringLiteral("/nonexistent")}), QStringList{"Jahr"});
     QVERIFY(FieldCaptionInAllLanguages(QStringLiteral("MeinFeld"), folders).isEmpty());
+}
+
+void TestTranslations::failureMessagesFollowTheLanguage_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("German") << "de" << QStringLiteral("Die Übersetzungsdatei \"");
+    QTest::newRow("English") << "en" << QStringLiteral("The translation file \"");
+    QTest::newRow("French") << "fr" << QStringLiteral("Le fichier de traduction « ");
+    QTest::newRow("Spanish") << "es" << QStringLiteral("El archivo de traducción «");
+}
+
+void TestTranslations::failureMessagesFollowTheLanguage() {
+    // A failure of the lowest layer, which knows only English, is told in the interface language.
+    QFETCH(QString, code);
+    QFETCH(QString, start);
+    Language::apply(code, {QStringLiteral(QUORIX_TRANSLATIONS_DIR)});
+    const auto back = qScopeGuard([] { Language::apply(QStringLiteral("de"), {}); });
+    try {
+        GettextCatalog::load(QStringLiteral("/nonexistent/quorix.xx.po"));
+        QFAIL("a missing translation file was read");
+    } catch (const IoError& e) {
+        QVERIFY2(e.message().startsWith(start), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("/nonexistent/quorix.xx.po")), qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
