@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "autocomplete.h"
+
 #include "dialogservice.h"
 #include "entrytypes.h"
 #include "guard.h"
@@ -197,6 +199,7 @@ bool Form1::FormClose() {
         return false;
     }
     BibTeXNameTable().clear();
+    delete ActiveAutoComplete;
     AutoCompleteWords.clear();
     return true;
 }

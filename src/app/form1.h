@@ -8,10 +8,12 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class AutoComplete;
 class DateEdit;
 class DbComboBox;
 class DbEdit;
@@ -94,6 +96,8 @@ public:
     int SearchStart = 1;
     int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
+    // The word-completion popup of the field editor entered last (none at start).
+    QPointer<AutoComplete> ActiveAutoComplete;
     // A record file that could not be read at start-up was kept under this name (empty when none).
     QString KeptDataFile;
 
@@ -482,6 +486,7 @@ private:
     void CBKreuzrefChange(const QString& item);
     void Auswahl_DatumChange(const QDate& date);
     void EditSchlagworteExit();
+    void SchlagwortButtonClick();
     void StatusGroupClick(int index);
     void StatusResetClick();
     void TITrackBar1Change(int position);

@@ -1,4 +1,5 @@
 // Commands of the record editor's single editors, the keyboard shortcuts and the delete commands.
+#include "autocomplete.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
@@ -6,7 +7,9 @@
 #include "duplicatekeys.h"
 #include "entrytypes.h"
 #include "form1.h"
+#include "form_schlagworte.h"
 #include "guard.h"
+#include "helpers.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -59,6 +62,7 @@ void Form1::connectEditorCommands() {
     connect(CBKreuzref, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
     EditSchlagworte->installEventFilter(this);
+    connect(SchlagwortButton, &QToolButton::clicked, this, &Form1::SchlagwortButtonClick);
     connect(StatusGroup, &RadioGroup::clicked, this, &Form1::StatusGroupClick);
     connect(StatusReset, &QToolButton::clicked, this, &Form1::StatusResetClick);
     connect(TITrackBar1, &QSlider::valueChanged, this, &Form1::TITrackBar1Change);
@@ -221,14 +225,26 @@ void Form1::EditExit(QWidget* editor) {
 }
 
 void Form1::EditEnter(QWidget* editor) {
-    if (editor->y() == LastLeftEditorTop) return;
+    // A popup whose editor went with a change of entry type serves nobody: the editor entered next gets its own,
+    // even in the row left last.
+    const bool idle = ActiveAutoComplete && !ActiveAutoComplete->editor();
+    if (editor->y() == LastLeftEditorTop && !idle) return;
     auto* ed = qobject_cast<DbEdit*>(editor);
     if (!ed) return;
     const int index = AutoCompleteIndex(ed->dataField());
-    if (index < 0) return;
-    // The word list for completion; the popup that offers it attaches here.
-    Detached detached(this);
-    guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
+    // The keywords have their picker instead.
+    if (index < 0 || index == AutoCompleteIndex(QStringLiteral("Schlagworte"))) return;
+    if (ActiveAutoComplete) {
+        // Freed later: it may be the control that is just losing the focus.
+        ActiveAutoComplete->release();
+        ActiveAutoComplete->deleteLater();
+    }
+    AutoCompleteWords.clear();
+    {
+        Detached detached(this);
+        guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
+    }
+    ActiveAutoComplete = new AutoComplete(Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
 }
 
 void Form1::Behandeldoppelclick(QWidget* editor) {
@@ -297,6 +313,19 @@ void Form1::EditSchlagworteExit() {
     });
 }
 
+void Form1::SchlagwortButtonClick() {
+    Form_schlagworte picker(this);
+    picker.setWindowTitle(rs(rs_schlagworte));
+    QStringList all;
+    guarded(this, [&] { all = FieldValuesSplit(Main, AutoCompleteIndex(QStringLiteral("Schlagworte"))); });
+    if (picker.Execute(all, EditSchlagworte->text()))
+        guarded(this, [&] {
+            Main.edit();
+            Main.setAsString(Fld::Schlagworte, JoinStrings(picker.keywords()));
+        });
+    EditSchlagworte->update();
+}
+
 void Form1::StatusGroupClick(int index) {
     if (index < 0 || index > 3) return;
     guarded(this, [&] {
@@ -341,6 +370,8 @@ void Form1::FormKeyDown(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
+    // The open word-completion popup has its own use for Esc: it closes the popup, not the window.
+    if (ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key)) return;
     if (mods == Qt::AltModifier && key == Qt::Key_Left)
         VorigerDatensatzClick();
     else if (mods == Qt::AltModifier && key == Qt::Key_Right)

@@ -410,8 +410,6 @@ void Form1::buildInhaltPage() {
     SchlagwortButton = new QToolButton(Panel_abstrakt);
     SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
     SchlagwortButton->setText(QStringLiteral("…"));
-    // The keyword picker comes with its own command.
-    SchlagwortButton->setEnabled(false);
     kw->addWidget(SchlagwortButton);
     v->addLayout(kw);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));

@@ -724,6 +724,9 @@ void draw(Canvas& c, Id id) {
         drawBadge(c, QPointF(16, 16), 12, red, redDark);
         drawCross(c, QPointF(16, 16), 5.5, Qt::white, 3.2);
         break;
+    case Id::TakeKeyword:
+        drawArrow(c, QPointF(28, 16), QPointF(4, 16), 8, green, greenDark);
+        break;
     case Id::Count:
         break;
     }

@@ -61,6 +61,8 @@ public:
         ItemUp,
         ItemDown,
         DeleteItem,
+        // Keyword picker
+        TakeKeyword,
         Count // number of pictures, not a picture
     };
 

@@ -74,3 +74,14 @@ QStringList FieldValuesSplit(const RecordTable& table, int index) {
     }
     return entries;
 }
+
+QStringList SplitKeywords(const QString& text) {
+    QStringList keywords;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos <= text.size(); ++pos) {
+        if (pos < text.size() && !isEntrySeparator(text.at(pos))) continue;
+        if (pos > start) keywords.append(TrimControls(text.mid(start, pos - start)));
+        start = pos + 1;
+    }
+    return keywords;
+}

@@ -26,3 +26,8 @@ QStringList DistinctValues(const RecordTable& table, int index);
 // The single entries of those distinct values, each value split at ";" and "," from its end to its start, blanks
 // and control characters trimmed; not sorted, repeats kept.
 QStringList FieldValuesSplit(const RecordTable& table, int index);
+
+// The keywords of a keyword text in their order: split at every "," and ";", blanks and control characters trimmed
+// from each piece. An empty piece (two separators side by side, or one at an end) gives none; a piece of blanks
+// gives an empty keyword.
+QStringList SplitKeywords(const QString& text);
