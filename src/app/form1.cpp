@@ -2,6 +2,7 @@
 
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "gridexport.h"
 #include "guard.h"
 #include "helpers.h"
 #include "inifile.h"
@@ -37,6 +38,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectGrid();
     connectFilters();
     connectBibTeX();
+    connectCsv();
     connectLookup();
     connectLibreOffice();
     connectWordLyX();

@@ -18,6 +18,7 @@ class DbEdit;
 class DbMemo;
 class ExamplePanel;
 class IniFile;
+class PdfTableExport;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
@@ -41,6 +42,7 @@ class RadioGroup;
 class RecordGrid;
 class Ribbon;
 class SplitterBar;
+class SpreadsheetTableExport;
 class StatusBar;
 class Suchdialog;
 
@@ -163,6 +165,8 @@ public:
     void SpaltenauswahlClick();
     // Applies the column layout stored in the settings file to the grid.
     void restoreColumnLayout();
+    // Applies a column layout (columns named by their titles) to the grid.
+    void applyColumnLayout(const QList<ColumnLayoutItem>& items);
     // Writes the grid's column layout into the settings file on disk; throws UserError.
     void saveColumnLayout();
     // The record number of the row last clicked without Shift (0 at start).
@@ -180,6 +184,15 @@ public:
     void Libre_OpenClick();
     void WordXMLExportClick();
     void LyXClick();
+
+    // ---- CSV import and export, PDF and spreadsheet copies of the grid
+    void SpreadsheetExClick();
+    void SpreadsheetImportierenClick();
+    void PDFClick();
+    void SpreadsheetClick();
+    // The grid's copy tools.
+    std::unique_ptr<PdfTableExport> PDFTabelle;
+    std::unique_ptr<SpreadsheetTableExport> ExportTabelle;
 
     // ---- commands
     void NeuerDatenSatzClick();
@@ -365,6 +378,11 @@ private:
     void JuraBibClick();
     void setRibbonStyleFromMenu(int style);
     QStringList categoryNames() const;
+
+    // CSV, PDF and spreadsheet copies
+    void connectCsv();
+    // The folder of the last file chosen, for a dialog that starts without a file name.
+    QString lastFolder() const;
 
     // BibTeX
     void connectBibTeX();

@@ -180,6 +180,10 @@ void Form1::restoreColumnLayout() {
     } catch (const UserError&) {
         return; // an unreadable layout leaves the columns as they are
     }
+    applyColumnLayout(items);
+}
+
+void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
     for (const auto& [field, item] : ColumnLayoutStore::place(items, gridColumnNames())) {
         if (item.width) Tabelle->setKnownColumnWidth(field, *item.width);
         if (item.visible) Tabelle->setColumnHidden(field, !*item.visible);
