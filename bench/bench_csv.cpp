@@ -12,15 +12,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-void report(const char* what, const bench::Measure& m, int count) {
-    std::printf("%-7s %7.3f s   %9.0f records/s   peak memory %7.1f MiB (%.1f MiB before)\n", what, m.seconds,
-                m.seconds > 0 ? count / m.seconds : 0.0, m.peakKb / 1024.0, m.baseKb / 1024.0);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -44,26 +35,21 @@ int main(int argc, char** argv) {
     }
     if (args.value(0) == QLatin1String("--generate")) {
         // Writes the CSV file and the record file beside it (".qfl" appended), for profiling the steps by hand.
+        const QString records = args.value(1) + QStringLiteral(".qfl");
+        benchdata::writeRecordFile(records, args.size() > 2 ? args.value(2).toInt() : 100000);
         RecordTable t;
-        CreateNewRecordTable(t);
-        benchdata::fill(t, args.size() > 2 ? args.value(2).toInt() : 100000);
+        t.loadFromFile(records);
         CsvExport(t).write(args.value(1));
-        t.saveToFile(args.value(1) + QStringLiteral(".qfl"));
         return 0;
     }
     const int count = args.isEmpty() ? 100000 : args.value(0).toInt();
     QTemporaryDir dir;
     const QString records = dir.filePath(QStringLiteral("bench.qfl"));
-    {
-        RecordTable t;
-        CreateNewRecordTable(t);
-        benchdata::fill(t, count);
-        t.saveToFile(records);
-    }
+    benchdata::writeRecordFile(records, count);
     const QString csv = dir.filePath(QStringLiteral("bench.csv"));
     const bench::Measure exported = bench::inFreshProcess({QStringLiteral("--export"), records, csv});
     std::printf("%d records, CSV file %.1f MiB\n", count, QFileInfo(csv).size() / 1048576.0);
-    report("export", exported, count);
-    report("import", bench::inFreshProcess({QStringLiteral("--import"), csv}), count);
+    bench::reportRate("export", exported, count, "records");
+    bench::reportRate("import", bench::inFreshProcess({QStringLiteral("--import"), csv}), count, "records");
     return 0;
 }

@@ -383,6 +383,8 @@ private:
     void connectCsv();
     // The folder of the last file chosen, for a dialog that starts without a file name.
     QString lastFolder() const;
+    // Asks for a file to write, in that folder; the suffix is added when none was typed. Empty when cancelled.
+    QString saveFileWithSuffix(const QString& title, const QString& filter, const char* suffix);
 
     // BibTeX
     void connectBibTeX();

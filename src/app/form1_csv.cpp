@@ -12,15 +12,6 @@
 #include <QFileInfo>
 #include <QToolButton>
 
-namespace {
-
-// The file name with the suffix added when the user typed none.
-QString withSuffix(const QString& fileName, const char* suffix) {
-    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + QLatin1String(suffix) : fileName;
-}
-
-} // namespace
-
 void Form1::connectCsv() {
     connect(ribbonButton("SpreadsheetImportieren"), &QToolButton::clicked, this, &Form1::SpreadsheetImportierenClick);
     connect(ribbonButton("SpreadsheetEx"), &QToolButton::clicked, this, &Form1::SpreadsheetExClick);
@@ -44,13 +35,18 @@ QString Form1::lastFolder() const {
     return lastFileName_.isEmpty() ? QString() : QFileInfo(lastFileName_).absolutePath();
 }
 
+QString Form1::saveFileWithSuffix(const QString& title, const QString& filter, const char* suffix) {
+    QString file = DialogService::instance().saveFileName(this, title, lastFolder(), filter, true);
+    if (file.isEmpty()) return file;
+    if (QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + QLatin1String(suffix);
+    lastFileName_ = file;
+    return file;
+}
+
 void Form1::SpreadsheetExClick() {
     klang(QStringLiteral("open.wav"));
-    QString file =
-        DialogService::instance().saveFileName(this, rs(rs_exportimcsvformat), lastFolder(), rs(rs_csv), true);
+    const QString file = saveFileWithSuffix(rs(rs_exportimcsvformat), rs(rs_csv), "csv");
     if (file.isEmpty()) return;
-    file = withSuffix(file, "csv");
-    lastFileName_ = file;
     bool written = false;
     {
         Detached detached(this);
@@ -113,19 +109,11 @@ void Form1::SpreadsheetImportierenClick() {
 }
 
 void Form1::PDFClick() {
-    const QString file =
-        DialogService::instance().saveFileName(this, rs(rs_exportpdf), lastFolder(), rs(rs_pdf_filter), true);
-    if (file.isEmpty()) return;
-    PDFTabelle->fileName = withSuffix(file, "pdf");
-    lastFileName_ = PDFTabelle->fileName;
-    guarded(this, [this] { PDFTabelle->execute(); });
+    PDFTabelle->fileName = saveFileWithSuffix(rs(rs_exportpdf), rs(rs_pdf_filter), "pdf");
+    if (!PDFTabelle->fileName.isEmpty()) guarded(this, [this] { PDFTabelle->execute(); });
 }
 
 void Form1::SpreadsheetClick() {
-    const QString file =
-        DialogService::instance().saveFileName(this, rs(rs_exportimcsvformat), lastFolder(), rs(rs_csv), true);
-    if (file.isEmpty()) return;
-    ExportTabelle->fileName = withSuffix(file, "csv");
-    lastFileName_ = ExportTabelle->fileName;
-    guarded(this, [this] { ExportTabelle->execute(this); });
+    ExportTabelle->fileName = saveFileWithSuffix(rs(rs_exportimcsvformat), rs(rs_csv), "csv");
+    if (!ExportTabelle->fileName.isEmpty()) guarded(this, [this] { ExportTabelle->execute(this); });
 }

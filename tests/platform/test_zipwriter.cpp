@@ -1,57 +1,13 @@
 #include "filesizelimit.h"
 #include "ioerror.h"
 #include "testfiles.h"
+#include "zipentries.h"
 #include "zipwriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <zip.h>
-
-namespace {
-
-// One entry as the ZIP library reads it back.
-struct ReadEntry {
-    QString name;
-    QByteArray bytes;
-    int method = -1;
-    qint64 mtime = 0;
-};
-
-// Reads every entry of an archive in its order; an archive the library refuses gives none.
-QList<ReadEntry> readArchive(const QByteArray& archive) {
-    QList<ReadEntry> entries;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
-    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!za) {
-        if (src) zip_source_free(src);
-        return entries;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        ReadEntry e;
-        e.name = QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_STRICT));
-        e.method = st.comp_method;
-        e.mtime = st.mtime;
-        e.bytes.resize(qsizetype(st.size));
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        if (f) {
-            zip_fread(f, e.bytes.data(), st.size);
-            zip_fclose(f);
-        }
-        entries << e;
-    }
-    zip_close(za);
-    return entries;
-}
-
-} // namespace
 
 class TestZipWriter : public QObject {
     Q_OBJECT
@@ -73,7 +29,7 @@ private slots:
         const QByteArray archive = zip.finish();
         QVERIFY(archive.size() < text.size() / 5); // deflated
 
-        const QList<ReadEntry> entries = readArchive(archive);
+        const QList<ZipEntry> entries = readZipEntries(archive);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].name, QStringLiteral("mimetype"));
         QCOMPARE(entries[0].bytes, QByteArray("application/x-test"));
@@ -103,7 +59,7 @@ private slots:
         f.close();
         ZipWriter zip;
         zip.addFile(QStringLiteral("quorix.ini"), file);
-        const QList<ReadEntry> entries = readArchive(zip.finish());
+        const QList<ZipEntry> entries = readZipEntries(zip.finish());
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].bytes, QByteArray("[Default]\nLanguage=de\n"));
         // ZIP keeps local time in steps of two seconds.
@@ -138,7 +94,7 @@ private slots:
         ZipWriter zip;
         zip.addData(QStringLiteral("twice"), "1");
         QVERIFY_THROWS_EXCEPTION(IoError, zip.addData(name, "x"));
-        QCOMPARE(readArchive(zip.finish()).size(), 1);
+        QCOMPARE(readZipEntries(zip.finish()).size(), 1);
     }
 
     // An archive without entries is still one that readers open.
@@ -168,7 +124,7 @@ private slots:
         ZipWriter zip;
         zip.addData(QStringLiteral("a.txt"), "alpha");
         zip.write(target);
-        const QList<ReadEntry> entries = readArchive(readFile(target));
+        const QList<ZipEntry> entries = readZipEntries(readFile(target));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].bytes, QByteArray("alpha"));
     }

@@ -3,6 +3,7 @@
 #include "ioerror.h"
 #include "odsspreadsheet.h"
 #include "testfiles.h"
+#include "zipentries.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -10,37 +11,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include <zip.h>
-
 namespace {
-
-// The entries of a ZIP archive in their order: name, bytes and whether they are stored.
-struct Entry {
-    QString name;
-    QByteArray bytes;
-    bool stored = false;
-};
-QList<Entry> zipEntries(const QByteArray& archive) {
-    QList<Entry> entries;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
-    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!za) return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        Entry e{QString::fromUtf8(st.name), QByteArray(qsizetype(st.size), '\0'), st.comp_method == ZIP_CM_STORE};
-        if (zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0)) {
-            zip_fread(f, e.bytes.data(), st.size);
-            zip_fclose(f);
-        }
-        entries << e;
-    }
-    zip_close(za);
-    return entries;
-}
 
 // The sheet of a content.xml as a spreadsheet program reads it: its name and every row's cell texts, paragraphs
 // joined by LF, <text:s/> and <text:tab/> as the blanks and tabs they stand for.
@@ -116,10 +87,10 @@ private slots:
         const QByteArray archive = readFile(path("grid.ods"));
         QCOMPARE(archive.mid(30, 8), QByteArray("mimetype"));
         QCOMPARE(archive.mid(38, 46), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
-        const QList<Entry> entries = zipEntries(archive);
+        const QList<ZipEntry> entries = readZipEntries(archive);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].name, QStringLiteral("mimetype"));
-        QVERIFY(entries[0].stored);
+        QCOMPARE(entries[0].method, ZIP_CM_STORE);
         QCOMPARE(entries[1].name, QStringLiteral("META-INF/manifest.xml"));
         QVERIFY(entries[1].bytes.contains("manifest:full-path=\"content.xml\""));
         QVERIFY(entries[1].bytes.contains("manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\""));
