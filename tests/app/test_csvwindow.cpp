@@ -136,6 +136,8 @@ void TestCsvWindow::exportWritesAndOffersTheFile() {
     QVERIFY(written.startsWith("Kürzel;Autor(en);Titel;"));
     QCOMPARE(written.count('\n'), 4);
     QVERIFY(written.contains("\nk2;;\"Titel 2; mit \"\"Zitat\"\"\";2001;"));
+    QCOMPARE(dialogs_->saveDialogTitles, QStringList{rs(rs_exportimcsvformat)});
+    QCOMPARE(dialogs_->saveDialogFilters, QStringList{rs(rs_csv)});
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)});
     QCOMPARE(dialogs_->sounds.size(), 2);
     QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
@@ -273,6 +275,8 @@ void TestCsvWindow::pdfCopy() {
     clickRibbon(1, "BtPDF");
     const QByteArray pdf = readFile(path("tabelle.pdf"));
     QVERIFY(pdf.startsWith("%PDF-"));
+    QCOMPARE(dialogs_->saveDialogTitles, QStringList{rs(rs_exportpdf)});
+    QCOMPARE(dialogs_->saveDialogFilters, QStringList{rs(rs_pdf_filter)});
     QCOMPARE(dialogs_->opened, QStringList{path("tabelle.pdf")});
     QVERIFY(dialogs_->sounds.isEmpty());
     QVERIFY(dialogs_->messages.isEmpty());
@@ -317,6 +321,8 @@ void TestCsvWindow::spreadsheetCopy() {
     });
     clickRibbon(1, "Tab_Spreadsheet");
     QCOMPARE(caption, QStringLiteral("Export to speadsheet"));
+    QCOMPARE(dialogs_->saveDialogTitles, QStringList{rs(rs_exportimcsvformat)});
+    QCOMPARE(dialogs_->saveDialogFilters, QStringList{rs(rs_csv)});
     QCOMPARE(dialogs_->opened, QStringList{base_->filePath(file)});
     QVERIFY(dialogs_->sounds.isEmpty());
     const QByteArray written = readFile(base_->filePath(file));
