@@ -138,10 +138,6 @@ char CsvDocument::detectSeparator(QByteArrayView text) {
 
 // ---------------------------------------------------------------- the document
 
-int CsvDocument::colCount(int row) const {
-    return row >= 0 && row < rowCount() ? int(rows_[size_t(row)].size()) : 0;
-}
-
 QString CsvDocument::cell(int col, int row) const {
     if (row < 0 || row >= rowCount()) return QString();
     return rows_[size_t(row)].value(col);
@@ -151,22 +147,8 @@ QStringList CsvDocument::row(int row) const {
     return row >= 0 && row < rowCount() ? rows_[size_t(row)] : QStringList();
 }
 
-int CsvDocument::indexOfCell(const QString& text, int row) const {
-    if (row < 0 || row >= rowCount()) return -1;
-    return int(rows_[size_t(row)].indexOf(text));
-}
-
 void CsvDocument::appendRow(const QStringList& cells) {
     rows_.push_back(cells);
-}
-
-void CsvDocument::setCell(int col, int row, const QString& text) {
-    if (col < 0 || row < 0) return;
-    if (row >= rowCount()) rows_.resize(size_t(row) + 1);
-    QStringList& cells = rows_[size_t(row)];
-    while (cells.size() <= col)
-        cells.append(QString());
-    cells[col] = text;
 }
 
 void CsvDocument::parse(QByteArrayView utf8, char separator) {

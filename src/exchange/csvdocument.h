@@ -39,18 +39,12 @@ public:
 
     // Number of rows.
     int rowCount() const { return int(rows_.size()); }
-    // Number of cells of a row (0 for a row that does not exist).
-    int colCount(int row) const;
     // The text of a cell; empty for a cell beyond its row's end or a row that does not exist.
     QString cell(int col, int row) const;
     // The cells of a row (empty for a row that does not exist).
     QStringList row(int row) const;
-    // The column of the first cell of the row that equals the text exactly; -1 when there is none.
-    int indexOfCell(const QString& text, int row) const;
     // Adds a row after the last one.
     void appendRow(const QStringList& cells);
-    // Sets a cell, adding empty rows and cells before it as needed.
-    void setCell(int col, int row, const QString& text);
     // Reserves room for that many rows.
     void reserve(int rows) { rows_.reserve(size_t(rows)); }
 

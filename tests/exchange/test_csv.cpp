@@ -179,16 +179,14 @@ private slots:
         QCOMPARE(got, rows);
     }
 
+    // A cell beyond its row's end, or in a row that does not exist, is empty.
     void cellsBeyondTheRow() {
         CsvDocument doc;
-        doc.setCell(2, 1, QStringLiteral("c"));
-        QCOMPARE(doc.rowCount(), 2);
-        QCOMPARE(doc.colCount(0), 0);
-        QCOMPARE(doc.colCount(1), 3);
-        QCOMPARE(doc.cell(5, 1), QString());
+        doc.parse("a;b;c\nd\n", ';');
+        QCOMPARE(doc.cell(2, 0), QStringLiteral("c"));
+        QCOMPARE(doc.cell(2, 1), QString());
         QCOMPARE(doc.cell(0, 9), QString());
-        QCOMPARE(doc.indexOfCell(QStringLiteral("c"), 1), 2);
-        QCOMPARE(doc.indexOfCell(QStringLiteral("C"), 1), -1);
+        QCOMPARE(doc.row(9), QStringList());
     }
 
     // Every field of every record comes back in the file's order, user fields and Datum with its time included,
