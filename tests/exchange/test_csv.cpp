@@ -324,7 +324,7 @@ private slots:
     void germanFileUnderEnglishInterface() {
         add({{Fld::Kuerzel, "g"}});
         CsvExport(table_).write(path("de.csv"));
-        QVERIFY(Language::apply(QStringLiteral("en"), Language::defaultFolders()));
+        QVERIFY(Language::apply(QStringLiteral("en"), {QStringLiteral(QUORIX_TRANSLATIONS_DIR)}));
         QVERIFY(rs(rs_autor) != QStringLiteral("Autor(en)"));
         QVERIFY_THROWS_EXCEPTION(CsvError, CsvImport(table_).readFile(path("de.csv")));
         QCOMPARE(table_.recordCount(), 1);
