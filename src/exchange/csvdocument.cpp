@@ -61,7 +61,10 @@ bool CsvReader::next(QList<QByteArrayView>& cells) {
                 while (i < n && text.at(i) != Quote && text.at(i) != '\r')
                     ++i;
                 if (copied) value.append(text.sliced(from, i - from));
-                if (i >= n) break; // an unclosed quotation runs to the end of the text
+                if (i >= n) { // an unclosed quotation runs to the end of the text
+                    unclosed_ = true;
+                    break;
+                }
                 const bool doubled = text.at(i) == Quote && i + 1 < n && text.at(i + 1) == Quote;
                 if (text.at(i) == Quote && !doubled) {
                     end = i++;

@@ -21,11 +21,14 @@ public:
     bool next(QList<QByteArrayView>& cells);
     // The number of bytes read so far.
     qsizetype position() const { return pos_; }
+    // True once a quoted cell was read whose quotation mark is never closed: it ran to the end of the text.
+    bool unclosedQuote() const { return unclosed_; }
 
 private:
     QByteArrayView text_;
     char separator_;
     qsizetype pos_ = 0;
+    bool unclosed_ = false;
     QList<QByteArray> unquoted_;
 };
 

@@ -49,6 +49,13 @@ CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     CsvReader reader(utf8, CsvDocument::detectSeparator(utf8));
     QList<QByteArrayView> cells;
     if (!reader.next(cells)) return Outcome::WrongStructure;
+    // A quotation mark that is never closed would swallow every later row into one cell: the file is broken.
+    const auto checkQuotes = [&reader](int row) {
+        if (reader.unclosedQuote())
+            throw CsvError(QStringLiteral("Row %1: a quotation mark is never closed, so the rest of the file would "
+                                          "become one cell.")
+                               .arg(row));
+    };
     QStringList firstRow;
     for (const QByteArrayView cell : cells)
         firstRow.append(QString::fromUtf8(cell));
@@ -63,10 +70,12 @@ CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     rows.disableControls();
     try {
         int row = 1;
+        checkQuotes(row);
         if (!isHeader(firstRow)) addRecord(rows, cells, row);
         while (reader.next(cells)) {
             if (progress_) progress_(int(reader.position() >> shift), total);
-            addRecord(rows, cells, ++row);
+            checkQuotes(++row);
+            addRecord(rows, cells, row);
         }
     } catch (...) {
         rows.cancel();

@@ -11,8 +11,8 @@
 
 class RecordTable;
 
-// A CSV file whose cell does not fit its field (letters in a number column, a number out of range); the message
-// names the row and the field.
+// A CSV file whose cell does not fit its field (letters in a number column, a number out of range), or whose
+// quotation mark is never closed; the message names the row (and the field).
 class CsvError : public IoError {
 public:
     using IoError::IoError;
@@ -37,7 +37,7 @@ public:
 
     // Imports the file, whatever its encoding (the text is converted to UTF-8 first). WrongStructure leaves the
     // table as it was. Throws TextFileError when the file cannot be read and CsvError when a cell does not fit its
-    // field; the table keeps its records then too.
+    // field or a quotation mark is never closed; the table keeps its records then too.
     Outcome readFile(const QString& fileName);
     // Imports UTF-8 text as readFile does with a file's text.
     Outcome readText(const QByteArray& utf8);

@@ -319,6 +319,18 @@ private slots:
         QCOMPARE(columnTexts(table_, Fld::Kuerzel), QStringList{"keep"});
     }
 
+    // A quotation mark that is never closed would take every later row into one cell: the import stops instead.
+    void unclosedQuoteStopsTheImport() {
+        add({{Fld::Kuerzel, "keep"}});
+        const QByteArray text = GermanHeader + '\n' + dataRow({{Fld::Kuerzel, "a"}}) +
+                                dataRow({{Fld::Kuerzel, "b"}, {Fld::Titel, "\"Faust"}}) +
+                                dataRow({{Fld::Kuerzel, "c"}});
+        const QString outcome = importText(text);
+        QVERIFY2(outcome.startsWith(QLatin1String("error: Row 3: a quotation mark is never closed")),
+                 qPrintable(outcome));
+        QCOMPARE(columnTexts(table_, Fld::Kuerzel), QStringList{"keep"});
+    }
+
     // Exported in German, imported under the English interface: the first row is data, and its captions in the
     // number columns stop the import.
     void germanFileUnderEnglishInterface() {
