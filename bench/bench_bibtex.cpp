@@ -74,11 +74,6 @@ void generate(const QString& file, int count) {
     if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) qFatal("cannot write %s", qPrintable(file));
 }
 
-void report(const char* what, const bench::Measure& m, int count) {
-    std::printf("%-7s %7.3f s   %9.0f entries/s   peak memory %7.1f MiB (%.1f MiB before)\n", what, m.seconds,
-                m.seconds > 0 ? count / m.seconds : 0.0, m.peakKb / 1024.0, m.baseKb / 1024.0);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +109,10 @@ int main(int argc, char** argv) {
     generate(file, count);
     std::printf("%d entries, file %.1f MiB\n", count, QFileInfo(file).size() / 1048576.0);
     const QString cfg = dir.path() + QLatin1Char('/');
-    report("import", bench::inFreshProcess({QStringLiteral("--import"), file, cfg}), count);
-    report("export",
-           bench::inFreshProcess({QStringLiteral("--export"), file, dir.filePath(QStringLiteral("out.bib")), cfg}),
-           count);
+    bench::reportRate("import", bench::inFreshProcess({QStringLiteral("--import"), file, cfg}), count, "entries");
+    bench::reportRate(
+        "export",
+        bench::inFreshProcess({QStringLiteral("--export"), file, dir.filePath(QStringLiteral("out.bib")), cfg}), count,
+        "entries");
     return 0;
 }

@@ -43,12 +43,7 @@ int main(int argc, char** argv) {
     const int count = args.isEmpty() ? 100000 : args.value(0).toInt();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.qfl"));
-    {
-        RecordTable t;
-        CreateNewRecordTable(t);
-        benchdata::fill(t, count);
-        t.saveToFile(file);
-    }
+    benchdata::writeRecordFile(file, count);
     const qint64 bytes = QFileInfo(file).size();
     std::printf("%d records, file %.1f MiB\n", count, bytes / 1048576.0);
     report("load", bench::inFreshProcess({QStringLiteral("--load"), file}), bytes);

@@ -80,4 +80,12 @@ inline void fill(RecordTable& t, int count) {
     }
 }
 
+// Writes a record file of count generated records in a table as the program makes it.
+inline void writeRecordFile(const QString& path, int count) {
+    RecordTable t;
+    CreateNewRecordTable(t);
+    fill(t, count);
+    t.saveToFile(path);
+}
+
 } // namespace benchdata

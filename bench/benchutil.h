@@ -65,6 +65,13 @@ inline Measure inFreshProcess(const QStringList& args) {
     return m;
 }
 
+// Prints one measured step for the reader: its time, how many items per second (unit: "entries", "records") and
+// its peak memory.
+inline void reportRate(const char* what, const Measure& m, int count, const char* unit) {
+    std::printf("%-7s %7.3f s   %9.0f %s/s   peak memory %7.1f MiB (%.1f MiB before)\n", what, m.seconds,
+                m.seconds > 0 ? count / m.seconds : 0.0, unit, m.peakKb / 1024.0, m.baseKb / 1024.0);
+}
+
 // Prints a measurement in the form inFreshProcess reads.
 inline void printMeasure(const Measure& m) {
     std::printf("%.6f %ld %ld\n", m.seconds, m.peakKb, m.baseKb);

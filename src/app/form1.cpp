@@ -4,6 +4,7 @@
 
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "gridexport.h"
 #include "guard.h"
 #include "helpers.h"
 #include "inifile.h"
@@ -40,6 +41,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectFilters();
     connectUserFields();
     connectBibTeX();
+    connectCsv();
     connectLookup();
     connectLibreOffice();
     connectWordLyX();

@@ -20,6 +20,7 @@ class DbEdit;
 class DbMemo;
 class ExamplePanel;
 class IniFile;
+class PdfTableExport;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
@@ -43,6 +44,7 @@ class RadioGroup;
 class RecordGrid;
 class Ribbon;
 class SplitterBar;
+class SpreadsheetTableExport;
 class StatusBar;
 class Suchdialog;
 
@@ -186,6 +188,15 @@ public:
     void Libre_OpenClick();
     void WordXMLExportClick();
     void LyXClick();
+
+    // ---- CSV import and export, PDF and spreadsheet copies of the grid
+    void SpreadsheetExClick();
+    void SpreadsheetImportierenClick();
+    void PDFClick();
+    void SpreadsheetClick();
+    // The grid's copy tools.
+    std::unique_ptr<PdfTableExport> PDFTabelle;
+    std::unique_ptr<SpreadsheetTableExport> ExportTabelle;
 
     // ---- commands
     void NeuerDatenSatzClick();
@@ -406,6 +417,12 @@ private:
     // Puts the category names on the menus and into the category choice.
     void setCategoryTexts();
     void setCategoryOfSelection(int category);
+    // CSV, PDF and spreadsheet copies
+    void connectCsv();
+    // The folder of the last file chosen, for a dialog that starts without a file name.
+    QString lastFolder() const;
+    // Asks for a file to write, in that folder; the suffix is added when none was typed. Empty when cancelled.
+    QString saveFileWithSuffix(const QString& title, const QString& filter, const char* suffix);
 
     // BibTeX
     void connectBibTeX();

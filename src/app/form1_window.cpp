@@ -150,8 +150,7 @@ void Form1::buildRibbon() {
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
 
     // Commands that this program does not offer yet stay visible but cannot be used.
-    for (const char* name : {"WerteErmitteln", "SpreadsheetImportieren", "SpreadsheetEx", "BtPDF", "Tab_Spreadsheet",
-                             "AllesSichern", "RestoreAll", "ResetQuorix"})
+    for (const char* name : {"AllesSichern", "RestoreAll", "ResetQuorix"})
         if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
 }
 

@@ -24,6 +24,9 @@ public:
     // The titles and filters of the open-file dialogs shown.
     QStringList fileDialogTitles;
     QStringList fileDialogFilters;
+    // The titles and filters of the save-file dialogs shown.
+    QStringList saveDialogTitles;
+    QStringList saveDialogFilters;
 
     bool askYesNo(QWidget*, const QString& text) override {
         questions << text;
@@ -40,7 +43,9 @@ public:
         fileDialogFilters << filter;
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, bool) override {
+    QString saveFileName(QWidget*, const QString& title, const QString&, const QString& filter, bool) override {
+        saveDialogTitles << title;
+        saveDialogFilters << filter;
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
     bool openUrl(const QString& url) override {
