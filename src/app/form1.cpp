@@ -40,6 +40,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectLookup();
     connectLibreOffice();
     connectWordLyX();
+    connectValues();
     buildAbstractToolBar();
     connectTemplates();
     FormCreate();

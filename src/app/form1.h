@@ -188,6 +188,8 @@ public:
     void DatensatzLoeschenClick();
     void Duplikate_EntfernenClick();
     void Alles_loeschenClick();
+    // Shows the sums of the prices by status of the records the filter shows.
+    void WerteErmittelnClick();
     // Starts a new search with the search dialog (true) or continues the last one from after its hit (false).
     void SuchBtnClick(bool newSearch);
     // The search dialog, made once with the window.
@@ -370,6 +372,9 @@ private:
     void connectBibTeX();
     std::function<void(int, int)> progressReporter();
     QString lastFileName_;
+
+    // collection values
+    void connectValues();
 
     // LibreOffice, Word and LyX
     void connectLibreOffice();

@@ -150,9 +150,8 @@ void Form1::buildRibbon() {
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
 
     // Commands that this program does not offer yet stay visible but cannot be used.
-    for (const char* name :
-         {"WerteErmitteln", "SpreadsheetImportieren", "SpreadsheetEx", "HTMLEx", "BtPDF", "Tab_Spreadsheet",
-          "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
+    for (const char* name : {"SpreadsheetImportieren", "SpreadsheetEx", "HTMLEx", "BtPDF", "Tab_Spreadsheet",
+                             "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
         if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
 }
 
