@@ -41,6 +41,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectLibreOffice();
     connectWordLyX();
     connectValues();
+    connectBackup();
     buildAbstractToolBar();
     connectTemplates();
     FormCreate();
@@ -168,6 +169,9 @@ bool Form1::FormCloseQuery() {
 }
 
 bool Form1::FormClose() {
+    // After a failed restore or reset the table is closed and there are no settings: nothing is written over the
+    // folder the user was asked to repair.
+    if (!Settings) return true;
     if (RichMemo1->document()->isModified()) RichMemo1Exit();
     try {
         // A record still being edited is stored first; an untouched new record is dropped.

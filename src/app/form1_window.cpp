@@ -151,7 +151,7 @@ void Form1::buildRibbon() {
 
     // Commands that this program does not offer yet stay visible but cannot be used.
     for (const char* name : {"SpreadsheetImportieren", "SpreadsheetEx", "HTMLEx", "BtPDF", "Tab_Spreadsheet",
-                             "WordStyleSheet", "BtKategorien", "AllesSichern", "RestoreAll", "ResetQuorix"})
+                             "WordStyleSheet", "BtKategorien"})
         if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
 }
 
