@@ -114,6 +114,9 @@ void TestValuesWindow::valuesShown() {
     QCOMPARE(shown.size, QSize(471, 119));
     QCOMPARE(shown.titles, titles);
     QCOMPARE(shown.values, values);
+    // The button's caption is the same in every language.
+    QCOMPARE(w_->SpkToolbar1->findChild<QToolButton*>(QStringLiteral("WerteErmitteln"))->text(),
+             QStringLiteral("Werte"));
     QCOMPARE(dialogs_->sounds.size(), 1);
     QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
     QCOMPARE(w_->Main.recNo(), 2);

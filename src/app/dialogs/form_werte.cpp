@@ -16,6 +16,8 @@ Form_Werte::Form_Werte(QWidget* parent) : QDialog(parent) {
     StringGrid1 = new QTableWidget(1, 0, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    StringGrid1->setFocusPolicy(Qt::NoFocus);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     StringGrid1->horizontalHeader()->setSectionsClickable(false);
