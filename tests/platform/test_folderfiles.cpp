@@ -90,20 +90,23 @@ private slots:
     // before the bad one are not extracted either.
     void refusedArchiveWritesNothing_data() {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("checksum") << QByteArray("b.txt") << true;
-        QTest::newRow("parent") << QByteArray("../evil") << false;
-        QTest::newRow("subfolder") << QByteArray("sub/x") << false;
-        QTest::newRow("backslash") << QByteArray("sub\\x") << false;
-        QTest::newRow("absolute") << QByteArray("/tmp/evil") << false;
-        QTest::newRow("dot-dot") << QByteArray("..") << false;
-        QTest::newRow("dot") << QByteArray(".") << false;
-        QTest::newRow("folder entry") << QByteArray("sub/") << false;
-        QTest::newRow("empty name") << QByteArray() << false;
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("checksum") << QByteArray("b.txt") << "checksum";
+        // Two entries of one name: the second would replace the first one's file, and a restore could no longer
+        // tell the old file from the new one when it puts things back.
+        QTest::newRow("duplicate") << QByteArray("b.txt") << "duplicate";
+        QTest::newRow("parent") << QByteArray("../evil") << "";
+        QTest::newRow("subfolder") << QByteArray("sub/x") << "";
+        QTest::newRow("backslash") << QByteArray("sub\\x") << "";
+        QTest::newRow("absolute") << QByteArray("/tmp/evil") << "";
+        QTest::newRow("dot-dot") << QByteArray("..") << "";
+        QTest::newRow("dot") << QByteArray(".") << "";
+        QTest::newRow("folder entry") << QByteArray("sub/") << "";
+        QTest::newRow("empty name") << QByteArray() << "";
     }
     void refusedArchiveWritesNothing() {
         QFETCH(QByteArray, name);
-        QFETCH(bool, damaged);
+        QFETCH(QString, damage);
         const QString base = folder() + QStringLiteral("refused/");
         const QString to = base + QStringLiteral("to/");
         QVERIFY(QDir().mkpath(to));
@@ -121,13 +124,17 @@ private slots:
             zip_set_file_compression(z, 1, ZIP_CM_STORE, 0); // so that the test can change the data in place
         }
         QCOMPARE(zip_close(z), 0);
-        if (damaged) {
-            QByteArray bytes = readFile(archive);
+        QByteArray bytes = readFile(archive);
+        if (damage == QLatin1String("checksum")) {
             const qsizetype at = bytes.indexOf(content);
             QVERIFY(at > 0);
             bytes[at + 5] = 'X';
-            writeFile(archive, bytes);
+        } else if (damage == QLatin1String("duplicate")) {
+            // The ZIP library adds no second entry of a name: rename the entry in its header and the directory.
+            QCOMPARE(bytes.count("b.txt"), 2);
+            bytes.replace("b.txt", "a.txt");
         }
+        writeFile(archive, bytes);
         QVERIFY_THROWS_EXCEPTION(IoError, UnzipFile(archive, to));
         QCOMPARE(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
