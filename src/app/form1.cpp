@@ -45,6 +45,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectLookup();
     connectLibreOffice();
     connectWordLyX();
+    connectValues();
+    connectBackup();
     buildAbstractToolBar();
     connectTemplates();
     connectBibliography();
@@ -173,6 +175,9 @@ bool Form1::FormCloseQuery() {
 }
 
 bool Form1::FormClose() {
+    // After a failed restore or reset the table is closed and there are no settings: nothing is written over the
+    // folder the user was asked to repair.
+    if (!Settings) return true;
     if (RichMemo1->document()->isModified()) RichMemo1Exit();
     try {
         // A record still being edited is stored first; an untouched new record is dropped.

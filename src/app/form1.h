@@ -14,6 +14,7 @@
 #include <memory>
 
 class AutoComplete;
+class ConfigFolder;
 class DateEdit;
 class DbComboBox;
 class DbEdit;
@@ -205,6 +206,16 @@ public:
     void DatensatzLoeschenClick();
     void Duplikate_EntfernenClick();
     void Alles_loeschenClick();
+    // Shows the sums of the prices by status of the records the filter shows.
+    void WerteErmittelnClick();
+    // Saves records and settings and archives the configuration folder's top-level files.
+    void AllesSichernClick();
+    // Replaces the top-level files by the archive's and loads records and settings anew.
+    void RestoreAllClick();
+    // Deletes the top-level files and starts with an empty table and empty settings.
+    void ResetQuorixClick();
+    // How restore and reset move files out of the way (a rename when empty); tests put a failing one here.
+    std::function<bool(const QString& from, const QString& to)> moveFileHook;
     // Starts a new search with the search dialog (true) or continues the last one from after its hit (false).
     void SuchBtnClick(bool newSearch);
     // The search dialog, made once with the window.
@@ -428,6 +439,15 @@ private:
     void connectBibTeX();
     std::function<void(int, int)> progressReporter();
     QString lastFileName_;
+
+    // collection values
+    void connectValues();
+
+    // backup, restore and reset
+    void connectBackup();
+    ConfigFolder configFolder();
+    void storePendingEdit();
+    void showReplacedFolder(bool replaced);
 
     // LibreOffice, Word and LyX
     void connectLibreOffice();

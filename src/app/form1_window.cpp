@@ -148,10 +148,6 @@ void Form1::buildRibbon() {
     connect(ribbonButton("SuchBtn"), &QToolButton::clicked, this, [this] { SuchBtnClick(true); });
     connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
-
-    // Commands that this program does not offer yet stay visible but cannot be used.
-    for (const char* name : {"AllesSichern", "RestoreAll", "ResetQuorix"})
-        if (QToolButton* b = ribbonButton(name)) b->setEnabled(false);
 }
 
 void Form1::buildFilterRow() {

@@ -1,0 +1,67 @@
+// Backup, restore and reset of the configuration folder.
+#include "configfolder.h"
+#include "form1.h"
+#include "guard.h"
+
+#include <QTextEdit>
+#include <QToolButton>
+
+void Form1::connectBackup() {
+    connect(ribbonButton("AllesSichern"), &QToolButton::clicked, this, &Form1::AllesSichernClick);
+    connect(ribbonButton("RestoreAll"), &QToolButton::clicked, this, &Form1::RestoreAllClick);
+    connect(ribbonButton("ResetQuorix"), &QToolButton::clicked, this, &Form1::ResetQuorixClick);
+}
+
+ConfigFolder Form1::configFolder() {
+    ConfigFolder folder(ConfigDir, Main, Settings, DataFileName);
+    if (moveFileHook) folder.moveFile = moveFileHook;
+    return folder;
+}
+
+void Form1::storePendingEdit() {
+    // What the editor shows is what gets saved: the abstract and a changed record are stored with the table
+    // attached, so the record gets its key and time stamp.
+    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    if (Main.active() && Main.modified()) Main.post();
+}
+
+void Form1::AllesSichernClick() {
+    guarded(this, [this] {
+        storePendingEdit();
+        Detached detached(this);
+        configFolder().backup();
+    });
+}
+
+void Form1::RestoreAllClick() {
+    ConfigFolder folder = configFolder();
+    if (!folder.hasArchive()) return;
+    bool restored = false;
+    guarded(this, [&] {
+        storePendingEdit();
+        Detached detached(this);
+        restored = folder.restore();
+    });
+    showReplacedFolder(restored);
+}
+
+void Form1::ResetQuorixClick() {
+    bool reset = false;
+    guarded(this, [&] {
+        storePendingEdit();
+        Detached detached(this);
+        configFolder().reset();
+        reset = true;
+    });
+    showReplacedFolder(reset);
+}
+
+void Form1::showReplacedFolder(bool replaced) {
+    if (!Settings) {
+        // The table is closed and there are no settings: the message asked the user to end the program, so
+        // nothing else can be used until then, and closing writes nothing.
+        centralWidget()->setEnabled(false);
+        return;
+    }
+    if (replaced) showCurrentRecord();
+}

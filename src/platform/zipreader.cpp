@@ -1,0 +1,78 @@
+#include "zipreader.h"
+
+#include "ioerror.h"
+
+#include <QFile>
+#include <climits>
+#include <zip.h>
+
+namespace {
+
+QString zipReason(zip_error_t* error) {
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString cannotRead(const QString& fileName) {
+    return QStringLiteral("The archive \"%1\" cannot be read").arg(fileName);
+}
+
+} // namespace
+
+ZipReader::ZipReader(const QString& fileName) : fileName_(fileName) {
+    int code = 0;
+    archive_ = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive_) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString reason = zipReason(&error);
+        zip_error_fini(&error);
+        throw IoError(cannotRead(fileName) + QStringLiteral(": ") + reason + QLatin1Char('.'), fileName, reason);
+    }
+    const zip_int64_t n = zip_get_num_entries(archive_, 0);
+    if (n < 0 || n > INT_MAX) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw IoError(cannotRead(fileName) + QStringLiteral(": it holds too many entries."));
+    }
+    count_ = int(n);
+}
+
+ZipReader::~ZipReader() {
+    // Opened read-only: discarding changes nothing on disk.
+    if (archive_) zip_discard(archive_);
+}
+
+void ZipReader::fail(const QString& reason) const {
+    throw IoError(cannotRead(fileName_) + QStringLiteral(": ") + reason + QLatin1Char('.'), fileName_, reason);
+}
+
+QString ZipReader::name(int index) const {
+    const char* raw = zip_get_name(archive_, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    if (!raw) fail(zipReason(zip_get_error(archive_)));
+    return QString::fromUtf8(raw);
+}
+
+void ZipReader::read(int index, const std::function<void(QByteArrayView)>& sink) const {
+    zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    if (!file) fail(zipReason(zip_get_error(archive_)));
+    char buffer[64 * 1024];
+    try {
+        for (;;) {
+            // The checksum is compared when the last byte has been read, so an entry counts as sound only here.
+            const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+            if (got < 0) fail(QStringLiteral("entry \"%1\": %2").arg(name(index), zipReason(zip_file_get_error(file))));
+            if (got == 0) break;
+            sink(QByteArrayView(buffer, qsizetype(got)));
+        }
+    } catch (...) {
+        zip_fclose(file);
+        throw;
+    }
+    zip_fclose(file);
+}
+
+QByteArray ZipReader::readAll(int index) const {
+    QByteArray bytes;
+    read(index, [&bytes](QByteArrayView chunk) { bytes.append(chunk); });
+    return bytes;
+}

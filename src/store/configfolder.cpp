@@ -1,0 +1,211 @@
+#include "configfolder.h"
+
+#include "atomicfile.h"
+#include "folderfiles.h"
+#include "inifile.h"
+#include "ioerror.h"
+#include "recordfields.h"
+#include "recordtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// True when something other than a folder lies at the path (a file, or a link of any kind).
+bool nonFolderAt(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Copies a file's bytes to a new file of that name, in pieces.
+void copyFile(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(from, in.errorString()), from,
+                      in.errorString());
+    AtomicFile out(to);
+    out.open();
+    QByteArray chunk;
+    while (!(chunk = in.read(64 * 1024)).isEmpty())
+        out.writeChecked(chunk);
+    if (in.error() != QFileDevice::NoError)
+        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(from, in.errorString()), from,
+                      in.errorString());
+    out.commit();
+}
+
+// Replaces the top-level files of the folder so that a failure can undo it: the old files are moved into a hidden
+// folder beside them (same file system, so a rename) and either deleted when all went well or moved back.
+class TopLevelSwap {
+public:
+    TopLevelSwap(const QString& configDir, const ConfigFolder::MoveFile& moveFile)
+        : configDir_(configDir), moveFile_(moveFile) {}
+    ~TopLevelSwap() {
+        if (!done_) rollback();
+    }
+
+    // Moves the file out of the way; throws IoError when it cannot be moved.
+    void moveAside(const QString& path) {
+        if (aside_.isEmpty()) {
+            QByteArray templ = QFile::encodeName(configDir_ + QStringLiteral(".quorix-replaced-XXXXXX"));
+            if (!::mkdtemp(templ.data())) {
+                const int error = errno;
+                throw IoError(QStringLiteral("No folder for the old files can be made in \"%1\": %2.")
+                                  .arg(configDir_, systemReason(error)),
+                              configDir_, systemReason(error));
+            }
+            aside_ = QFile::decodeName(templ) + QLatin1Char('/');
+        }
+        const QString to = aside_ + QFileInfo(path).fileName();
+        if (!moveFile_(path, to)) {
+            const int error = errno;
+            throw IoError(QStringLiteral("The file \"%1\" cannot be removed: %2.").arg(path, systemReason(error)), path,
+                          systemReason(error));
+        }
+        moved_.append({path, to});
+    }
+
+    // Puts a new file in place of whatever file lay there; throws UserError.
+    void bringIn(const QString& name, const QString& source) {
+        const QString target = configDir_ + name;
+        if (nonFolderAt(target)) moveAside(target);
+        created_.append(target);
+        copyFile(source, target);
+    }
+
+    // Keeps the new files and deletes the old ones.
+    void commit() {
+        done_ = true;
+        if (aside_.isEmpty()) return;
+        QStringList old;
+        for (const auto& m : moved_)
+            old.append(m.second);
+        // What cannot be deleted stays in the hidden folder; the new files are in place either way.
+        if (DeleteFileList(old)) QDir().rmdir(aside_);
+    }
+
+    // Removes the new files and moves the old ones back; empty when everything is back, otherwise a sentence that
+    // says where the old files are kept.
+    QString rollback() {
+        done_ = true;
+        bool allBack = true;
+        DeleteFileList(created_);
+        created_.clear();
+        for (qsizetype i = moved_.size() - 1; i >= 0; --i)
+            if (!moveFile_(moved_.at(i).second, moved_.at(i).first)) allBack = false;
+        if (!allBack) return QStringLiteral(" The previous files are kept in %1.").arg(aside_);
+        moved_.clear();
+        if (!aside_.isEmpty()) QDir().rmdir(aside_);
+        return {};
+    }
+
+private:
+    QString configDir_;
+    const ConfigFolder::MoveFile& moveFile_;
+    QString aside_;
+    QList<QPair<QString, QString>> moved_; // (place, place aside)
+    QStringList created_;
+    bool done_ = false;
+};
+
+} // namespace
+
+ConfigFolder::ConfigFolder(const QString& configDir, RecordTable& table, std::unique_ptr<IniFile>& settings,
+                           QString& dataFileName)
+    : moveFile([](const QString& from, const QString& to) {
+          return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+      }),
+      configDir_(configDir), table_(table), settings_(settings), dataFileName_(dataFileName) {}
+
+QString ConfigFolder::archivePath() const {
+    return configDir_ + QStringLiteral("Backup/backup.zip");
+}
+
+bool ConfigFolder::hasArchive() const {
+    return QFileInfo::exists(archivePath());
+}
+
+void ConfigFolder::backup() {
+    const QString folder = configDir_ + QStringLiteral("Backup");
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        throw IoError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+    // The records are saved before the folder is listed, so a first start's backup holds them too.
+    table_.saveToFile(dataFileName_);
+    settings_->save();
+    ZipFiles(archivePath(), ListFiles(configDir_));
+}
+
+void ConfigFolder::closeForReplacement() {
+    if (!QFileInfo::exists(dataFileName_)) dataFileName_ = configDir_ + QStringLiteral("quorix.qfl");
+    // Both are written before either is given up, so a failed write leaves the window working.
+    settings_->save();
+    table_.saveToFile(dataFileName_);
+    settings_.reset();
+    table_.close();
+}
+
+bool ConfigFolder::restore() {
+    if (!hasArchive()) return false;
+    QTemporaryDir staging(configDir_ + QStringLiteral("Backup/restore-XXXXXX"));
+    if (!staging.isValid())
+        throw IoError(QStringLiteral("No temporary folder can be made in \"%1Backup\": %2.")
+                          .arg(configDir_, staging.errorString()),
+                      configDir_ + QStringLiteral("Backup"), staging.errorString());
+    const QString stagingDir = staging.path() + QLatin1Char('/');
+    const QStringList names = UnzipFile(archivePath(), stagingDir);
+
+    closeForReplacement();
+    TopLevelSwap swap(configDir_, moveFile);
+    try {
+        for (const QString& path : ListFiles(configDir_))
+            swap.moveAside(path);
+    } catch (const UserError&) {
+        throw ConfigFolderError(
+            QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
+            archivePath() + QLatin1Char('.') + swap.rollback());
+    }
+    try {
+        for (const QString& name : names)
+            swap.bringIn(name, stagingDir + name);
+        table_.loadFromFile(dataFileName_);
+        BuildBibTeXNameTable(table_);
+        table_.open();
+        settings_ = std::make_unique<IniFile>(configDir_ + QStringLiteral("quorix.ini"));
+    } catch (const UserError& e) {
+        table_.close();
+        throw ConfigFolderError(e.message() + swap.rollback());
+    }
+    swap.commit();
+    return true;
+}
+
+void ConfigFolder::reset() {
+    closeForReplacement();
+    TopLevelSwap swap(configDir_, moveFile);
+    try {
+        for (const QString& path : ListFiles(configDir_))
+            swap.moveAside(path);
+    } catch (const UserError&) {
+        throw ConfigFolderError(QStringLiteral("Error while trying to reset data. Please close Quorix and delete all "
+                                               "files in ") +
+                                configDir_ + QStringLiteral(". Then restart Quorix.") + swap.rollback());
+    }
+    swap.commit();
+    CreateNewRecordTable(table_);
+    table_.append();
+    settings_ = std::make_unique<IniFile>(configDir_ + QStringLiteral("quorix.ini"));
+}
