@@ -288,6 +288,7 @@ void RecordFile::save(const RecordTable& table, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+    table.placePosted();
     Writer out(file);
     out.bytes(Signature, SignatureLength);
     out.u8(FormatVersion);

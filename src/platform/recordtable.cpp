@@ -28,6 +28,7 @@ RecordTable::~RecordTable() {
 
 void RecordTable::freeRecords() {
     order_.clear();
+    unplaced_ = 0;
     records_.clear();
     deleted_.clear();
 }
@@ -99,6 +100,7 @@ void RecordTable::createTable() {
 void RecordTable::open() {
     if (active()) return;
     state_ = State::Browse;
+    placePosted();
     pos_ = nextVisible(0, 1);
     eof_ = bof_ = pos_ < 0;
     notifyReset();
@@ -245,71 +247,108 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
     return a->seq < b->seq;
 }
 
+void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
+    // Sort keys are made once per record and field, so a sort of many records stays fast. The C locale's collator
+    // compares plain code points and its sort keys keep the case: there the texts themselves, case-folded where the
+    // case is ignored, compare as the collator does.
+    struct Part {
+        int kind = 0; // 0 null, 1 number, 2 text
+        double num = 0;
+        std::optional<QCollatorSortKey> key; // none: the text is compared
+        QString text;
+    };
+    struct Item {
+        Rec* rec;
+        std::vector<Part> parts;
+    };
+    std::vector<bool> plain(sortKeys_.size());
+    for (size_t i = 0; i < sortKeys_.size(); ++i)
+        plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
+    std::vector<Item> items;
+    items.reserve(size_t(last - first));
+    for (auto r = first; r != last; ++r) {
+        Item it{*r, {}};
+        it.parts.resize(sortKeys_.size());
+        for (size_t i = 0; i < sortKeys_.size(); ++i) {
+            const SortKey& k = sortKeys_[i];
+            Part& p = it.parts[i];
+            if ((*r)->data.isNull(k.field)) continue;
+            const FieldKind kind = fields_[size_t(k.field)].kind;
+            if (kind == FieldKind::Text) {
+                p.kind = 2;
+                p.text = QString::fromUtf8((*r)->data.data(k.field), (*r)->data.length(k.field));
+                if (!plain[i])
+                    p.key = collator(k.caseInsensitive).sortKey(p.text);
+                else if (k.caseInsensitive)
+                    p.text = p.text.toCaseFolded();
+            } else {
+                p.kind = 1;
+                p.num = kind == FieldKind::DateTime ? (*r)->data.float64(k.field) : (*r)->data.int32(k.field);
+            }
+        }
+        items.push_back(std::move(it));
+    }
+    auto less = [this](const Item& a, const Item& b) {
+        for (size_t i = 0; i < sortKeys_.size(); ++i) {
+            const Part& x = a.parts[i];
+            const Part& y = b.parts[i];
+            int r = 0;
+            if (x.kind != y.kind)
+                r = x.kind < y.kind ? -1 : 1;
+            else if (x.kind == 1)
+                r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
+            else if (x.kind == 2) {
+                r = x.key ? x.key->compare(*y.key) : x.text.compare(y.text);
+                if (r == 0 && x.key && !sortKeys_[i].caseInsensitive) r = x.text.compare(y.text);
+            }
+            if (sortKeys_[i].descending) r = -r;
+            if (r != 0) return r < 0;
+        }
+        return a.rec->seq < b.rec->seq;
+    };
+    std::sort(items.begin(), items.end(), less);
+    for (const Item& it : items)
+        *first++ = it.rec;
+}
+
 void RecordTable::applyOrder() {
     Rec* cur = current();
-    if (sortKeys_.empty()) {
+    unplaced_ = 0; // the whole order is made anew
+    if (sortKeys_.empty())
         std::sort(order_.begin(), order_.end(), [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
-    } else {
-        // Sort keys are made once per record and field, so a sort of many records stays fast.
-        struct Part {
-            int kind = 0; // 0 null, 1 number, 2 text
-            double num = 0;
-            std::optional<QCollatorSortKey> key;
-            QString text;
-        };
-        struct Item {
-            Rec* rec;
-            std::vector<Part> parts;
-        };
-        std::vector<Item> items;
-        items.reserve(order_.size());
-        for (Rec* r : order_) {
-            Item it{r, {}};
-            it.parts.resize(sortKeys_.size());
-            for (size_t i = 0; i < sortKeys_.size(); ++i) {
-                const SortKey& k = sortKeys_[i];
-                Part& p = it.parts[i];
-                if (r->data.isNull(k.field)) continue;
-                const FieldKind kind = fields_[size_t(k.field)].kind;
-                if (kind == FieldKind::Text) {
-                    p.kind = 2;
-                    p.text = QString::fromUtf8(r->data.data(k.field), r->data.length(k.field));
-                    p.key = collator(k.caseInsensitive).sortKey(p.text);
-                } else {
-                    p.kind = 1;
-                    p.num = kind == FieldKind::DateTime ? r->data.float64(k.field) : r->data.int32(k.field);
-                }
-            }
-            items.push_back(std::move(it));
-        }
-        auto less = [this](const Item& a, const Item& b) {
-            for (size_t i = 0; i < sortKeys_.size(); ++i) {
-                const Part& x = a.parts[i];
-                const Part& y = b.parts[i];
-                int r = 0;
-                if (x.kind != y.kind)
-                    r = x.kind < y.kind ? -1 : 1;
-                else if (x.kind == 1)
-                    r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
-                else if (x.kind == 2) {
-                    r = x.key->compare(*y.key);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = x.text.compare(y.text);
-                }
-                if (sortKeys_[i].descending) r = -r;
-                if (r != 0) return r < 0;
-            }
-            return a.rec->seq < b.rec->seq;
-        };
-        std::sort(items.begin(), items.end(), less);
-        for (size_t i = 0; i < items.size(); ++i)
-            order_[i] = items[i].rec;
-    }
+    else
+        sortByKeys(order_.begin(), order_.end());
     invalidateView();
     if (cur) {
         pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
     }
     notifyReset();
     notifyCurrent();
+}
+
+void RecordTable::placePosted() const {
+    if (unplaced_ == 0) return;
+    const Rec* cur = current();
+    const auto tail = order_.end() - std::ptrdiff_t(unplaced_);
+    unplaced_ = 0;
+    sortByKeys(tail, order_.end());
+    if (tail != order_.begin()) {
+        // Each new record finds its place among the others by a binary search, and the others move once.
+        const auto less = [this](const Rec* a, const Rec* b) { return lessThan(a, b); };
+        std::vector<Rec*> merged;
+        merged.reserve(order_.size());
+        auto from = order_.begin();
+        for (auto r = tail; r != order_.end(); ++r) {
+            const auto at = std::upper_bound(from, tail, *r, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(*r);
+            from = at;
+        }
+        merged.insert(merged.end(), from, tail);
+        order_.swap(merged);
+    }
+    if (cur) pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
+    invalidateView();
 }
 
 size_t RecordTable::insertPosition(const Rec* r) const {
@@ -323,6 +362,7 @@ size_t RecordTable::insertPosition(const Rec* r) const {
 }
 
 void RecordTable::placeInOrder(Rec* r) {
+    placePosted();
     const auto it = std::find(order_.begin(), order_.end(), r);
     if (it != order_.end()) order_.erase(it);
     order_.insert(order_.begin() + std::ptrdiff_t(insertPosition(r)), r);
@@ -758,6 +798,7 @@ void RecordTable::setOnFilterRecord(FilterHandler handler) {
 }
 
 void RecordTable::refilter() {
+    placePosted();
     for (Rec* r : order_)
         r->visible = passes(r);
     invalidateView();
@@ -808,6 +849,7 @@ void RecordTable::moveTo(int pos, bool alwaysScroll) {
 void RecordTable::first() {
     if (!active()) return;
     leaveRecord();
+    placePosted();
     const int p = nextVisible(0, 1);
     eof_ = p < 0;
     bof_ = true;
@@ -817,6 +859,7 @@ void RecordTable::first() {
 void RecordTable::last() {
     if (!active()) return;
     leaveRecord();
+    placePosted();
     const int p = nextVisible(int(order_.size()) - 1, -1);
     bof_ = p < 0;
     eof_ = true;
@@ -826,6 +869,7 @@ void RecordTable::last() {
 int RecordTable::moveBy(int n) {
     if (!active() || n == 0) return 0;
     leaveRecord();
+    placePosted();
     const int step = n > 0 ? 1 : -1;
     int moved = 0;
     int p = pos_;
@@ -874,13 +918,16 @@ bool RecordTable::isEmpty() const {
 
 int RecordTable::recNo() const {
     if (state_ == State::Insert || state_ == State::Inactive || !current()) return 0;
+    placePosted();
     return pos_ + 1;
 }
 
 bool RecordTable::setRecNo(int recNo) {
+    placePosted();
     if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     leaveRecord();
     // Posting may have moved records in a sorted order; the position is taken as it stands now.
+    placePosted();
     if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     eof_ = bof_ = false;
     moveTo(recNo - 1, true);
@@ -919,6 +966,7 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
     if (!r || !r->visible) return false;
     leaveRecord();
     if (!recOf(bm)) return false;
+    placePosted();
     const auto it = std::find(order_.begin(), order_.end(), r);
     if (it == order_.end()) return false;
     eof_ = bof_ = false;
@@ -964,9 +1012,10 @@ void RecordTable::post() {
         r->logPos = nextLogPos_++;
         records_.emplace(r->seq, std::move(owned));
         r->visible = passes(r);
-        const size_t at = insertPosition(r);
-        order_.insert(order_.begin() + std::ptrdiff_t(at), r);
-        pos_ = int(at);
+        // The newest record comes last in the record order; in a sorted one it is placed when asked for.
+        order_.push_back(r);
+        if (!sortKeys_.empty()) ++unplaced_;
+        pos_ = int(order_.size()) - 1;
         invalidateView();
         state_ = State::Browse;
         buf_ = RowData();
@@ -1042,6 +1091,7 @@ void RecordTable::deleteRecord() {
     if (!r || !r->visible) return;
     if (state_ == State::Edit) cancel();
     fireBeforeScroll();
+    placePosted();
     const int at = pos_;
     if (r->log == LogKind::None) r->logPos = nextLogPos_++;
     Deleted d;
@@ -1079,11 +1129,13 @@ bool matches(const QString& text, const QString& value, unsigned options) {
 bool RecordTable::locate(int field, const QString& value, unsigned options) {
     if (!active() || field < 0 || field >= fieldCount()) return false;
     checkBrowseMode();
+    placePosted();
     const FieldDef& f = fields_[size_t(field)];
     for (int i = 0; i < int(order_.size()); ++i) {
         Rec* r = order_[size_t(i)];
         if (r->visible && matches(rowText(r->data, f, field), value, options)) {
             leaveRecord();
+            placePosted();
             i = int(std::find(order_.begin(), order_.end(), r) - order_.begin());
             eof_ = bof_ = false;
             moveTo(i, true);
@@ -1096,6 +1148,7 @@ bool RecordTable::locate(int field, const QString& value, unsigned options) {
 QVariant RecordTable::lookup(const QString& keyField, const QString& value, const QString& resultField) const {
     const int k = fieldByName(keyField);
     const int res = fieldByName(resultField);
+    placePosted();
     for (Rec* r : order_)
         if (r->visible && rowText(r->data, fields_[size_t(k)], k) == value)
             return rowValue(r->data, fields_[size_t(res)], res);
@@ -1105,6 +1158,7 @@ QVariant RecordTable::lookup(const QString& keyField, const QString& value, cons
 // ---------------------------------------------------------------- view and notifications
 
 void RecordTable::rebuildView() const {
+    placePosted();
     if (!viewDirty_) return;
     view_.clear();
     view_.reserve(order_.size());
@@ -1176,6 +1230,7 @@ void RecordTable::notifyUpdated(Bookmark bm) {
 
 void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
     if (&other == this) return;
+    other.placePosted();
     clearFieldDefs();
     for (const FieldDef& f : other.fields_)
         pendingDefs_.push_back(f);

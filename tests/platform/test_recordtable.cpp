@@ -42,6 +42,7 @@ private slots:
     void locateAndLookup();
     void keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates();
     void sortedOrderKeepsCurrentRecord();
+    void recordsPostedInARowTakeTheirPlaces();
     void orderLimit();
     void copyFromRunsBeforePost();
     void pausedControlsNotifyOnceAtResume();
@@ -271,6 +272,47 @@ void TestRecordTable::keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates() {
     QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "b", "C"}));
     QCOMPARE(t.indexName(), QStringLiteral("index_Kuerzel"));
     QCOMPARE(t.orderCount(), 2);
+}
+
+void TestRecordTable::recordsPostedInARowTakeTheirPlaces() {
+    RecordTable t;
+    makeTable(t);
+    t.setIndexFieldNames(QStringLiteral("Kuerzel"));
+    for (const char* k : {"m", "c", "x"})
+        addRecord(t, QString::fromLatin1(k));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"c", "m", "x"}));
+    // Many records in a row, as an import posts them: each is the current record after its post, in its place.
+    t.disableControls();
+    for (const char* k : {"z", "b", "n", "a", "m", "y"})
+        addRecord(t, QString::fromLatin1(k), QString::fromLatin1(k).toUpper());
+    QCOMPARE(t.asString(0), QStringLiteral("y"));
+    QCOMPARE(t.recNo(), 8);
+    const RecordTable::Bookmark y = t.bookmark();
+    t.enableControls();
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c", "m", "m", "n", "x", "y", "z"}));
+    // The earlier of two equal keys comes first.
+    QCOMPARE(t.textAt(t.visibleBookmark(4), 1), QStringLiteral("M"));
+    QCOMPARE(t.visibleRowOf(y), 7);
+    addRecord(t, QStringLiteral("d"));
+    t.next();
+    QCOMPARE(t.asString(0), QStringLiteral("m"));
+    addRecord(t, QStringLiteral("0"));
+    t.deleteRecord();
+    QCOMPARE(t.asString(0), QStringLiteral("a"));
+    addRecord(t, QStringLiteral("zz"));
+    QVERIFY(t.setRecNo(2));
+    QCOMPARE(t.asString(0), QStringLiteral("b"));
+    addRecord(t, QStringLiteral("e"));
+    t.last();
+    QCOMPARE(t.asString(0), QStringLiteral("zz"));
+    addRecord(t, QStringLiteral("f"));
+    QVERIFY(t.gotoBookmark(y));
+    QCOMPARE(t.recNo(), 11);
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c", "d", "e", "f", "m", "m", "n", "x", "y", "z", "zz"}));
+    // The record order again, and the sorted one made anew.
+    t.setIndexFieldNames(QString());
+    QCOMPARE(columnTexts(t, 0), (QStringList{"m", "c", "x", "z", "b", "n", "a", "m", "y", "d", "zz", "e", "f"}));
+    QCOMPARE(t.recNo(), 9);
 }
 
 void TestRecordTable::sortedOrderKeepsCurrentRecord() {
