@@ -980,7 +980,9 @@ void RecordTable::append() {
     if (!active()) throw TableError(QStringLiteral("The record table is not open"));
     leaveRecord();
     state_ = State::Insert;
-    buf_ = RowData(fieldCount());
+    // The values are set one by one, in any field order: the row keeps the room of the last new record, so that
+    // values are not moved to a new buffer as it grows.
+    buf_.reset(fieldCount());
     modified_ = false;
     notifyCurrent();
     fireAfterScroll();
@@ -1006,7 +1008,7 @@ void RecordTable::post() {
     if (state_ == State::Insert) {
         auto owned = std::make_unique<Rec>();
         Rec* r = owned.get();
-        r->data = std::move(buf_);
+        r->data = buf_; // a copy of the values' own size; buf_ keeps its room for the next record
         r->seq = nextSeq_++;
         r->log = LogKind::Added;
         r->logPos = nextLogPos_++;
@@ -1018,7 +1020,7 @@ void RecordTable::post() {
         pos_ = int(order_.size()) - 1;
         invalidateView();
         state_ = State::Browse;
-        buf_ = RowData();
+        buf_.clear();
         modified_ = false;
         eof_ = bof_ = false;
         notifyReset();
