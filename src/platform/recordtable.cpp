@@ -6,11 +6,13 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimeZone>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -248,67 +250,96 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
 }
 
 void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
-    // Sort keys are made once per record and field, so a sort of many records stays fast. The C locale's collator
+    // The sort values are made once per record and field, so a sort of many records stays fast: the texts are
+    // decoded into one buffer, and the records are sorted as numbers that index them. The C locale's collator
     // compares plain code points and its sort keys keep the case: there the texts themselves, case-folded where the
-    // case is ignored, compare as the collator does.
+    // case is ignored, compare as the collator does; elsewhere the collator's sort keys are compared.
+    const size_t count = size_t(last - first);
+    const size_t nk = sortKeys_.size();
+    if (count < 2 || nk == 0) {
+        std::sort(first, last, [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+        return;
+    }
     struct Part {
         int kind = 0; // 0 null, 1 number, 2 text
+        int key = -1; // index of the collator's sort key, or of the case-folded text in the C locale
         double num = 0;
-        std::optional<QCollatorSortKey> key; // none: the text is compared
-        QString text;
+        qsizetype at = 0, len = 0; // the text in texts
     };
-    struct Item {
-        Rec* rec;
-        std::vector<Part> parts;
-    };
-    std::vector<bool> plain(sortKeys_.size());
-    for (size_t i = 0; i < sortKeys_.size(); ++i)
+    std::vector<bool> plain(nk);
+    qsizetype textBytes = 0;
+    for (size_t i = 0; i < nk; ++i) {
         plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
-    std::vector<Item> items;
-    items.reserve(size_t(last - first));
-    for (auto r = first; r != last; ++r) {
-        Item it{*r, {}};
-        it.parts.resize(sortKeys_.size());
-        for (size_t i = 0; i < sortKeys_.size(); ++i) {
+        if (fields_[size_t(sortKeys_[i].field)].kind != FieldKind::Text) continue;
+        for (auto r = first; r != last; ++r)
+            textBytes += (*r)->data.length(sortKeys_[i].field);
+    }
+    // UTF-8 never takes fewer units than UTF-16; a byte that is no character becomes one replacement character.
+    QString texts(textBytes, Qt::Uninitialized);
+    QChar* const base = texts.data();
+    QChar* out = base;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    std::vector<QCollatorSortKey> keys;
+    std::vector<QString> folded;
+    std::vector<Part> parts(count * nk);
+    size_t n = 0;
+    for (auto r = first; r != last; ++r, ++n) {
+        const RowData& row = (*r)->data;
+        for (size_t i = 0; i < nk; ++i) {
             const SortKey& k = sortKeys_[i];
-            Part& p = it.parts[i];
-            if ((*r)->data.isNull(k.field)) continue;
+            Part& p = parts[n * nk + i];
+            if (row.isNull(k.field)) continue;
             const FieldKind kind = fields_[size_t(k.field)].kind;
             if (kind == FieldKind::Text) {
                 p.kind = 2;
-                p.text = QString::fromUtf8((*r)->data.data(k.field), (*r)->data.length(k.field));
-                if (!plain[i])
-                    p.key = collator(k.caseInsensitive).sortKey(p.text);
-                else if (k.caseInsensitive)
-                    p.text = p.text.toCaseFolded();
+                p.at = out - base;
+                out = decoder.appendToBuffer(out, QByteArrayView(row.data(k.field), row.length(k.field)));
+                p.len = out - base - p.at;
+                const QString text = QString::fromRawData(base + p.at, p.len);
+                if (!plain[i]) {
+                    p.key = int(keys.size());
+                    keys.push_back(collator(k.caseInsensitive).sortKey(text));
+                } else if (k.caseInsensitive) {
+                    p.key = int(folded.size());
+                    folded.push_back(text.toCaseFolded());
+                }
             } else {
                 p.kind = 1;
-                p.num = kind == FieldKind::DateTime ? (*r)->data.float64(k.field) : (*r)->data.int32(k.field);
+                p.num = kind == FieldKind::DateTime ? row.float64(k.field) : row.int32(k.field);
             }
         }
-        items.push_back(std::move(it));
     }
-    auto less = [this](const Item& a, const Item& b) {
-        for (size_t i = 0; i < sortKeys_.size(); ++i) {
-            const Part& x = a.parts[i];
-            const Part& y = b.parts[i];
+    std::vector<Rec*> recs(first, last);
+    std::vector<quint32> index(count);
+    std::iota(index.begin(), index.end(), 0u);
+    const auto less = [&](quint32 a, quint32 b) {
+        for (size_t i = 0; i < nk; ++i) {
+            const Part& x = parts[a * nk + i];
+            const Part& y = parts[b * nk + i];
             int r = 0;
-            if (x.kind != y.kind)
+            if (x.kind != y.kind) {
                 r = x.kind < y.kind ? -1 : 1;
-            else if (x.kind == 1)
+            } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
-            else if (x.kind == 2) {
-                r = x.key ? x.key->compare(*y.key) : x.text.compare(y.text);
-                if (r == 0 && x.key && !sortKeys_[i].caseInsensitive) r = x.text.compare(y.text);
+            } else if (x.kind == 2) {
+                const QStringView tx(base + x.at, x.len), ty(base + y.at, y.len);
+                if (x.key < 0)
+                    r = tx.compare(ty);
+                else if (plain[i])
+                    r = folded[size_t(x.key)].compare(folded[size_t(y.key)]);
+                else {
+                    r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = tx.compare(ty);
+                }
             }
             if (sortKeys_[i].descending) r = -r;
             if (r != 0) return r < 0;
         }
-        return a.rec->seq < b.rec->seq;
+        return recs[a]->seq < recs[b]->seq;
     };
-    std::sort(items.begin(), items.end(), less);
-    for (const Item& it : items)
-        *first++ = it.rec;
+    std::sort(index.begin(), index.end(), less);
+    for (const quint32 i : index)
+        *first++ = recs[i];
 }
 
 void RecordTable::applyOrder() {

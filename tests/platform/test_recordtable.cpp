@@ -43,6 +43,8 @@ private slots:
     void keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates();
     void sortedOrderKeepsCurrentRecord();
     void recordsPostedInARowTakeTheirPlaces();
+    void sortAtOnceAgreesWithPlacingOneByOne_data();
+    void sortAtOnceAgreesWithPlacingOneByOne();
     void orderLimit();
     void copyFromRunsBeforePost();
     void pausedControlsNotifyOnceAtResume();
@@ -313,6 +315,49 @@ void TestRecordTable::recordsPostedInARowTakeTheirPlaces() {
     t.setIndexFieldNames(QString());
     QCOMPARE(columnTexts(t, 0), (QStringList{"m", "c", "x", "z", "b", "n", "a", "m", "y", "d", "zz", "e", "f"}));
     QCOMPARE(t.recNo(), 9);
+}
+
+void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<unsigned>("options");
+    for (const char* locale : {"C", "de_DE"}) {
+        QTest::addRow("%s, case", locale) << locale << 0u;
+        QTest::addRow("%s, case, descending", locale) << locale << unsigned(IxDescending);
+        QTest::addRow("%s, no case", locale) << locale << unsigned(IxCaseInsensitive);
+        QTest::addRow("%s, no case, descending", locale) << locale << unsigned(IxCaseInsensitive | IxDescending);
+    }
+}
+
+void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
+    QFETCH(QString, locale);
+    QFETCH(unsigned, options);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    RecordTable t;
+    makeTable(t);
+    t.addIndex(QStringLiteral("Titel_Status"), QStringLiteral("Titel;Status"), options, QStringLiteral("Titel"));
+    t.setIndexName(QStringLiteral("Titel_Status"));
+    const QStringList titles{"b",  "\u00C4rger", "a",  "B", "\u00E4rger", "Arger",  "", "\u00DF",
+                             "ss", "a-b",        "ab", "A", "\U0001F600", "\uFFFD", "b"};
+    int status = 0;
+    for (const QString& title : titles) {
+        addRecord(t, QStringLiteral("k"), title, status++ % 3);
+        QVERIFY(t.recNo() > 0); // each record takes its place now
+    }
+    addRecord(t, QStringLiteral("k")); // no title: a null text
+    const QStringList oneByOne = columnTexts(t, 1);
+    const QList<QVariant> statusOneByOne = [&] {
+        QList<QVariant> v;
+        for (int row = 0; row < t.visibleCount(); ++row)
+            v << t.valueAt(t.visibleBookmark(row), 2);
+        return v;
+    }();
+    t.setIndexName(QString());
+    t.setIndexName(QStringLiteral("Titel_Status"));
+    QLocale::setDefault(saved);
+    QCOMPARE(columnTexts(t, 1), oneByOne);
+    for (int row = 0; row < t.visibleCount(); ++row)
+        QCOMPARE(t.valueAt(t.visibleBookmark(row), 2), statusOneByOne.at(row));
 }
 
 void TestRecordTable::sortedOrderKeepsCurrentRecord() {
