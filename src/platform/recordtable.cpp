@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTimeZone>
 #include <algorithm>
 #include <charconv>
@@ -249,11 +248,31 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
     return a->seq < b->seq;
 }
 
+namespace {
+
+// Compares two texts in valid UTF-8 as QString compares them, by UTF-16 units, without decoding them. Bytes compare
+// as code points do; only a character above U+FFFF, two units from D800 on, comes before one from U+E000 on.
+int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
+    const auto* x = reinterpret_cast<const uchar*>(a.data());
+    const auto* y = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto [px, py] = std::mismatch(x, x + n, y);
+    if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const uchar cx = *px, cy = *py;
+    const bool highX = cx == 0xEE || cx == 0xEF, highY = cy == 0xEE || cy == 0xEF;
+    if (highX && cy >= 0xF0) return 1;
+    if (highY && cx >= 0xF0) return -1;
+    return cx < cy ? -1 : 1;
+}
+
+} // namespace
+
 void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
-    // The sort values are made once per record and field, so a sort of many records stays fast: the texts are
-    // decoded into one buffer, and the records are sorted as numbers that index them. The C locale's collator
-    // compares plain code points and its sort keys keep the case: there the texts themselves, case-folded where the
-    // case is ignored, compare as the collator does; elsewhere the collator's sort keys are compared.
+    // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
+    // sorted as numbers that index them. Texts are compared in their stored UTF-8 (a text that is no valid UTF-8 as
+    // it decodes), with the collator's sort keys where the locale has them. The C locale's collator compares plain
+    // code points and its sort keys keep the case: there the texts themselves, case-folded where the case is
+    // ignored, compare as the collator does.
     const size_t count = size_t(last - first);
     const size_t nk = sortKeys_.size();
     if (count < 2 || nk == 0) {
@@ -264,23 +283,14 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         int kind = 0; // 0 null, 1 number, 2 text
         int key = -1; // index of the collator's sort key, or of the case-folded text in the C locale
         double num = 0;
-        qsizetype at = 0, len = 0; // the text in texts
+        QByteArrayView utf8;
     };
     std::vector<bool> plain(nk);
-    qsizetype textBytes = 0;
-    for (size_t i = 0; i < nk; ++i) {
+    for (size_t i = 0; i < nk; ++i)
         plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
-        if (fields_[size_t(sortKeys_[i].field)].kind != FieldKind::Text) continue;
-        for (auto r = first; r != last; ++r)
-            textBytes += (*r)->data.length(sortKeys_[i].field);
-    }
-    // UTF-8 never takes fewer units than UTF-16; a byte that is no character becomes one replacement character.
-    QString texts(textBytes, Qt::Uninitialized);
-    QChar* const base = texts.data();
-    QChar* out = base;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     std::vector<QCollatorSortKey> keys;
     std::vector<QString> folded;
+    std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
     std::vector<Part> parts(count * nk);
     size_t n = 0;
     for (auto r = first; r != last; ++r, ++n) {
@@ -292,16 +302,17 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             const FieldKind kind = fields_[size_t(k.field)].kind;
             if (kind == FieldKind::Text) {
                 p.kind = 2;
-                p.at = out - base;
-                out = decoder.appendToBuffer(out, QByteArrayView(row.data(k.field), row.length(k.field)));
-                p.len = out - base - p.at;
-                const QString text = QString::fromRawData(base + p.at, p.len);
+                p.utf8 = QByteArrayView(row.data(k.field), row.length(k.field));
+                if (!p.utf8.isValidUtf8()) {
+                    repaired.push_back(QString::fromUtf8(p.utf8).toUtf8());
+                    p.utf8 = repaired.back();
+                }
                 if (!plain[i]) {
                     p.key = int(keys.size());
-                    keys.push_back(collator(k.caseInsensitive).sortKey(text));
+                    keys.push_back(collator(k.caseInsensitive).sortKey(QString::fromUtf8(p.utf8)));
                 } else if (k.caseInsensitive) {
                     p.key = int(folded.size());
-                    folded.push_back(text.toCaseFolded());
+                    folded.push_back(QString::fromUtf8(p.utf8).toCaseFolded());
                 }
             } else {
                 p.kind = 1;
@@ -322,14 +333,13 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
             } else if (x.kind == 2) {
-                const QStringView tx(base + x.at, x.len), ty(base + y.at, y.len);
-                if (x.key < 0)
-                    r = tx.compare(ty);
-                else if (plain[i])
+                if (x.key < 0) {
+                    r = compareAsUtf16(x.utf8, y.utf8);
+                } else if (plain[i]) {
                     r = folded[size_t(x.key)].compare(folded[size_t(y.key)]);
-                else {
+                } else {
                     r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = tx.compare(ty);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = compareAsUtf16(x.utf8, y.utf8);
                 }
             }
             if (sortKeys_[i].descending) r = -r;

@@ -345,6 +345,13 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
         QVERIFY(t.recNo() > 0); // each record takes its place now
     }
     addRecord(t, QStringLiteral("k")); // no title: a null text
+    // Stored bytes that are no valid UTF-8 (a record file can hold them) sort as they decode.
+    for (const QByteArray& bytes : {QByteArray("a\xFF"), QByteArray("\xED\xA0\x80"), QByteArray("\xEE\x80\x80")}) {
+        t.append();
+        t.setAsUtf8(1, bytes);
+        t.post();
+        QVERIFY(t.recNo() > 0);
+    }
     const QStringList oneByOne = columnTexts(t, 1);
     const QList<QVariant> statusOneByOne = [&] {
         QList<QVariant> v;
