@@ -104,7 +104,7 @@ public:
         if (!buf_.isEmpty() && file_.write(buf_) != buf_.size())
             throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.")
                                  .arg(file_.fileName(), file_.errorString()));
-        buf_.clear();
+        buf_.resize(0); // keeps the room for the next chunk
     }
 
 private:
