@@ -976,6 +976,7 @@ bool RecordTable::setRecNo(int recNo) {
 }
 
 RecordTable::Bookmark RecordTable::bookmarkAtRecNo(int recNo) const {
+    placePosted();
     if (recNo < 1 || recNo > int(order_.size())) return 0;
     return order_[size_t(recNo - 1)]->seq;
 }
@@ -983,6 +984,7 @@ RecordTable::Bookmark RecordTable::bookmarkAtRecNo(int recNo) const {
 int RecordTable::recNoOf(Bookmark bm) const {
     const Rec* r = recOf(bm);
     if (!r) return 0;
+    placePosted();
     const auto it = std::find(order_.begin(), order_.end(), r);
     return it == order_.end() ? 0 : int(it - order_.begin()) + 1;
 }
@@ -998,6 +1000,7 @@ bool RecordTable::bookmarkValid(Bookmark bm) const {
 }
 
 RecordTable::Bookmark RecordTable::bookmarkAt(int position) const {
+    placePosted();
     return position >= 0 && position < recordCount() ? order_[size_t(position)]->seq : 0;
 }
 
