@@ -288,8 +288,16 @@ void TestRecordTable::recordsPostedInARowTakeTheirPlaces() {
     for (const char* k : {"z", "b", "n", "a", "m", "y"})
         addRecord(t, QString::fromLatin1(k), QString::fromLatin1(k).toUpper());
     QCOMPARE(t.asString(0), QStringLiteral("y"));
+    QCOMPARE(t.textAt(t.bookmarkAtRecNo(1), 0), QStringLiteral("a"));
     QCOMPARE(t.recNo(), 8);
     const RecordTable::Bookmark y = t.bookmark();
+    addRecord(t, QStringLiteral("0"));
+    QCOMPARE(t.recNoOf(y), 9);
+    addRecord(t, QStringLiteral("00"));
+    QCOMPARE(t.textAt(t.bookmarkAt(1), 0), QStringLiteral("00"));
+    t.deleteRecord();
+    t.first();
+    t.deleteRecord();
     t.enableControls();
     QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c", "m", "m", "n", "x", "y", "z"}));
     // The earlier of two equal keys comes first.
