@@ -1,5 +1,9 @@
-// Generates a BibTeX file of 100,000 entries, then imports it into a new record table and exports it again, each
-// step in a fresh process, printing entries per second and peak memory. Goal: the import under 2 s.
+// Generates BibTeX files of 100,000 and 1,000,000 entries (or the sizes given), then imports each into a new record
+// table, ordered by its key index as the program makes it, and exports it again, each step in a fresh process,
+// printing the time, the processor time, entries per second and peak memory. The keys come in ascending,
+// descending or shuffled order (--order, "all" for each in turn), since a table ordered by its key receives them
+// in that order. Goals: 100,000 imported in under 1 s, 1,000,000 in under 12 s whatever the order, and ten times
+// the entries in at most eleven times the time.
 #include "benchutil.h"
 #include "bibtexreader.h"
 #include "bibtexwriter.h"
@@ -12,7 +16,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -45,7 +53,29 @@ QByteArray words(QRandomGenerator& rng, int from, int to) {
     return w;
 }
 
-void generate(const QString& file, int count) {
+// The order in which the entries' keys come.
+enum class KeyOrder { Ascending, Descending, Shuffled };
+const char* const KeyOrderNames[] = {"ascending", "descending", "shuffled"};
+
+// The key number of each entry: the same entries in every order, only their keys differ.
+std::vector<int> keyNumbers(int count, KeyOrder order) {
+    std::vector<int> numbers(static_cast<size_t>(count));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    if (order == KeyOrder::Descending) std::reverse(numbers.begin(), numbers.end());
+    if (order == KeyOrder::Shuffled) {
+        QRandomGenerator rng(815);
+        for (int i = count - 1; i > 0; --i)
+            std::swap(numbers[size_t(i)], numbers[size_t(rng.bounded(i + 1))]);
+    }
+    return numbers;
+}
+
+void generate(const QString& file, int count, KeyOrder order) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(file));
+    const std::vector<int> numbers = keyNumbers(count, order);
+    // Keys of one length, so that their order as texts is the order of their numbers.
+    const int digits = int(QByteArray::number(qMax(count - 1, 0)).size());
     QRandomGenerator rng(4711);
     QByteArray out;
     out += "% Generated test data\n@string{jal = \"Journal of Applied "
@@ -54,7 +84,7 @@ void generate(const QString& file, int count) {
         const int type = rng.bounded(EntryTypeCount);
         out += '@';
         out += QByteArray(EntryTypeNames[type]).toUpper();
-        out += "{key" + QByteArray::number(i) + ",\n  author = {";
+        out += "{key" + QByteArray::number(numbers[size_t(i)]).rightJustified(digits, '0') + ",\n  author = {";
         for (int a = 0, n = 1 + rng.bounded(3); a < n; ++a)
             out += (a ? " and " : "") + pick(rng, LastNames) + ", " + pick(rng, FirstNames);
         out += "},\n  title = {" + words(rng, 3, 10) + "},\n  year = " + QByteArray::number(1900 + rng.bounded(126));
@@ -69,9 +99,11 @@ void generate(const QString& file, int count) {
         if (rng.bounded(10) == 0) out += ",\n  abstract = {" + words(rng, 20, 40) + "\n    " + words(rng, 20, 40) + "}";
         if (rng.bounded(4) == 0) out += ",\n  note = \"" + words(rng, 5, 20) + "\"";
         out += "\n}\n\n";
+        if (out.size() > (1 << 20) || i == count - 1) {
+            if (f.write(out) != out.size()) qFatal("cannot write %s", qPrintable(file));
+            out.clear();
+        }
     }
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) qFatal("cannot write %s", qPrintable(file));
 }
 
 } // namespace
@@ -98,21 +130,64 @@ int main(int argc, char** argv) {
             [&] { BibTeXWriter(table, cfg).write(args.value(2)); }));
         return 0;
     }
-    if (args.value(0) == QLatin1String("--generate")) {
+    // bench_bibtex [--order ascending|descending|shuffled|all] [count ...]
+    // bench_bibtex --generate file [--order ascending|descending|shuffled] [count]
+    const bool generateOnly = args.value(0) == QLatin1String("--generate");
+    std::vector<KeyOrder> orders{KeyOrder::Ascending};
+    std::vector<int> counts;
+    for (int i = generateOnly ? 2 : 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--order") && i + 1 < args.size()) {
+            const QString name = args.at(++i);
+            orders.clear();
+            for (int o = 0; o < 3; ++o)
+                if (name == QLatin1String("all") || name == QLatin1String(KeyOrderNames[o]))
+                    orders.push_back(KeyOrder(o));
+            if (orders.empty()) qFatal("unknown key order %s", qPrintable(name));
+        } else {
+            counts.push_back(args.at(i).toInt());
+        }
+    }
+    if (generateOnly) {
         // Writes the test file only, for profiling the steps by hand.
-        generate(args.value(1), args.size() > 2 ? args.value(2).toInt() : 100000);
+        generate(args.value(1), counts.empty() ? 100000 : counts.front(), orders.front());
         return 0;
     }
-    const int count = args.isEmpty() ? 100000 : args.value(0).toInt();
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.bib"));
-    generate(file, count);
-    std::printf("%d entries, file %.1f MiB\n", count, QFileInfo(file).size() / 1048576.0);
-    const QString cfg = dir.path() + QLatin1Char('/');
-    bench::reportRate("import", bench::inFreshProcess({QStringLiteral("--import"), file, cfg}), count, "entries");
-    bench::reportRate(
-        "export",
-        bench::inFreshProcess({QStringLiteral("--export"), file, dir.filePath(QStringLiteral("out.bib")), cfg}), count,
-        "entries");
+    if (counts.empty()) counts = {100000, 1000000};
+    std::map<std::pair<int, int>, std::pair<bench::Measure, bench::Measure>> results; // (order, count) -> steps
+    for (const KeyOrder order : orders) {
+        for (const int count : counts) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("bench.bib"));
+            generate(file, count, order);
+            std::printf("%d entries, keys %s, file %.1f MiB\n", count, KeyOrderNames[int(order)],
+                        QFileInfo(file).size() / 1048576.0);
+            std::fflush(stdout);
+            const QString cfg = dir.path() + QLatin1Char('/');
+            const bench::Measure in = bench::inFreshProcess({QStringLiteral("--import"), file, cfg});
+            bench::reportRate("import", in, count, "entries");
+            std::fflush(stdout);
+            const bench::Measure out =
+                bench::inFreshProcess({QStringLiteral("--export"), file, dir.filePath(QStringLiteral("out.bib")), cfg});
+            bench::reportRate("export", out, count, "entries");
+            std::fflush(stdout);
+            results[{int(order), count}] = {in, out};
+        }
+    }
+    // How the time grows with the entries, and how much the order of the keys matters.
+    const auto ratio = [](const bench::Measure& a, const bench::Measure& b) { return b.cpu > 0 ? a.cpu / b.cpu : 0.0; };
+    for (const KeyOrder order : orders)
+        for (size_t i = 1; i < counts.size(); ++i) {
+            const auto& big = results[{int(order), counts[i]}];
+            const auto& small = results[{int(order), counts[0]}];
+            std::printf("keys %s, %d against %d entries: import %.1f x, export %.1f x (processor time)\n",
+                        KeyOrderNames[int(order)], counts[i], counts[0], ratio(big.first, small.first),
+                        ratio(big.second, small.second));
+        }
+    for (size_t o = 1; o < orders.size(); ++o)
+        for (const int count : counts)
+            std::printf("%d entries: import with keys %s %.2f x the time with keys %s (processor time)\n", count,
+                        KeyOrderNames[int(orders[o])],
+                        ratio(results[{int(orders[o]), count}].first, results[{int(orders[0]), count}].first),
+                        KeyOrderNames[int(orders[0])]);
     return 0;
 }

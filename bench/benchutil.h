@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 // Small helpers shared by the benchmarks: memory readings from /proc and measuring a step in a child process.
@@ -27,11 +28,25 @@ inline void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// Processor time of this process so far, in seconds: on a busy machine it varies much less than the wall-clock time.
+inline double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 struct Measure {
     double seconds = 0;
+    double cpu = 0;  // processor time of the step
     long peakKb = 0; // peak resident size during the step
     long baseKb = 0; // resident size when the step began
 };
+
+// Runs the measured step; a function of its own, so that a profiler can count this step alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='bench::measuredStep*').
+[[gnu::noinline]] inline void measuredStep(const std::function<void()>& step) {
+    step();
+}
 
 // Measures one step of the current process: prepare runs first and is not counted.
 inline Measure measure(const std::function<void()>& prepare, const std::function<void()>& step) {
@@ -40,41 +55,44 @@ inline Measure measure(const std::function<void()>& prepare, const std::function
     Measure m;
     m.baseKb = statusKb("VmRSS");
     QElapsedTimer timer;
+    const double cpu = cpuSeconds();
     timer.start();
-    step();
+    measuredStep(step);
     m.seconds = timer.nsecsElapsed() / 1e9;
+    m.cpu = cpuSeconds() - cpu;
     m.peakKb = statusKb("VmHWM");
     return m;
 }
 
 // Runs this program again with the arguments and returns the measurement it prints on its first output line
-// ("seconds peakKb baseKb"), so that every step starts in a fresh process with its own peak memory.
+// ("seconds cpuSeconds peakKb baseKb"), so that every step starts in a fresh process with its own peak memory.
 inline Measure inFreshProcess(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("/proc/self/exe"), args);
     p.waitForFinished(-1);
     const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
     Measure m;
-    if (p.exitCode() != 0 || v.size() != 3) {
+    if (p.exitCode() != 0 || v.size() != 4) {
         std::fprintf(stderr, "the measured step failed: %s\n", p.readAllStandardError().constData());
         return m;
     }
     m.seconds = v[0].toDouble();
-    m.peakKb = v[1].toLong();
-    m.baseKb = v[2].toLong();
+    m.cpu = v[1].toDouble();
+    m.peakKb = v[2].toLong();
+    m.baseKb = v[3].toLong();
     return m;
 }
 
-// Prints one measured step for the reader: its time, how many items per second (unit: "entries", "records") and
-// its peak memory.
+// Prints one measured step for the reader: its time, how many items per second of processor time (unit: "entries",
+// "records") and its peak memory.
 inline void reportRate(const char* what, const Measure& m, int count, const char* unit) {
-    std::printf("%-7s %7.3f s   %9.0f %s/s   peak memory %7.1f MiB (%.1f MiB before)\n", what, m.seconds,
-                m.seconds > 0 ? count / m.seconds : 0.0, unit, m.peakKb / 1024.0, m.baseKb / 1024.0);
+    std::printf("  %-7s %8.3f s (processor %8.3f s) %9.0f %s/s   peak memory %7.1f MiB (%.1f MiB before)\n", what,
+                m.seconds, m.cpu, m.cpu > 0 ? count / m.cpu : 0.0, unit, m.peakKb / 1024.0, m.baseKb / 1024.0);
 }
 
 // Prints a measurement in the form inFreshProcess reads.
 inline void printMeasure(const Measure& m) {
-    std::printf("%.6f %ld %ld\n", m.seconds, m.peakKb, m.baseKb);
+    std::printf("%.6f %.6f %ld %ld\n", m.seconds, m.cpu, m.peakKb, m.baseKb);
 }
 
 } // namespace bench

@@ -13,6 +13,7 @@
 #include "usererror.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,10 +32,16 @@ void Form1::connectBibTeX() {
 }
 
 std::function<void(int, int)> Form1::progressReporter() {
-    // The bar moves by whole percents, so a long file costs no more redrawing than a short one.
-    return [this, last = -1](int done, int total) mutable {
+    // The bar moves by whole percents and is drawn at most every 40 ms (and at the end), so a long file costs no
+    // more redrawing than a short one and a fast one no more than a few dozen drawings a second.
+    QElapsedTimer clock;
+    clock.start();
+    return [this, last = -1, drawn = qint64(-1), clock](int done, int total) mutable {
         const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
         if (percent == last) return;
+        const qint64 now = clock.elapsed();
+        if (drawn >= 0 && now - drawn < 40 && done < total) return;
+        drawn = now;
         last = percent;
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();

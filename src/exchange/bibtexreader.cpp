@@ -393,8 +393,7 @@ void BibTeXReader::endEntry() {
     else if (mode_ == Mode::Block)
         finishBlock();
     mode_ = Mode::Outside;
-    raw_.clear();
-    rawLast_ = QChar();
+    clearRaw(); // keeps the room of the text for the next entry
     if (!recordOpen_) return;
     recordOpen_ = false;
     if (received_) {

@@ -183,7 +183,7 @@ void BibTeXWriter::writeTo(const QList<RecordTable::Bookmark>& records, const Si
             if (value.isEmpty()) continue;
             pending += u',';
             addLine(pending);
-            if (stringNames.contains(value.toLower()) || BibTeXValue::isMonthMacro(value)) {
+            if ((!stringNames.isEmpty() && stringNames.contains(value.toLower())) || BibTeXValue::isMonthMacro(value)) {
                 pending = Indent + names.value(f) + QStringLiteral(" = ") + value;
             } else {
                 const QString balanced = BibTeXValue::balanceBraces(value);

@@ -59,17 +59,21 @@ public:
 
 private:
     void fill(qint64 need) {
+        // The bytes not yet taken move to the front of the one buffer, which grows only for a longer value.
         const qint64 keep = end_ - pos_;
         const qint64 toRead = std::min(remaining_, std::max<qint64>(need - keep, ChunkSize));
-        QByteArray next;
-        next.resize(qsizetype(keep + toRead));
-        if (keep > 0) std::memcpy(next.data(), buf_.constData() + pos_, size_t(keep));
-        if (toRead > 0 && file_.read(next.data() + keep, toRead) != toRead)
+        if (keep + toRead > buf_.size()) {
+            QByteArray next(qsizetype(keep + toRead), Qt::Uninitialized);
+            if (keep > 0) std::memcpy(next.data(), buf_.constData() + pos_, size_t(keep));
+            buf_ = std::move(next);
+        } else if (keep > 0) {
+            std::memmove(buf_.data(), buf_.constData() + pos_, size_t(keep));
+        }
+        if (toRead > 0 && file_.read(buf_.data() + keep, toRead) != toRead)
             fail(QStringLiteral("a read error (%1)").arg(file_.errorString()));
         remaining_ -= toRead;
-        buf_ = std::move(next);
         pos_ = 0;
-        end_ = buf_.size();
+        end_ = keep + toRead;
     }
 
     QFile& file_;
@@ -100,7 +104,7 @@ public:
         if (!buf_.isEmpty() && file_.write(buf_) != buf_.size())
             throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.")
                                  .arg(file_.fileName(), file_.errorString()));
-        buf_.clear();
+        buf_.resize(0); // keeps the room for the next chunk
     }
 
 private:
@@ -155,12 +159,14 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     qint32 maxPos = -1;
     quint64 seq = 1;
     {
+        // One builder and one copy of the null bitmap serve every row: only the rows themselves are allocated.
+        RowData::Builder b(n, 1024);
+        std::vector<char> nulls(static_cast<size_t>(bitmapBytes));
         auto readRow = [&]() -> RowData {
-            const char* bitmap = in.take(bitmapBytes, "a row");
-            QByteArray nulls(bitmap, bitmapBytes);
-            RowData::Builder b(n, 64);
+            // A copy, since reading the values can refill the buffer the bitmap lies in.
+            std::memcpy(nulls.data(), in.take(bitmapBytes, "a row"), size_t(bitmapBytes));
             for (int i = 0; i < n; ++i) {
-                if (quint8(nulls[i / 8]) & (1u << (i % 8))) {
+                if (quint8(nulls[size_t(i / 8)]) & (1u << (i % 8))) {
                     b.addNull();
                     continue;
                 }
@@ -288,6 +294,7 @@ void RecordFile::save(const RecordTable& table, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+    table.placePosted();
     Writer out(file);
     out.bytes(Signature, SignatureLength);
     out.u8(FormatVersion);

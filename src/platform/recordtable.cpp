@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -28,6 +29,7 @@ RecordTable::~RecordTable() {
 
 void RecordTable::freeRecords() {
     order_.clear();
+    unplaced_ = 0;
     records_.clear();
     deleted_.clear();
 }
@@ -99,6 +101,7 @@ void RecordTable::createTable() {
 void RecordTable::open() {
     if (active()) return;
     state_ = State::Browse;
+    placePosted();
     pos_ = nextVisible(0, 1);
     eof_ = bof_ = pos_ < 0;
     notifyReset();
@@ -245,71 +248,148 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
     return a->seq < b->seq;
 }
 
+namespace {
+
+// Compares two texts in valid UTF-8 as QString compares them, by UTF-16 units, without decoding them. Bytes compare
+// as code points do; only a character above U+FFFF, two units from D800 on, comes before one from U+E000 on.
+int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
+    const auto* x = reinterpret_cast<const uchar*>(a.data());
+    const auto* y = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto [px, py] = std::mismatch(x, x + n, y);
+    if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const uchar cx = *px, cy = *py;
+    const bool highX = cx == 0xEE || cx == 0xEF, highY = cy == 0xEE || cy == 0xEF;
+    if (highX && cy >= 0xF0) return 1;
+    if (highY && cx >= 0xF0) return -1;
+    return cx < cy ? -1 : 1;
+}
+
+} // namespace
+
+void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
+    // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
+    // sorted as numbers that index them. Texts are compared in their stored UTF-8 (a text that is no valid UTF-8 as
+    // it decodes), with the collator's sort keys where the locale has them. The C locale's collator compares plain
+    // code points and its sort keys keep the case: there the texts themselves, case-folded where the case is
+    // ignored, compare as the collator does.
+    const size_t count = size_t(last - first);
+    const size_t nk = sortKeys_.size();
+    if (count < 2 || nk == 0) {
+        std::sort(first, last, [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+        return;
+    }
+    struct Part {
+        int kind = 0; // 0 null, 1 number, 2 text
+        int key = -1; // index of the collator's sort key, or of the case-folded text in the C locale
+        double num = 0;
+        QByteArrayView utf8;
+    };
+    std::vector<bool> plain(nk);
+    for (size_t i = 0; i < nk; ++i)
+        plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
+    std::vector<QCollatorSortKey> keys;
+    std::vector<QString> folded;
+    std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
+    std::vector<Part> parts(count * nk);
+    size_t n = 0;
+    for (auto r = first; r != last; ++r, ++n) {
+        const RowData& row = (*r)->data;
+        for (size_t i = 0; i < nk; ++i) {
+            const SortKey& k = sortKeys_[i];
+            Part& p = parts[n * nk + i];
+            if (row.isNull(k.field)) continue;
+            const FieldKind kind = fields_[size_t(k.field)].kind;
+            if (kind == FieldKind::Text) {
+                p.kind = 2;
+                p.utf8 = QByteArrayView(row.data(k.field), row.length(k.field));
+                if (!p.utf8.isValidUtf8()) {
+                    repaired.push_back(QString::fromUtf8(p.utf8).toUtf8());
+                    p.utf8 = repaired.back();
+                }
+                if (!plain[i]) {
+                    p.key = int(keys.size());
+                    keys.push_back(collator(k.caseInsensitive).sortKey(QString::fromUtf8(p.utf8)));
+                } else if (k.caseInsensitive) {
+                    p.key = int(folded.size());
+                    folded.push_back(QString::fromUtf8(p.utf8).toCaseFolded());
+                }
+            } else {
+                p.kind = 1;
+                p.num = kind == FieldKind::DateTime ? row.float64(k.field) : row.int32(k.field);
+            }
+        }
+    }
+    std::vector<Rec*> recs(first, last);
+    std::vector<quint32> index(count);
+    std::iota(index.begin(), index.end(), 0u);
+    const auto less = [&](quint32 a, quint32 b) {
+        for (size_t i = 0; i < nk; ++i) {
+            const Part& x = parts[a * nk + i];
+            const Part& y = parts[b * nk + i];
+            int r = 0;
+            if (x.kind != y.kind) {
+                r = x.kind < y.kind ? -1 : 1;
+            } else if (x.kind == 1) {
+                r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
+            } else if (x.kind == 2) {
+                if (x.key < 0) {
+                    r = compareAsUtf16(x.utf8, y.utf8);
+                } else if (plain[i]) {
+                    r = folded[size_t(x.key)].compare(folded[size_t(y.key)]);
+                } else {
+                    r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = compareAsUtf16(x.utf8, y.utf8);
+                }
+            }
+            if (sortKeys_[i].descending) r = -r;
+            if (r != 0) return r < 0;
+        }
+        return recs[a]->seq < recs[b]->seq;
+    };
+    std::sort(index.begin(), index.end(), less);
+    for (const quint32 i : index)
+        *first++ = recs[i];
+}
+
 void RecordTable::applyOrder() {
     Rec* cur = current();
-    if (sortKeys_.empty()) {
+    unplaced_ = 0; // the whole order is made anew
+    if (sortKeys_.empty())
         std::sort(order_.begin(), order_.end(), [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
-    } else {
-        // Sort keys are made once per record and field, so a sort of many records stays fast.
-        struct Part {
-            int kind = 0; // 0 null, 1 number, 2 text
-            double num = 0;
-            std::optional<QCollatorSortKey> key;
-            QString text;
-        };
-        struct Item {
-            Rec* rec;
-            std::vector<Part> parts;
-        };
-        std::vector<Item> items;
-        items.reserve(order_.size());
-        for (Rec* r : order_) {
-            Item it{r, {}};
-            it.parts.resize(sortKeys_.size());
-            for (size_t i = 0; i < sortKeys_.size(); ++i) {
-                const SortKey& k = sortKeys_[i];
-                Part& p = it.parts[i];
-                if (r->data.isNull(k.field)) continue;
-                const FieldKind kind = fields_[size_t(k.field)].kind;
-                if (kind == FieldKind::Text) {
-                    p.kind = 2;
-                    p.text = QString::fromUtf8(r->data.data(k.field), r->data.length(k.field));
-                    p.key = collator(k.caseInsensitive).sortKey(p.text);
-                } else {
-                    p.kind = 1;
-                    p.num = kind == FieldKind::DateTime ? r->data.float64(k.field) : r->data.int32(k.field);
-                }
-            }
-            items.push_back(std::move(it));
-        }
-        auto less = [this](const Item& a, const Item& b) {
-            for (size_t i = 0; i < sortKeys_.size(); ++i) {
-                const Part& x = a.parts[i];
-                const Part& y = b.parts[i];
-                int r = 0;
-                if (x.kind != y.kind)
-                    r = x.kind < y.kind ? -1 : 1;
-                else if (x.kind == 1)
-                    r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
-                else if (x.kind == 2) {
-                    r = x.key->compare(*y.key);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = x.text.compare(y.text);
-                }
-                if (sortKeys_[i].descending) r = -r;
-                if (r != 0) return r < 0;
-            }
-            return a.rec->seq < b.rec->seq;
-        };
-        std::sort(items.begin(), items.end(), less);
-        for (size_t i = 0; i < items.size(); ++i)
-            order_[i] = items[i].rec;
-    }
+    else
+        sortByKeys(order_.begin(), order_.end());
     invalidateView();
     if (cur) {
         pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
     }
     notifyReset();
     notifyCurrent();
+}
+
+void RecordTable::placePosted() const {
+    if (unplaced_ == 0) return;
+    const Rec* cur = current();
+    const auto tail = order_.end() - std::ptrdiff_t(unplaced_);
+    unplaced_ = 0;
+    sortByKeys(tail, order_.end());
+    if (tail != order_.begin()) {
+        // Each new record finds its place among the others by a binary search, and the others move once.
+        const auto less = [this](const Rec* a, const Rec* b) { return lessThan(a, b); };
+        std::vector<Rec*> merged;
+        merged.reserve(order_.size());
+        auto from = order_.begin();
+        for (auto r = tail; r != order_.end(); ++r) {
+            const auto at = std::upper_bound(from, tail, *r, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(*r);
+            from = at;
+        }
+        merged.insert(merged.end(), from, tail);
+        order_.swap(merged);
+    }
+    if (cur) pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
+    invalidateView();
 }
 
 size_t RecordTable::insertPosition(const Rec* r) const {
@@ -323,6 +403,7 @@ size_t RecordTable::insertPosition(const Rec* r) const {
 }
 
 void RecordTable::placeInOrder(Rec* r) {
+    placePosted();
     const auto it = std::find(order_.begin(), order_.end(), r);
     if (it != order_.end()) order_.erase(it);
     order_.insert(order_.begin() + std::ptrdiff_t(insertPosition(r)), r);
@@ -758,6 +839,7 @@ void RecordTable::setOnFilterRecord(FilterHandler handler) {
 }
 
 void RecordTable::refilter() {
+    placePosted();
     for (Rec* r : order_)
         r->visible = passes(r);
     invalidateView();
@@ -808,6 +890,7 @@ void RecordTable::moveTo(int pos, bool alwaysScroll) {
 void RecordTable::first() {
     if (!active()) return;
     leaveRecord();
+    placePosted();
     const int p = nextVisible(0, 1);
     eof_ = p < 0;
     bof_ = true;
@@ -817,6 +900,7 @@ void RecordTable::first() {
 void RecordTable::last() {
     if (!active()) return;
     leaveRecord();
+    placePosted();
     const int p = nextVisible(int(order_.size()) - 1, -1);
     bof_ = p < 0;
     eof_ = true;
@@ -826,6 +910,7 @@ void RecordTable::last() {
 int RecordTable::moveBy(int n) {
     if (!active() || n == 0) return 0;
     leaveRecord();
+    placePosted();
     const int step = n > 0 ? 1 : -1;
     int moved = 0;
     int p = pos_;
@@ -874,13 +959,16 @@ bool RecordTable::isEmpty() const {
 
 int RecordTable::recNo() const {
     if (state_ == State::Insert || state_ == State::Inactive || !current()) return 0;
+    placePosted();
     return pos_ + 1;
 }
 
 bool RecordTable::setRecNo(int recNo) {
+    placePosted();
     if (!active() || recNo < 1 || recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     leaveRecord();
     // Posting may have moved records in a sorted order; the position is taken as it stands now.
+    placePosted();
     if (recNo > int(order_.size()) || !order_[size_t(recNo - 1)]->visible) return false;
     eof_ = bof_ = false;
     moveTo(recNo - 1, true);
@@ -888,6 +976,7 @@ bool RecordTable::setRecNo(int recNo) {
 }
 
 RecordTable::Bookmark RecordTable::bookmarkAtRecNo(int recNo) const {
+    placePosted();
     if (recNo < 1 || recNo > int(order_.size())) return 0;
     return order_[size_t(recNo - 1)]->seq;
 }
@@ -895,6 +984,7 @@ RecordTable::Bookmark RecordTable::bookmarkAtRecNo(int recNo) const {
 int RecordTable::recNoOf(Bookmark bm) const {
     const Rec* r = recOf(bm);
     if (!r) return 0;
+    placePosted();
     const auto it = std::find(order_.begin(), order_.end(), r);
     return it == order_.end() ? 0 : int(it - order_.begin()) + 1;
 }
@@ -910,6 +1000,7 @@ bool RecordTable::bookmarkValid(Bookmark bm) const {
 }
 
 RecordTable::Bookmark RecordTable::bookmarkAt(int position) const {
+    placePosted();
     return position >= 0 && position < recordCount() ? order_[size_t(position)]->seq : 0;
 }
 
@@ -919,6 +1010,7 @@ bool RecordTable::gotoBookmark(Bookmark bm) {
     if (!r || !r->visible) return false;
     leaveRecord();
     if (!recOf(bm)) return false;
+    placePosted();
     const auto it = std::find(order_.begin(), order_.end(), r);
     if (it == order_.end()) return false;
     eof_ = bof_ = false;
@@ -932,7 +1024,9 @@ void RecordTable::append() {
     if (!active()) throw TableError(QStringLiteral("The record table is not open"));
     leaveRecord();
     state_ = State::Insert;
-    buf_ = RowData(fieldCount());
+    // The values are set one by one, in any field order: the row keeps the room of the last new record, so that
+    // values are not moved to a new buffer as it grows.
+    buf_.reset(fieldCount());
     modified_ = false;
     notifyCurrent();
     fireAfterScroll();
@@ -958,18 +1052,19 @@ void RecordTable::post() {
     if (state_ == State::Insert) {
         auto owned = std::make_unique<Rec>();
         Rec* r = owned.get();
-        r->data = std::move(buf_);
+        r->data = buf_; // a copy of the values' own size; buf_ keeps its room for the next record
         r->seq = nextSeq_++;
         r->log = LogKind::Added;
         r->logPos = nextLogPos_++;
         records_.emplace(r->seq, std::move(owned));
         r->visible = passes(r);
-        const size_t at = insertPosition(r);
-        order_.insert(order_.begin() + std::ptrdiff_t(at), r);
-        pos_ = int(at);
+        // The newest record comes last in the record order; in a sorted one it is placed when asked for.
+        order_.push_back(r);
+        if (!sortKeys_.empty()) ++unplaced_;
+        pos_ = int(order_.size()) - 1;
         invalidateView();
         state_ = State::Browse;
-        buf_ = RowData();
+        buf_.clear();
         modified_ = false;
         eof_ = bof_ = false;
         notifyReset();
@@ -1042,6 +1137,7 @@ void RecordTable::deleteRecord() {
     if (!r || !r->visible) return;
     if (state_ == State::Edit) cancel();
     fireBeforeScroll();
+    placePosted();
     const int at = pos_;
     if (r->log == LogKind::None) r->logPos = nextLogPos_++;
     Deleted d;
@@ -1079,11 +1175,13 @@ bool matches(const QString& text, const QString& value, unsigned options) {
 bool RecordTable::locate(int field, const QString& value, unsigned options) {
     if (!active() || field < 0 || field >= fieldCount()) return false;
     checkBrowseMode();
+    placePosted();
     const FieldDef& f = fields_[size_t(field)];
     for (int i = 0; i < int(order_.size()); ++i) {
         Rec* r = order_[size_t(i)];
         if (r->visible && matches(rowText(r->data, f, field), value, options)) {
             leaveRecord();
+            placePosted();
             i = int(std::find(order_.begin(), order_.end(), r) - order_.begin());
             eof_ = bof_ = false;
             moveTo(i, true);
@@ -1096,6 +1194,7 @@ bool RecordTable::locate(int field, const QString& value, unsigned options) {
 QVariant RecordTable::lookup(const QString& keyField, const QString& value, const QString& resultField) const {
     const int k = fieldByName(keyField);
     const int res = fieldByName(resultField);
+    placePosted();
     for (Rec* r : order_)
         if (r->visible && rowText(r->data, fields_[size_t(k)], k) == value)
             return rowValue(r->data, fields_[size_t(res)], res);
@@ -1105,6 +1204,7 @@ QVariant RecordTable::lookup(const QString& keyField, const QString& value, cons
 // ---------------------------------------------------------------- view and notifications
 
 void RecordTable::rebuildView() const {
+    placePosted();
     if (!viewDirty_) return;
     view_.clear();
     view_.reserve(order_.size());
@@ -1176,6 +1276,7 @@ void RecordTable::notifyUpdated(Bookmark bm) {
 
 void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
     if (&other == this) return;
+    other.placePosted();
     clearFieldDefs();
     for (const FieldDef& f : other.fields_)
         pendingDefs_.push_back(f);

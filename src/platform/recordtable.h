@@ -309,8 +309,12 @@ private:
     std::vector<SortKey> sortKeysFor(const QString& fields, unsigned options, const QString& descFields) const;
     bool lessThan(const Rec* a, const Rec* b) const;
     int compareField(const RowData& a, const RowData& b, const SortKey& k) const;
+    // Sorts a run of records by the current sort keys, each record's keys made once.
+    void sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const;
     size_t insertPosition(const Rec* r) const;
     void placeInOrder(Rec* r);
+    // Puts the records posted since the order was last asked for into their places.
+    void placePosted() const;
     void invalidateView() const { viewDirty_ = true; }
     void rebuildView() const;
     void notifyReset();
@@ -323,7 +327,11 @@ private:
     std::vector<FieldDef> fields_;
     QHash<QString, int> fieldIndex_;                            // ASCII-lower-cased name -> first index
     std::unordered_map<quint64, std::unique_ptr<Rec>> records_; // owns the stored records, by bookmark
-    std::vector<Rec*> order_;                                   // the stored records in the current order
+    // The stored records in the current order. New records posted to a sorted table are appended unsorted and
+    // counted in unplaced_; whatever asks for positions places them first, all at once, so that posting many records
+    // in a row costs no move of the others per record.
+    mutable std::vector<Rec*> order_;
+    mutable size_t unplaced_ = 0;
     std::vector<Deleted> deleted_;
     quint64 nextSeq_ = 1;
     qint32 nextLogPos_ = 0;
@@ -331,7 +339,7 @@ private:
 
     State state_ = State::Inactive;
     State closedState_ = State::Inactive;
-    int pos_ = -1;
+    mutable int pos_ = -1;
     bool eof_ = true;
     bool bof_ = true;
     RowData buf_;

@@ -3,6 +3,10 @@
 #include <cstring>
 
 RowData::RowData(int fieldCount) {
+    reset(fieldCount);
+}
+
+void RowData::reset(int fieldCount) {
     const uint32_t base = uint32_t(fieldCount + 1) * 4;
     buf_.resize(base);
     for (int i = 0; i < fieldCount; ++i)
@@ -70,7 +74,8 @@ RowData RowData::Builder::finish() {
     const uint32_t end = uint32_t(buf_.size());
     std::memcpy(&buf_[size_t(count_) * 4], &end, 4);
     RowData row;
-    buf_.shrink_to_fit();
-    row.buf_ = std::move(buf_);
+    row.buf_ = buf_;
+    buf_.resize(size_t(count_ + 1) * 4);
+    next_ = 0;
     return row;
 }

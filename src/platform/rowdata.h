@@ -13,6 +13,10 @@ public:
     // A row of the given number of fields, all null.
     explicit RowData(int fieldCount);
 
+    // Makes the row one of the given number of fields, all null, keeping the memory it holds for the next values.
+    void reset(int fieldCount);
+    // Makes the row an empty one (no fields), keeping the memory it holds.
+    void clear() { buf_.clear(); }
     // The number of fields the row was made for.
     int fieldCount() const;
     // True when the field holds no value.
@@ -37,12 +41,14 @@ public:
     // Heap bytes held by the row.
     size_t capacity() const { return buf_.capacity(); }
 
-    // Builds a row field by field, in field order, without rewriting the buffer for each value.
+    // Builds rows field by field, in field order, without rewriting the buffer for each value. One builder makes
+    // any number of rows: each is copied out at its own size, and the builder keeps its room for the next.
     class Builder {
     public:
         explicit Builder(int fieldCount, int expectedBytes = 0);
         void addNull();
         void add(const char* bytes, int length);
+        // The row built so far; the builder begins the next one.
         RowData finish();
 
     private:

@@ -42,6 +42,9 @@ private slots:
     void locateAndLookup();
     void keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates();
     void sortedOrderKeepsCurrentRecord();
+    void recordsPostedInARowTakeTheirPlaces();
+    void sortAtOnceAgreesWithPlacingOneByOne_data();
+    void sortAtOnceAgreesWithPlacingOneByOne();
     void orderLimit();
     void copyFromRunsBeforePost();
     void pausedControlsNotifyOnceAtResume();
@@ -271,6 +274,105 @@ void TestRecordTable::keyIndexOrdersCaseInsensitiveAndAcceptsDuplicates() {
     QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "b", "C"}));
     QCOMPARE(t.indexName(), QStringLiteral("index_Kuerzel"));
     QCOMPARE(t.orderCount(), 2);
+}
+
+void TestRecordTable::recordsPostedInARowTakeTheirPlaces() {
+    RecordTable t;
+    makeTable(t);
+    t.setIndexFieldNames(QStringLiteral("Kuerzel"));
+    for (const char* k : {"m", "c", "x"})
+        addRecord(t, QString::fromLatin1(k));
+    QCOMPARE(columnTexts(t, 0), (QStringList{"c", "m", "x"}));
+    // Many records in a row, as an import posts them: each is the current record after its post, in its place.
+    t.disableControls();
+    for (const char* k : {"z", "b", "n", "a", "m", "y"})
+        addRecord(t, QString::fromLatin1(k), QString::fromLatin1(k).toUpper());
+    QCOMPARE(t.asString(0), QStringLiteral("y"));
+    QCOMPARE(t.textAt(t.bookmarkAtRecNo(1), 0), QStringLiteral("a"));
+    QCOMPARE(t.recNo(), 8);
+    const RecordTable::Bookmark y = t.bookmark();
+    addRecord(t, QStringLiteral("0"));
+    QCOMPARE(t.recNoOf(y), 9);
+    addRecord(t, QStringLiteral("00"));
+    QCOMPARE(t.textAt(t.bookmarkAt(1), 0), QStringLiteral("00"));
+    t.deleteRecord();
+    t.first();
+    t.deleteRecord();
+    t.enableControls();
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c", "m", "m", "n", "x", "y", "z"}));
+    // The earlier of two equal keys comes first.
+    QCOMPARE(t.textAt(t.visibleBookmark(4), 1), QStringLiteral("M"));
+    QCOMPARE(t.visibleRowOf(y), 7);
+    addRecord(t, QStringLiteral("d"));
+    t.next();
+    QCOMPARE(t.asString(0), QStringLiteral("m"));
+    addRecord(t, QStringLiteral("0"));
+    t.deleteRecord();
+    QCOMPARE(t.asString(0), QStringLiteral("a"));
+    addRecord(t, QStringLiteral("zz"));
+    QVERIFY(t.setRecNo(2));
+    QCOMPARE(t.asString(0), QStringLiteral("b"));
+    addRecord(t, QStringLiteral("e"));
+    t.last();
+    QCOMPARE(t.asString(0), QStringLiteral("zz"));
+    addRecord(t, QStringLiteral("f"));
+    QVERIFY(t.gotoBookmark(y));
+    QCOMPARE(t.recNo(), 11);
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c", "d", "e", "f", "m", "m", "n", "x", "y", "z", "zz"}));
+    // The record order again, and the sorted one made anew.
+    t.setIndexFieldNames(QString());
+    QCOMPARE(columnTexts(t, 0), (QStringList{"m", "c", "x", "z", "b", "n", "a", "m", "y", "d", "zz", "e", "f"}));
+    QCOMPARE(t.recNo(), 9);
+}
+
+void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<unsigned>("options");
+    for (const char* locale : {"C", "de_DE"}) {
+        QTest::addRow("%s, case", locale) << locale << 0u;
+        QTest::addRow("%s, case, descending", locale) << locale << unsigned(IxDescending);
+        QTest::addRow("%s, no case", locale) << locale << unsigned(IxCaseInsensitive);
+        QTest::addRow("%s, no case, descending", locale) << locale << unsigned(IxCaseInsensitive | IxDescending);
+    }
+}
+
+void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
+    QFETCH(QString, locale);
+    QFETCH(unsigned, options);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    RecordTable t;
+    makeTable(t);
+    t.addIndex(QStringLiteral("Titel_Status"), QStringLiteral("Titel;Status"), options, QStringLiteral("Titel"));
+    t.setIndexName(QStringLiteral("Titel_Status"));
+    const QStringList titles{"b",  "\u00C4rger", "a",  "B", "\u00E4rger", "Arger",  "", "\u00DF",
+                             "ss", "a-b",        "ab", "A", "\U0001F600", "\uFFFD", "b"};
+    int status = 0;
+    for (const QString& title : titles) {
+        addRecord(t, QStringLiteral("k"), title, status++ % 3);
+        QVERIFY(t.recNo() > 0); // each record takes its place now
+    }
+    addRecord(t, QStringLiteral("k")); // no title: a null text
+    // Stored bytes that are no valid UTF-8 (a record file can hold them) sort as they decode.
+    for (const QByteArray& bytes : {QByteArray("a\xFF"), QByteArray("\xED\xA0\x80"), QByteArray("\xEE\x80\x80")}) {
+        t.append();
+        t.setAsUtf8(1, bytes);
+        t.post();
+        QVERIFY(t.recNo() > 0);
+    }
+    const QStringList oneByOne = columnTexts(t, 1);
+    const QList<QVariant> statusOneByOne = [&] {
+        QList<QVariant> v;
+        for (int row = 0; row < t.visibleCount(); ++row)
+            v << t.valueAt(t.visibleBookmark(row), 2);
+        return v;
+    }();
+    t.setIndexName(QString());
+    t.setIndexName(QStringLiteral("Titel_Status"));
+    QLocale::setDefault(saved);
+    QCOMPARE(columnTexts(t, 1), oneByOne);
+    for (int row = 0; row < t.visibleCount(); ++row)
+        QCOMPARE(t.valueAt(t.visibleBookmark(row), 2), statusOneByOne.at(row));
 }
 
 void TestRecordTable::sortedOrderKeepsCurrentRecord() {
