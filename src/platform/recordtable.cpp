@@ -1324,6 +1324,7 @@ void RecordTable::restructure(const std::vector<FieldDef>& fields, const std::ve
                 throw TableError(QStringLiteral("Field not found: \"%1\"").arg(name.trimmed()));
     }
     checkBrowseMode();
+    placePosted(); // records are carried over in the order shown
 
     const int total = int(order_.size());
     const int count = int(fields.size());
