@@ -1,9 +1,9 @@
 #include "textfilestore.h"
 
+#include "atomicfile.h"
 #include "exchangeerror.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QStringList TextFileStore::readLines(const QString& fileName) {
     QFile file(fileName);
@@ -26,9 +26,11 @@ void TextFileStore::writeLines(const QString& fileName, const QStringList& lines
 }
 
 void TextFileStore::writeBytes(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExchangeError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        AtomicFile::write(fileName, bytes);
+    } catch (const IoError& e) {
+        throw ExchangeError(e.message(), e.fileName(), e.reason());
+    }
 }
 
 QStringList TextFileStore::splitLines(const QByteArray& utf8) {

@@ -1,10 +1,11 @@
 #include "inifile.h"
 
+#include "atomicfile.h"
+
 #include "ioerror.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <limits>
 
@@ -178,11 +179,7 @@ QByteArray IniFile::toUtf8() const {
 }
 
 void IniFile::save() const {
-    QSaveFile file(fileName_);
-    const QByteArray data = toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw IoError(
-            QStringLiteral("The settings file \"%1\" cannot be written: %2.").arg(fileName_, file.errorString()));
+    AtomicFile::write(fileName_, toUtf8());
 }
 
 std::optional<int> IniFile::toWholeNumber(const QString& text) {

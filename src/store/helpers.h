@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// An embedded resource that is missing, or a file that cannot be written from one.
+// An embedded resource that is missing.
 class ResourceError : public UserError {
 public:
     using UserError::UserError;
@@ -37,5 +37,5 @@ bool RemoveChar(QString& text, QChar c);
 int LastCharPos(const QString& text, QChar c);
 
 // Writes the embedded resource ":/resources/<name>" to the file, replacing it; an empty resource writes nothing.
-// Throws ResourceError when the resource does not exist or the file cannot be written.
+// Throws ResourceError when the resource does not exist, IoError when the file cannot be written.
 void ExtractResourceToFile(const QString& resourceName, const QString& fileName);
