@@ -13,6 +13,9 @@ public:
 
     // Asks a yes/no question with the caption "Quorix"; true only for the yes button.
     virtual bool askYesNo(QWidget* parent, const QString& text);
+    // Asks whether to do something that cannot be undone, with two named answers; the safe one is the default and
+    // the answer of Escape. True only for the risky answer.
+    virtual bool askRisky(QWidget* parent, const QString& text, const QString& risky, const QString& safe);
     // Shows an information message.
     virtual void showMessage(QWidget* parent, const QString& text);
     // Shows an error message.

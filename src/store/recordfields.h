@@ -80,6 +80,10 @@ QStringList& BibTeXNameTable();
 // Adds the 47 standard field definitions to the table after removing all of its definitions.
 void DefineRecordFields(RecordTable& table);
 
+// Throws TableError unless the table's fields are the 47 standard fields in their order and of their kinds, followed
+// by at most MaxUserFields text fields: what a record file must hold for the program to work on it.
+void CheckRecordFields(const RecordTable& table);
+
 // Fills BibTeXNameTable for the table's fields.
 void BuildBibTeXNameTable(const RecordTable& table);
 

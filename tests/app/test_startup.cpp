@@ -1,8 +1,12 @@
 #include "entrytypes.h"
+#include "filesizelimit.h"
+#include "form1.h"
 #include "inifile.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
+#include "scripteddialogs.h"
+#include "tabletexts.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -29,7 +33,9 @@ private slots:
     void pendingRecordIsPostedAtClose();
     void unreadableRecordFileIsKept();
     void missingRecordFileGoesToConfigFolder();
-    void failedSaveKeepsWindowOpen();
+    void settingsFailureStillWritesRecords();
+    void recordFailureKeepsOldFileAndLetsTheUserQuit();
+    void fullDiskKeepsWindowOpenAndOldFile();
     void missingMarkerWritesAllSounds();
 
 private:
@@ -191,19 +197,96 @@ void TestStartup::missingRecordFileGoesToConfigFolder() {
              cfg() + QStringLiteral("quorix.qfl"));
 }
 
-void TestStartup::failedSaveKeepsWindowOpen() {
+// Settings that cannot be written cost neither the records nor the way out: the records are written first, the
+// failure is named, and the user chooses between keeping the window open (the default) and quitting.
+void TestStartup::settingsFailureStillWritesRecords() {
     ScriptedDialogs dialogs;
     Form1 w;
+    w.show();
     w.Main.setAsString(Fld::Kuerzel, QStringLiteral("precious"));
     QDir().mkpath(cfg() + QStringLiteral("quorix.ini")); // the settings file cannot be replaced by a folder
-    dialogs.answers = {true};
+    dialogs.answers = {true, false};
     QVERIFY(!w.close());
-    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(w.isVisible());
     QVERIFY(!w.IsClosing);
-    QCOMPARE(w.Main.recordCount(), 1);
-    QDir().rmdir(cfg() + QStringLiteral("quorix.ini"));
+    QCOMPARE(dialogs.questions.size(), 2);
+    QVERIFY2(dialogs.questions.last().startsWith(QStringLiteral("Nicht alles konnte gespeichert werden:")),
+             qPrintable(dialogs.questions.last()));
+    QVERIFY(dialogs.questions.last().contains(cfg() + QStringLiteral("quorix.ini")));
+    QVERIFY(dialogs.questions.last().contains(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    RecordTable t;
+    t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(columnTexts(t, Fld::Kuerzel), QStringList{"precious"});
+
+    dialogs.answers = {true, true}; // quit without writing
+    QVERIFY(w.close());
+    QVERIFY(w.IsClosing);
+    QVERIFY(QFileInfo(cfg() + QStringLiteral("quorix.ini")).isDir());
+}
+
+void TestStartup::recordFailureKeepsOldFileAndLetsTheUserQuit() {
+    ScriptedDialogs dialogs;
+    {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
+        dialogs.answers = {true};
+        QVERIFY(w.close());
+    }
+    const QString qfl = cfg() + QStringLiteral("quorix.qfl");
+    const QByteArray old = readFile(qfl);
+    QFile::setPermissions(qfl, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); // write-protected
+    Form1 w;
+    w.Main.append();
+    w.Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
+    w.LanguageCode = QStringLiteral("en");
+    dialogs.questions.clear();
+    dialogs.answers = {true, false};
+    QVERIFY(!w.close());
+    QCOMPARE(dialogs.questions.size(), 2);
+    QVERIFY2(dialogs.questions.last().contains(qfl), qPrintable(dialogs.questions.last()));
+    QVERIFY(dialogs.questions.last().contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+    QCOMPARE(readFile(qfl), old);
+    // The settings are still written: they do not depend on the records.
+    IniFile ini(cfg() + QStringLiteral("quorix.ini"));
+    QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Language"), QString()), QStringLiteral("en"));
+
+    dialogs.answers = {true, true};
+    QVERIFY(w.close());
+    QCOMPARE(readFile(qfl), old);
+}
+
+// Closing with "Ja" on a full disk: the message names the reason, the window stays open, the old file stays.
+void TestStartup::fullDiskKeepsWindowOpenAndOldFile() {
+    ScriptedDialogs dialogs;
+    {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
+        dialogs.answers = {true};
+        QVERIFY(w.close());
+    }
+    const QString qfl = cfg() + QStringLiteral("quorix.qfl");
+    const QByteArray old = readFile(qfl);
+    Form1 w;
+    w.show();
+    for (int i = 0; i < 200; ++i) {
+        w.Main.append();
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("record%1").arg(i));
+        w.Main.setAsString(Fld::Titel, QStringLiteral("A title long enough to fill the disk"));
+        w.Main.post();
+    }
+    const QString shown = failureUnderFileSizeLimit(rlim_t(old.size() + 4096), [&] {
+        dialogs.questions.clear();
+        dialogs.answers = {true, false};
+        const bool closed = w.close();
+        throw UserError(QStringLiteral("%1|%2|").arg(closed).arg(w.isVisible()) + dialogs.questions.join(u'|'));
+    });
+    QVERIFY2(shown.startsWith(QStringLiteral("0|1|Quorix beenden?|Nicht alles konnte gespeichert werden:")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(qfl) && shown.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(shown));
+    QCOMPARE(readFile(qfl), old);
     dialogs.answers = {true};
     QVERIFY(w.close());
+    QVERIFY(readFile(qfl) != old);
 }
 
 void TestStartup::missingMarkerWritesAllSounds() {
