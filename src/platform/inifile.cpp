@@ -1,11 +1,12 @@
 #include "inifile.h"
 
 #include "atomicfile.h"
-
 #include "ioerror.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <limits>
 
@@ -41,9 +42,17 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
     parse(file.readAll());
 }
 
+IniFile::IniFile(const QString& fileName, const QByteArray& content) : fileName_(fileName) {
+    parse(content);
+}
+
 void IniFile::parse(const QByteArray& data) {
+    // Names are looked up in hashes of their case-folded form, so that a file of many sections or keys reads in
+    // time linear in its size.
+    QHash<QString, size_t> sectionIndex;
+    std::vector<QSet<QString>> keysOf;
     qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    Section* current = nullptr;
+    size_t current = SIZE_MAX;
     while (start < data.size()) {
         qsizetype end = start;
         while (end < data.size() && data[end] != '\n' && data[end] != '\r')
@@ -54,21 +63,24 @@ void IniFile::parse(const QByteArray& data) {
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             // A section named twice is one section: its later keys join the first.
-            current = findSection(name);
-            if (!current) {
+            const auto found = sectionIndex.constFind(name.toCaseFolded());
+            if (found != sectionIndex.constEnd()) {
+                current = *found;
+            } else {
+                current = sections_.size();
+                sectionIndex.insert(name.toCaseFolded(), current);
                 sections_.push_back({name, {}});
-                current = &sections_.back();
+                keysOf.emplace_back();
             }
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!current || eq < 0) continue;
+        if (current == SIZE_MAX || eq < 0) continue;
         const QString key = line.left(eq).trimmed();
-        bool known = false;
-        for (const Entry& e : current->entries)
-            known = known || sameName(e.key, key);
-        if (!known) // the first of duplicated keys wins
-            current->entries.push_back({key, line.mid(eq + 1).trimmed()});
+        const QString folded = key.toCaseFolded();
+        if (keysOf[current].contains(folded)) continue; // the first of duplicated keys wins
+        keysOf[current].insert(folded);
+        sections_[current].entries.push_back({key, line.mid(eq + 1).trimmed()});
     }
 }
 

@@ -634,7 +634,9 @@ double RecordTable::roundToMilliseconds(double days) {
     if (!std::isfinite(days)) return days;
     const double whole = std::trunc(days);
     const double ms = std::round(std::fabs(days - whole) * MsPerDay);
-    return whole < 0 || (whole == 0 && days < 0) ? whole - ms / MsPerDay : whole + ms / MsPerDay;
+    const double v = whole < 0 || (whole == 0 && days < 0) ? whole - ms / MsPerDay : whole + ms / MsPerDay;
+    // Minus zero is the same moment as zero; one form keeps the rounding stable when the value is read back.
+    return v == 0 ? 0.0 : v;
 }
 
 QString RecordTable::dateTimeText(double days) {

@@ -130,6 +130,7 @@ private slots:
     void saveFailureIsReported();
     void datesAtTheEndsOfTheRangeLoad();
     void deviceRoundTrip();
+    void savingWhatWasLoadedIsStable();
     void openLoadsAndRemovesLeftovers();
     void openKeepsUnreadableFileAside_data();
     void openKeepsUnreadableFileAside();
@@ -445,6 +446,26 @@ void TestRecordFile::deviceRoundTrip() {
     out.open(QIODevice::WriteOnly);
     RecordFile::save(t, out);
     QCOMPARE(out.data(), bytes);
+}
+
+// A day count just below zero rounds to the epoch; written and read again it must stay what it was.
+void TestRecordFile::savingWhatWasLoadedIsStable() {
+    QBuffer in;
+    in.setData(Packet(SmallFields).row(0, 0, {QByteArray("a"), 1, 2, -1e-20}).bytes());
+    in.open(QIODevice::ReadOnly);
+    RecordTable t;
+    RecordFile::load(t, in, QStringLiteral("memory"));
+    QBuffer first;
+    first.open(QIODevice::ReadWrite);
+    RecordFile::save(t, first);
+    first.seek(0);
+    RecordTable u;
+    RecordFile::load(u, first, QStringLiteral("memory"));
+    QBuffer second;
+    second.open(QIODevice::WriteOnly);
+    RecordFile::save(u, second);
+    QCOMPARE(second.data(), first.data());
+    QCOMPARE(u.asString(3), QStringLiteral("30.12.1899"));
 }
 
 void TestRecordFile::openLoadsAndRemovesLeftovers() {
