@@ -17,12 +17,16 @@ QStringList TextFileStore::readLines(const QString& fileName) {
 }
 
 void TextFileStore::writeLines(const QString& fileName, const QStringList& lines) {
+    writeBytes(fileName, joinLines(lines));
+}
+
+QByteArray TextFileStore::joinLines(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += '\n';
     }
-    writeBytes(fileName, bytes);
+    return bytes;
 }
 
 void TextFileStore::writeBytes(const QString& fileName, const QByteArray& bytes) {

@@ -175,12 +175,16 @@ void AtomicFile::closeDescriptor() {
     fd_ = -1;
 }
 
-void AtomicFile::commit() {
+void AtomicFile::sync() {
     if (fd_ < 0 || !failure_.isEmpty() || !flushBuffer()) raise();
     if (::fsync(fd_) != 0 && errno != EINVAL) {
         fail(errno, "fsync");
         raise();
     }
+}
+
+void AtomicFile::commit() {
+    sync();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {

@@ -32,6 +32,9 @@ public:
     qint64 size() const override;
     // Appends bytes; throws IoError at the first failure (also one a previous buffered write left).
     void writeChecked(QByteArrayView bytes);
+    // Puts every byte written so far into the temporary file and onto the disk, so that a write that does not fit
+    // fails now rather than in commit(); throws IoError.
+    void sync();
     // Makes the new content the file's: flush, sync, close and rename. Throws IoError and leaves the old file on any
     // failure; after it the object is closed.
     void commit();

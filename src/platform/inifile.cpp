@@ -23,11 +23,17 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A hand-edited line in Latin-1 keeps its characters instead of turning into replacement marks.
+// The text of a line without the blanks around it. A hand-edited line in Latin-1 keeps its characters instead of
+// turning into replacement marks; byte-order marks at its start (files joined together) are dropped, also after
+// blanks, so that no name ever begins with one.
 QString decodeLine(const QByteArray& line) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(line);
-    return utf8.hasError() ? QString::fromLatin1(line) : text;
+    if (utf8.hasError()) return QString::fromLatin1(line).trimmed();
+    text = text.trimmed();
+    while (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text = text.mid(1).trimmed();
+    return text;
 }
 
 } // namespace
@@ -57,7 +63,7 @@ void IniFile::parse(const QByteArray& data) {
         qsizetype end = start;
         while (end < data.size() && data[end] != '\n' && data[end] != '\r')
             ++end;
-        const QString line = decodeLine(data.mid(start, end - start)).trimmed();
+        const QString line = decodeLine(data.mid(start, end - start));
         start = end + 1;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
