@@ -1,7 +1,8 @@
 # Configures and builds the fuzz targets with clang and the sanitizers in a tree of their own.
 # Called as: cmake -DSOURCE=<checkout> -DTREE=<build folder> -DCC=<clang> -DCXX=<clang++> [-DLAUNCHER=<ccache>] -P ...
+# -O1 builds much faster than -O2 with the sanitizers, and a replay runs each input once.
 set(args -S ${SOURCE} -B ${TREE} -DQUORIX_FUZZ=ON -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX}
-         -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+         -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g")
 if(LAUNCHER)
     list(APPEND args -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
 endif()

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
