@@ -4,6 +4,7 @@
 #include "inifile.h"
 #include "radiogroup.h"
 #include "recordfields.h"
+#include "recordfile.h"
 #include "resourcestrings.h"
 #include "scripteddialogs.h"
 #include "tabletexts.h"
@@ -11,6 +12,7 @@
 #include "windowtest.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@ private slots:
     void restartShowsTheFirstRecordsEditors_data();
     void restartShowsTheFirstRecordsEditors();
     void pendingRecordIsPostedAtClose();
+    void unreadableRecordFileIsKept_data();
     void unreadableRecordFileIsKept();
     void missingRecordFileGoesToConfigFolder();
     void settingsFailureStillWritesRecords();
@@ -105,7 +108,10 @@ void TestStartup::secondStartLoadsWhatTheFirstWrote() {
         dialogs.answers = {true};
         QVERIFY(w.close());
     }
+    // What a save killed before its rename left behind goes once the record file has proved readable.
+    const QString leftover = writeFile(cfg() + QStringLiteral("quorix.qfl.tmp-Ab12Cd"), "killed save");
     Form1 w;
+    QVERIFY(!QFile::exists(leftover));
     QCOMPARE(w.LanguageCode, QStringLiteral("en"));
     QCOMPARE(w.Main.recordCount(), 1);
     QCOMPARE(w.Main.asString(Fld::Kuerzel), QStringLiteral("goethe1808"));
@@ -161,20 +167,36 @@ void TestStartup::pendingRecordIsPostedAtClose() {
     QCOMPARE(t.asString(Fld::Kuerzel), QStringLiteral("unsaved"));
 }
 
+// A file the program cannot work on (damaged, or a record file of other fields) is kept aside whole and named.
+void TestStartup::unreadableRecordFileIsKept_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("damaged") << QByteArray("not a record file");
+    RecordTable other;
+    other.addFieldDef(QStringLiteral("Name"), FieldKind::Text, 20);
+    other.createTable();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    RecordFile::save(other, buffer);
+    QTest::newRow("other fields") << buffer.data();
+}
+
 void TestStartup::unreadableRecordFileIsKept() {
+    QFETCH(QByteArray, bytes);
     QDir().mkpath(cfg());
-    writeFile(cfg() + QStringLiteral("quorix.qfl"), "not a record file");
+    writeFile(cfg() + QStringLiteral("quorix.qfl"), bytes);
+    const QString leftover = writeFile(cfg() + QStringLiteral("quorix.qfl.tmp-Ab12Cd"), "perhaps the newer copy");
     ScriptedDialogs dialogs;
     Form1 w;
+    QCOMPARE(readFile(leftover), QByteArray("perhaps the newer copy"));
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(!w.KeptDataFile.isEmpty());
     QVERIFY(dialogs.messages.first().contains(w.KeptDataFile));
-    QCOMPARE(readFile(w.KeptDataFile), QByteArray("not a record file"));
+    QCOMPARE(readFile(w.KeptDataFile), bytes);
     QCOMPARE(w.Main.fieldCount(), 47);
     QCOMPARE(w.Main.state(), RecordTable::State::Insert);
     dialogs.answers = {true};
     QVERIFY(w.close());
-    QCOMPARE(readFile(w.KeptDataFile), QByteArray("not a record file"));
+    QCOMPARE(readFile(w.KeptDataFile), bytes);
     RecordTable t;
     t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
     QCOMPARE(t.recordCount(), 0);
