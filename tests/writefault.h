@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -48,12 +49,15 @@ inline bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// Every file in the folder and its subfolders by its relative path, with its bytes.
 inline QHash<QString, QByteArray> snapshot(const QString& folder) {
     QHash<QString, QByteArray> files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile f(dir.filePath(name));
-        files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        files.insert(dir.relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
     }
     return files;
 }
@@ -96,7 +100,7 @@ inline void fillDisk(const QString& folder) {
 } // namespace writefault
 
 // In a child process: prepare(folder) writes the old files into the empty folder, then the fault is set up (for
-// WriteProtected on target, a file name in the folder), then write(folder) runs. Reports the message of the
+// WriteProtected on target, a path relative to the folder), then write(folder) runs. Reports the message of the
 // UserError that write threw and which of the old files changed (or which files were added).
 inline WriteFaultResult runUnderWriteFault(WriteFault fault, const QString& folder, const QString& target,
                                            const std::function<void(const QString&)>& prepare,

@@ -1,11 +1,14 @@
 #include "bibtexwriter.h"
 #include "columnlayoutstore.h"
+#include "coverfile.h"
 #include "helpers.h"
 #include "inifile.h"
 #include "preamblefile.h"
 #include "recordfields.h"
 #include "recordtable.h"
 #include "stringlistfile.h"
+#include "templatelist.h"
+#include "templateslot.h"
 #include "testfiles.h"
 #include "writefault.h"
 
@@ -100,6 +103,27 @@ Writer writer(const QString& name) {
     if (name == QLatin1String("sound file"))
         return {QStringLiteral("quorix.wav"), [](const QString& f) { writeFile(in(f, "quorix.wav"), "old sound"); },
                 [](const QString& f) { ExtractResourceToFile(QStringLiteral("QUORIX"), in(f, "quorix.wav")); }};
+    if (name == QLatin1String("template slot"))
+        return {QStringLiteral("qrxquote_A.cfg"),
+                [](const QString& f) { writeFile(in(f, "qrxquote_A.cfg"), "Autor=00000\n---\n"); },
+                [](const QString& f) {
+                    TemplateList citation;
+                    TemplateList bibliography;
+                    citation.setLines(manyLines("Titel=%1"));
+                    bibliography.setLines(manyLines("Jahr=%1"));
+                    TemplateSlot::save(in(f, "qrxquote_A.cfg"), citation, bibliography);
+                }};
+    if (name == QLatin1String("cover picture"))
+        return {QStringLiteral("covers/key.jpg"),
+                [](const QString& f) {
+                    QDir(f).mkpath(QStringLiteral("covers"));
+                    writeFile(in(f, "covers/key.jpg"), "old cover");
+                },
+                [](const QString& f) {
+                    QFile picture(QStringLiteral(":/resources/KEIN_BILD_NEU"));
+                    picture.open(QIODevice::ReadOnly);
+                    StoreCover(f + QLatin1Char('/'), QStringLiteral("key"), picture.readAll());
+                }};
     qFatal("no writer %s", qPrintable(name));
 }
 
@@ -117,8 +141,8 @@ private slots:
 void TestWriteFaults::failedWriteKeepsOldFiles_data() {
     QTest::addColumn<QString>("writerName");
     QTest::addColumn<WriteFault>("fault");
-    const char* const writers[] = {"record file", "settings",        "column layout",  "BibTeX export",
-                                   "@string list", "preamble", "preamble backup", "sound file"};
+    const char* const writers[] = {"record file",  "settings", "column layout",   "BibTeX export", "@string list",
+                                   "preamble",     "preamble backup", "sound file", "template slot", "cover picture"};
     const std::pair<WriteFault, const char*> faults[] = {{WriteFault::FileSizeLimit, "file-size limit"},
                                                          {WriteFault::FullDisk, "full disk"},
                                                          {WriteFault::WriteProtected, "write-protected"}};
