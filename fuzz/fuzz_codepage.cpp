@@ -5,8 +5,8 @@
 #include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int pages[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 932, 936,
-                                949,  950,  437,  850,  10000, 65001, 0,   -1,   99999};
+    static const int pages[] = {1252, 1250, 1251, 1253, 1254, 1255,  1256,  1257, 1258, 874,  932,
+                                936,  949,  950,  437,  850,  10000, 65001, 0,    -1,   99999};
     if (size < 2) return 0;
     const int choice = data[0] | data[1] << 8;
     const int page = choice < int(std::size(pages)) ? pages[choice] : choice;

@@ -25,7 +25,7 @@ class FuzzFolder {
 public:
     FuzzFolder()
         : dir_(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/quorix-fuzz-XXXXXX")
-                                                          : QDir::tempPath() + QStringLiteral("/quorix-fuzz-XXXXXX")) {}
+                                                         : QDir::tempPath() + QStringLiteral("/quorix-fuzz-XXXXXX")) {}
     // The folder's path ending with "/", emptied.
     QString fresh() {
         QDir d(dir_.path());

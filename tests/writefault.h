@@ -57,7 +57,8 @@ inline QHash<QString, QByteArray> snapshot(const QString& folder) {
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        files.insert(dir.relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+        files.insert(dir.relativeFilePath(path),
+                     f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
     }
     return files;
 }
@@ -86,8 +87,8 @@ inline bool mountSmallTmpfs(const QString& folder) {
 
 // Fills the disk of the folder to the last byte.
 inline void fillDisk(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/.filler")).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(folder + QStringLiteral("/.filler")).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const QByteArray chunk(4096, 'f');
     while (fd >= 0 && writeAll(fd, chunk)) {
     }

@@ -27,7 +27,8 @@ bool sameName(const QString& a, const QString& b) {
 // turning into replacement marks; byte-order marks at its start (files joined together) are dropped, also after
 // blanks, so that no name ever begins with one.
 QString decodeLine(const QByteArray& line) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(line);
     if (utf8.hasError()) return QString::fromLatin1(line).trimmed();
     text = text.trimmed();

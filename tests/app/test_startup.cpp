@@ -43,6 +43,14 @@ private slots:
 
 private:
     QString cfg() const { return base_->path() + QStringLiteral("/Quorix.cfg/"); }
+    // Runs the program once to write a record file of one record; returns the file's bytes.
+    QByteArray firstRunWithOneRecord(ScriptedDialogs& dialogs) {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
+        dialogs.answers = {true};
+        if (!w.close()) qFatal("the first run did not close");
+        return readFile(cfg() + QStringLiteral("quorix.qfl"));
+    }
     std::unique_ptr<QTemporaryDir> base_;
 };
 
@@ -248,14 +256,8 @@ void TestStartup::settingsFailureStillWritesRecords() {
 
 void TestStartup::recordFailureKeepsOldFileAndLetsTheUserQuit() {
     ScriptedDialogs dialogs;
-    {
-        Form1 w;
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
-        dialogs.answers = {true};
-        QVERIFY(w.close());
-    }
     const QString qfl = cfg() + QStringLiteral("quorix.qfl");
-    const QByteArray old = readFile(qfl);
+    const QByteArray old = firstRunWithOneRecord(dialogs);
     QFile::setPermissions(qfl, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); // write-protected
     Form1 w;
     w.Main.append();
@@ -280,14 +282,8 @@ void TestStartup::recordFailureKeepsOldFileAndLetsTheUserQuit() {
 // Closing with "Ja" on a full disk: the message names the reason, the window stays open, the old file stays.
 void TestStartup::fullDiskKeepsWindowOpenAndOldFile() {
     ScriptedDialogs dialogs;
-    {
-        Form1 w;
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
-        dialogs.answers = {true};
-        QVERIFY(w.close());
-    }
     const QString qfl = cfg() + QStringLiteral("quorix.qfl");
-    const QByteArray old = readFile(qfl);
+    const QByteArray old = firstRunWithOneRecord(dialogs);
     Form1 w;
     w.show();
     for (int i = 0; i < 200; ++i) {

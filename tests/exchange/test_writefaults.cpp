@@ -85,14 +85,13 @@ Writer writer(const QString& name) {
         return {QStringLiteral("strings.qrx"), [](const QString& f) { writeFile(in(f, "strings.qrx"), "a = {A}\n"); },
                 [](const QString& f) { StringListFile(f + QLatin1Char('/')).save(manyLines("s%1 = {String %1}")); }};
     if (name == QLatin1String("preamble"))
-        return {QStringLiteral("quorix.pre"),
-                [](const QString& f) {
-                    writeFile(in(f, "quorix.pre"), "old preamble\n");
-                    writeFile(in(f, "preambel.bak"), "older preamble\n");
-                },
-                [](const QString& f) {
-                    PreambleFile(f + QLatin1Char('/')).replace(manyLines("\\newcommand{\\x%1}{%1}"));
-                }};
+        return {
+            QStringLiteral("quorix.pre"),
+            [](const QString& f) {
+                writeFile(in(f, "quorix.pre"), "old preamble\n");
+                writeFile(in(f, "preambel.bak"), "older preamble\n");
+            },
+            [](const QString& f) { PreambleFile(f + QLatin1Char('/')).replace(manyLines("\\newcommand{\\x%1}{%1}")); }};
     if (name == QLatin1String("preamble backup"))
         return {QStringLiteral("preambel.bak"),
                 [](const QString& f) {
@@ -141,8 +140,8 @@ private slots:
 void TestWriteFaults::failedWriteKeepsOldFiles_data() {
     QTest::addColumn<QString>("writerName");
     QTest::addColumn<WriteFault>("fault");
-    const char* const writers[] = {"record file",  "settings", "column layout",   "BibTeX export", "@string list",
-                                   "preamble",     "preamble backup", "sound file", "template slot", "cover picture"};
+    const char* const writers[] = {"record file", "settings",        "column layout", "BibTeX export", "@string list",
+                                   "preamble",    "preamble backup", "sound file",    "template slot", "cover picture"};
     const std::pair<WriteFault, const char*> faults[] = {{WriteFault::FileSizeLimit, "file-size limit"},
                                                          {WriteFault::FullDisk, "full disk"},
                                                          {WriteFault::WriteProtected, "write-protected"}};

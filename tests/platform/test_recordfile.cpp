@@ -173,8 +173,13 @@ void TestRecordFile::refusedFiles_data() {
     QTest::newRow("text longer than the file") << hugeText;
     QTest::newRow("unknown field kind") << Packet({{"X", 0, 6}}).bytes();
     // Day counts that are no date must not reach the date conversion.
-    const double days[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693594.0};
+    const double days[] = {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           1e300,
+                           -1e300,
+                           2958466.0,
+                           -693594.0};
     for (const double d : days)
         QTest::addRow("day count %g", d) << Packet(SmallFields).row(0, 0, {QByteArray("a"), 1, 2, d}).bytes();
     // A changed record cut inside its current values: what was read of it must be freed, not leaked.

@@ -244,10 +244,11 @@ void TestRecordModel::recordFieldsCheck_data() {
     QTest::addColumn<int>("changedField"); // a standard field redefined, or -1
     QTest::addColumn<bool>("accepted");
     QTest::newRow("standard fields") << QStringList() << -1 << true;
-    QTest::newRow("ten user fields") << QStringList{"U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8", "U9"}
-                                     << -1 << true;
-    QTest::newRow("eleven user fields")
-        << QStringList{"U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8", "U9", "U10"} << -1 << false;
+    QTest::newRow("ten user fields") << QStringList{"U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8", "U9"} << -1
+                                     << true;
+    QTest::newRow("eleven user fields") << QStringList{"U0", "U1", "U2", "U3", "U4", "U5",
+                                                       "U6", "U7", "U8", "U9", "U10"}
+                                        << -1 << false;
     QTest::newRow("a standard field renamed") << QStringList() << int(Fld::Typ) << false;
     QTest::newRow("too few fields") << QStringList() << int(Fld::StandardCount) << false;
 }
