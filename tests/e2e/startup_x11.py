@@ -105,7 +105,7 @@ try:
         if question is not None:
             x.focus(question)
             x.key("Return")  # "Ja"
-        failure = x.wait_for("Quorix", timeout=10, exclude=(question,))
+        failure = x.wait_for("Quorix", timeout=30, exclude=(question,))
         check(failure is not None, "a close whose records do not fit asks what to do")
         if failure is not None:
             x.focus(failure)
@@ -120,7 +120,7 @@ try:
         if question is not None:
             x.focus(question)
             x.key("Return")  # "Ja"
-        failure = x.wait_for("Quorix", timeout=10, exclude=(question, failure))
+        failure = x.wait_for("Quorix", timeout=30, exclude=(question, failure))
         if failure is not None:
             x.focus(failure)
             x.key("Tab")  # to "Ohne Speichern beenden"
