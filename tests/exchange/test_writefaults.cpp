@@ -1,6 +1,7 @@
 #include "bibtexwriter.h"
 #include "columnlayoutstore.h"
 #include "coverfile.h"
+#include "dbasetable.h"
 #include "helpers.h"
 #include "inifile.h"
 #include "preamblefile.h"
@@ -10,6 +11,7 @@
 #include "templatelist.h"
 #include "templateslot.h"
 #include "testfiles.h"
+#include "wordsourcelist.h"
 #include "writefault.h"
 
 #include <QTemporaryDir>
@@ -102,6 +104,22 @@ Writer writer(const QString& name) {
     if (name == QLatin1String("sound file"))
         return {QStringLiteral("quorix.wav"), [](const QString& f) { writeFile(in(f, "quorix.wav"), "old sound"); },
                 [](const QString& f) { ExtractResourceToFile(QStringLiteral("QUORIX"), in(f, "quorix.wav")); }};
+    if (name == QLatin1String("Word source list"))
+        return {QStringLiteral("sources.xml"), [](const QString& f) { writeFile(in(f, "sources.xml"), "<old/>\n"); },
+                [](const QString& f) {
+                    RecordTable table;
+                    fillTable(table, 300);
+                    WordSourceList(table).write(in(f, "sources.xml"));
+                }};
+    if (name == QLatin1String("dBase table"))
+        return {QStringLiteral("biblio.dbf"), [](const QString& f) { writeFile(in(f, "biblio.dbf"), "old table"); },
+                [](const QString& f) {
+                    DbaseTable table;
+                    table.create(in(f, "biblio.dbf"), {{QStringLiteral("TITLE"), 'C', 100, 0}});
+                    for (const QString& title : manyLines("Title %1"))
+                        table.append({title});
+                    table.close();
+                }};
     if (name == QLatin1String("template slot"))
         return {QStringLiteral("qrxquote_A.cfg"),
                 [](const QString& f) { writeFile(in(f, "qrxquote_A.cfg"), "Autor=00000\n---\n"); },
@@ -140,8 +158,9 @@ private slots:
 void TestWriteFaults::failedWriteKeepsOldFiles_data() {
     QTest::addColumn<QString>("writerName");
     QTest::addColumn<WriteFault>("fault");
-    const char* const writers[] = {"record file", "settings",        "column layout", "BibTeX export", "@string list",
-                                   "preamble",    "preamble backup", "sound file",    "template slot", "cover picture"};
+    const char* const writers[] = {"record file",      "settings",    "column layout",   "BibTeX export",
+                                   "@string list",     "preamble",    "preamble backup", "sound file",
+                                   "Word source list", "dBase table", "template slot",   "cover picture"};
     const std::pair<WriteFault, const char*> faults[] = {{WriteFault::FileSizeLimit, "file-size limit"},
                                                          {WriteFault::FullDisk, "full disk"},
                                                          {WriteFault::WriteProtected, "write-protected"}};
