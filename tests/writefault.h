@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filesizelimit.h"
 #include "usererror.h"
 
 #include <QByteArray>
@@ -10,15 +11,12 @@
 #include <QString>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The ways a write fails that the program must survive: the file may not grow (a size limit, as on a nearly full
@@ -106,55 +104,25 @@ inline void fillDisk(const QString& folder) {
 inline WriteFaultResult runUnderWriteFault(WriteFault fault, const QString& folder, const QString& target,
                                            const std::function<void(const QString&)>& prepare,
                                            const std::function<void(const QString&)>& write) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {false, QStringLiteral("<pipe>"), QString()};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        QByteArray out;
-        if (fault == WriteFault::FullDisk && !writefault::mountSmallTmpfs(folder)) {
-            out = "<skip>";
-        } else {
-            prepare(folder);
-            if (fault == WriteFault::FullDisk) writefault::fillDisk(folder);
-            if (fault == WriteFault::WriteProtected)
-                ::chmod(QFile::encodeName(folder + QLatin1Char('/') + target).constData(), 0444);
-            std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG instead of killing
-            const auto before = writefault::snapshot(folder);
-            if (fault == WriteFault::FileSizeLimit) {
-                const rlimit rl{4096, 4096};
-                ::setrlimit(RLIMIT_FSIZE, &rl);
-            }
-            QByteArray message = "<no error>";
-            try {
-                write(folder);
-            } catch (const UserError& e) {
-                message = e.message().toUtf8();
-            } catch (...) {
-                message = "<other exception>";
-            }
-            const auto after = writefault::snapshot(folder);
-            QStringList changed;
-            for (auto it = after.cbegin(); it != after.cend(); ++it)
-                if (before.value(it.key(), "<new>") != it.value()) changed << it.key();
-            for (auto it = before.cbegin(); it != before.cend(); ++it)
-                if (!after.contains(it.key())) changed << it.key();
-            out = message + '\x1f' + changed.join(u',').toUtf8();
-        }
-        writefault::writeAll(fds[1], out);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray got;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        got.append(buf, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status)) return {false, QStringLiteral("<crash>"), QString()};
-    if (got == "<skip>") return {true, QString(), QString()};
-    const qsizetype sep = got.indexOf('\x1f');
-    return {false, QString::fromUtf8(got.left(sep)), QString::fromUtf8(got.mid(sep + 1))};
+    const std::optional<QByteArray> out = outputOfChild([&]() -> QByteArray {
+        if (fault == WriteFault::FullDisk && !writefault::mountSmallTmpfs(folder)) return "<skip>";
+        prepare(folder);
+        if (fault == WriteFault::FullDisk) writefault::fillDisk(folder);
+        if (fault == WriteFault::WriteProtected)
+            ::chmod(QFile::encodeName(folder + QLatin1Char('/') + target).constData(), 0444);
+        const auto before = writefault::snapshot(folder);
+        if (fault == WriteFault::FileSizeLimit) limitFileSize(4096);
+        const QByteArray message = failureOf([&] { write(folder); });
+        const auto after = writefault::snapshot(folder);
+        QStringList changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key(), "<new>") != it.value()) changed << it.key();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!after.contains(it.key())) changed << it.key();
+        return message + '\x1f' + changed.join(u',').toUtf8();
+    });
+    if (!out) return {false, QStringLiteral("<crash>"), QString()};
+    if (*out == "<skip>") return {true, QString(), QString()};
+    const qsizetype sep = out->indexOf('\x1f');
+    return {false, QString::fromUtf8(out->left(sep)), QString::fromUtf8(out->mid(sep + 1))};
 }
