@@ -47,6 +47,16 @@ std::optional<QString> DialogService::askText(QWidget* parent, const QString& ca
     return answer;
 }
 
+bool DialogService::askRisky(QWidget* parent, const QString& text, const QString& risky, const QString& safe) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorix"), text, QMessageBox::NoButton, parent);
+    QPushButton* riskyButton = box.addButton(risky, QMessageBox::DestructiveRole);
+    QPushButton* safeButton = box.addButton(safe, QMessageBox::RejectRole);
+    box.setDefaultButton(safeButton);
+    box.setEscapeButton(safeButton);
+    box.exec();
+    return box.clickedButton() == riskyButton;
+}
+
 void DialogService::showMessage(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QStringLiteral("Quorix"), text);
 }

@@ -17,6 +17,9 @@ public:
     // Asks for one line of text under a caption, the edit holding text at first; nothing when cancelled.
     virtual std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                            const QString& text);
+    // Asks whether to do something that cannot be undone, with two named answers; the safe one is the default and
+    // the answer of Escape. True only for the risky answer.
+    virtual bool askRisky(QWidget* parent, const QString& text, const QString& risky, const QString& safe);
     // Shows an information message.
     virtual void showMessage(QWidget* parent, const QString& text);
     // Shows an error message.

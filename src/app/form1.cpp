@@ -12,6 +12,7 @@
 #include "language.h"
 #include "radiogroup.h"
 #include "recordfields.h"
+#include "recordfile.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "suchdialog.h"
@@ -19,9 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextEdit>
 
@@ -117,25 +116,16 @@ void Form1::writeSoundFiles() {
 }
 
 void Form1::loadRecordFile() {
-    const bool exists = QFileInfo::exists(DataFileName);
-    if (exists) {
-        try {
-            Main.loadFromFile(DataFileName);
-            return;
-        } catch (const TableError& e) {
-            // The unreadable file is kept under another name, so the new table's save cannot destroy it.
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QString kept = DataFileName + QStringLiteral(".unreadable-") + stamp;
-            for (int i = 2; QFileInfo::exists(kept); ++i)
-                kept = DataFileName + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(i);
-            QString message = e.message();
-            if (QFile::rename(DataFileName, kept)) {
-                KeptDataFile = kept;
-                message += QLatin1Char('\n') + rs(rs_x_datei_aufbewahrt).arg(kept);
-            }
-            DialogService::instance().showError(this, message);
+    const RecordFile::Opening opening = RecordFile::open(Main, DataFileName, CheckRecordFields);
+    if (!opening.error.isEmpty()) {
+        QString message = opening.error;
+        if (!opening.keptAs.isEmpty()) {
+            KeptDataFile = opening.keptAs;
+            message += QLatin1Char('\n') + rs(rs_x_datei_aufbewahrt).arg(opening.keptAs);
         }
+        DialogService::instance().showError(this, message);
     }
+    if (opening.loaded) return;
     CreateNewRecordTable(Main);
     Main.append();
 }
@@ -178,30 +168,31 @@ bool Form1::FormClose() {
     // After a failed restore or reset the table is closed and there are no settings: nothing is written over the
     // folder the user was asked to repair.
     if (!Settings) return true;
+    // Every step runs even when one before it failed, so that one file that cannot be written costs no other.
+    QStringList failures;
+    const auto step = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const AbortOperation&) {
+        } catch (const UserError& e) {
+            failures << e.message();
+        }
+    };
     if (RichMemo1->document()->isModified()) RichMemo1Exit();
-    try {
-        // A record still being edited is stored first; an untouched new record is dropped.
-        Main.checkBrowseMode();
-    } catch (const AbortOperation&) {
-    } catch (const UserError& e) {
-        DialogService::instance().showError(this, e.message());
-        IsClosing = false;
-        return false;
-    }
-    // The slot's save sets Lastquote, which the settings then carry to disk.
-    if (!saveTemplatesAtClose()) {
-        IsClosing = false;
-        return false;
-    }
+    // A record still being edited is stored first; an untouched new record is dropped.
+    step([&] { Main.checkBrowseMode(); });
+    // The records come first and on their own: nothing else is worth as much.
     if (!QFileInfo::exists(DataFileName)) DataFileName = ConfigDir + QStringLiteral("quorix.qfl");
+    step([&] { Main.saveToFile(DataFileName); });
+    // The slot's save sets Lastquote, which the settings then carry to disk.
+    step([&] { saveTemplatesAtClose(); });
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Language"), LanguageCode);
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
-    try {
+    step([&] {
         Settings->save();
         saveColumnLayout();
-        Main.saveToFile(DataFileName);
-    } catch (const UserError& e) {
-        DialogService::instance().showError(this, e.message());
+    });
+    if (!failures.isEmpty() && !quitWithoutWriting(failures)) {
         IsClosing = false;
         return false;
     }
@@ -209,6 +200,13 @@ bool Form1::FormClose() {
     delete ActiveAutoComplete;
     AutoCompleteWords.clear();
     return true;
+}
+
+bool Form1::quitWithoutWriting(const QStringList& failures) {
+    klang(QStringLiteral("frage.wav"));
+    return DialogService::instance().askRisky(
+        this, rs(rs_x_nicht_gespeichert) + QStringLiteral("\n\n") + failures.join(QStringLiteral("\n\n")),
+        rs(rs_x_ohne_speichern_beenden), rs(rs_x_fenster_offen_lassen));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

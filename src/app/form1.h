@@ -112,7 +112,8 @@ public:
     void FormShow();
     // Asks whether to close; true when the window may close.
     bool FormCloseQuery();
-    // Writes settings and records; false (after telling the user) when something could not be written.
+    // Writes the records, then the settings; when something could not be written, says what and why and asks
+    // whether to quit all the same. False when the window stays open.
     bool FormClose();
 
     // ---- detach, attach, status line
@@ -298,8 +299,10 @@ public:
     void Typ_FormatvorlageSelectionChanged();
     // The template page was left: saves the slot.
     void KTabSheet_FormatvorlageExit();
-    // Saves the templates into the slot last saved to, as the window closes; false when that failed.
-    bool saveTemplatesAtClose();
+    // Saves the templates into the slot last saved to, as the window closes; throws when that failed.
+    void saveTemplatesAtClose();
+    // Saves both templates into the slot chosen for saving and remembers it; throws when that failed.
+    void saveTemplateSlot();
     // Fills the list of fields that may still be added to the shown template.
     void FillFieldList();
     // The template editor's handlers.
@@ -390,6 +393,7 @@ private:
     // frame
     void loadRecordFile();
     void writeSoundFiles();
+    bool quitWithoutWriting(const QStringList& failures);
 
     // layout handlers
     void KPageControlChange();

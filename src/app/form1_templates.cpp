@@ -107,11 +107,12 @@ void Form1::selectTemplateType() {
         RadioButton1->setChecked(true);
 }
 
-bool Form1::saveTemplatesAtClose() {
-    if (!templatesLoaded_) return true;
+void Form1::saveTemplatesAtClose() {
+    if (!templatesLoaded_) return;
     const QString letter = Settings->readString(TemplatesSection, QStringLiteral("Lastquote"), QStringLiteral("A"));
     if (TemplateSlot::isLetter(letter)) slotButton(SaveGroup, letter)->setChecked(true);
-    return VorlageSichernClick();
+    klang(QStringLiteral("open.wav"));
+    saveTemplateSlot();
 }
 
 // ---------------------------------------------------------------- slots and preset
@@ -132,15 +133,17 @@ TemplateList& Form1::shownTemplate() {
 
 bool Form1::VorlageSichernClick() {
     klang(QStringLiteral("open.wav"));
-    const QString letter = slotLetter(SaveGroup);
     const int before = shownTemplate().count();
-    const bool saved = guarded(this, [&] {
-        TemplateSlot::save(TemplateSlot::fileName(ConfigDir, letter), CitationTemplate, BibliographyTemplate);
-        Settings->writeString(TemplatesSection, QStringLiteral("Lastquote"), letter);
-    });
+    const bool saved = guarded(this, [&] { saveTemplateSlot(); });
     // Joined literals change the rows; the chosen row stays only where every row still is its item.
     refreshTemplateEditor(shownTemplate().count() == before ? chosenTemplateItem() : -1);
     return saved;
+}
+
+void Form1::saveTemplateSlot() {
+    const QString letter = slotLetter(SaveGroup);
+    TemplateSlot::save(TemplateSlot::fileName(ConfigDir, letter), CitationTemplate, BibliographyTemplate);
+    Settings->writeString(TemplatesSection, QStringLiteral("Lastquote"), letter);
 }
 
 void Form1::SpkLadenVonClick() {

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // A file that may not grow (a size limit) must fail the write with a message, not end the program unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorix"));
     QApplication::setDesktopFileName(QStringLiteral("quorix")); // links the window to the installed desktop entry

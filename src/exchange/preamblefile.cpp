@@ -1,5 +1,6 @@
 #include "preamblefile.h"
 
+#include "atomicfile.h"
 #include "exchangeerror.h"
 #include "textfilestore.h"
 
@@ -26,15 +27,27 @@ QStringList PreambleFile::backupLines() const {
 }
 
 void PreambleFile::replace(const QStringList& lines) {
-    if (exists()) {
-        // Copied rather than moved, so that a failure in between never leaves the folder without a preamble.
-        QFile current(fileName_);
-        if (!current.open(QIODevice::ReadOnly))
-            throw ExchangeError(
-                QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName_, current.errorString()));
-        TextFileStore::writeBytes(backupName_, current.readAll());
+    try {
+        // The new preamble is written first and made the file's last: when it does not fit, the backup still
+        // holds the version before the current one.
+        AtomicFile next(fileName_);
+        next.open();
+        next.writeChecked(TextFileStore::joinLines(lines));
+        next.sync();
+        if (exists()) {
+            // Copied rather than moved, so that a failure in between never leaves the folder without a preamble.
+            QFile current(fileName_);
+            if (!current.open(QIODevice::ReadOnly))
+                throw ExchangeError(
+                    QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName_, current.errorString()));
+            AtomicFile::write(backupName_, current.readAll());
+        }
+        next.commit();
+    } catch (const ExchangeError&) {
+        throw;
+    } catch (const IoError& e) {
+        throw ExchangeError(e.message(), e.fileName(), e.reason());
     }
-    TextFileStore::writeLines(fileName_, lines);
 }
 
 QStringList PreambleFile::bibTeXCommand(const QStringList& lines) {

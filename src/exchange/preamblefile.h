@@ -23,7 +23,8 @@ public:
     // The previous version's lines; empty when there is none. Throws ExchangeError when it cannot be read.
     QStringList backupLines() const;
     // Replaces the preamble by the lines; an existing preamble becomes the previous version first. Both files are
-    // written through temporary files; throws ExchangeError when one cannot be written.
+    // written through temporary files; throws ExchangeError when one cannot be written, and when the new preamble
+    // cannot be written whole, neither file changes.
     void replace(const QStringList& lines);
 
     // The @preamble command of an exported file for the preamble's lines: "@preamble{" directly followed by the

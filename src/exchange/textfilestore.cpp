@@ -1,9 +1,9 @@
 #include "textfilestore.h"
 
+#include "atomicfile.h"
 #include "exchangeerror.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QStringList TextFileStore::readLines(const QString& fileName) {
     QFile file(fileName);
@@ -17,18 +17,24 @@ QStringList TextFileStore::readLines(const QString& fileName) {
 }
 
 void TextFileStore::writeLines(const QString& fileName, const QStringList& lines) {
+    writeBytes(fileName, joinLines(lines));
+}
+
+QByteArray TextFileStore::joinLines(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += '\n';
     }
-    writeBytes(fileName, bytes);
+    return bytes;
 }
 
 void TextFileStore::writeBytes(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExchangeError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        AtomicFile::write(fileName, bytes);
+    } catch (const IoError& e) {
+        throw ExchangeError(e.message(), e.fileName(), e.reason());
+    }
 }
 
 QStringList TextFileStore::splitLines(const QByteArray& utf8) {

@@ -12,8 +12,10 @@ public:
     // file does not exist. Throws ExchangeError when it exists but cannot be read.
     static QStringList readLines(const QString& fileName);
     // Replaces the file by the lines, each ended by LF, through a temporary file renamed over the old one; throws
-    // ExchangeError and leaves the old file when that fails.
+    // ExchangeError with the system's reason and leaves the old file when that fails.
     static void writeLines(const QString& fileName, const QStringList& lines);
+    // The lines as the file's bytes: UTF-8, each ended by LF.
+    static QByteArray joinLines(const QStringList& lines);
     // Replaces the file by the bytes in the same safe way.
     static void writeBytes(const QString& fileName, const QByteArray& bytes);
     // Splits UTF-8 text at LF, CR LF and CR; a last line end adds no empty line.

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,19 +19,46 @@ namespace {
 // Large enough that a writer's small pieces cost few system calls, small enough to stay unnoticed in memory.
 constexpr qsizetype BufferSize = 64 * 1024;
 const char TempMarker[] = ".tmp-";
+constexpr int TempSuffixLength = int(sizeof TempMarker) - 1 + 6; // the marker and mkostemp's six characters
+constexpr int MaxLinkDepth = 40;                                 // as the system follows links
 
-// The file that is really replaced: a symbolic link keeps pointing where it pointed.
+// The file that is really replaced: a symbolic link, also one of a chain or one whose file does not exist yet,
+// keeps pointing where it pointed.
 QString resolvedTarget(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (info.isSymLink()) {
+    QFileInfo info(fileName);
+    for (int i = 0; i < MaxLinkDepth && info.isSymLink(); ++i) {
         const QString target = info.symLinkTarget();
-        if (!target.isEmpty()) return target;
+        if (target.isEmpty()) break;
+        info = QFileInfo(target);
     }
     return info.absoluteFilePath();
 }
 
+// The start of the temporary file names beside the target: its name, cut so that the whole name still fits the
+// folder's limit, and the marker.
+QByteArray tempPrefix(const QString& target) {
+    const QFileInfo info(target);
+    QByteArray name = QFile::encodeName(info.fileName());
+    const qsizetype room = NAME_MAX - TempSuffixLength;
+    if (name.size() > room) {
+        name.truncate(room);
+        // Cut at a whole UTF-8 character, so that the name stays readable in listings.
+        while (!name.isEmpty() && (quint8(name.back()) & 0xC0) == 0x80)
+            name.chop(1);
+        if (!name.isEmpty() && quint8(name.back()) >= 0xC0) name.chop(1);
+    }
+    return QFile::encodeName(info.absolutePath()) + '/' + name + TempMarker;
+}
+
 QString systemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// The permissions a file gets when the program creates it new.
+mode_t newFilePermissions() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -42,17 +71,24 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::open(OpenMode mode) {
-    if (isOpen() || committed_ || !(mode & QIODevice::WriteOnly) ||
-        (mode & (QIODevice::ReadOnly | QIODevice::Append))) {
+    if (used_ || !(mode & QIODevice::WriteOnly) || (mode & (QIODevice::ReadOnly | QIODevice::Append))) {
         failure_ = QStringLiteral("wrong use of the file");
         raise();
     }
-    const QFileInfo info(target_);
-    if (info.isDir()) {
+    used_ = true;
+    const QByteArray target = QFile::encodeName(target_);
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
         failure_ = systemReason(EISDIR);
         raise();
     }
-    QByteArray templ = QFile::encodeName(target_) + TempMarker + "XXXXXX";
+    // A write-protected file is not replaced behind its owner's back, although the folder would allow it.
+    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)) {
+        failure_ = systemReason(EACCES);
+        raise();
+    }
+    QByteArray templ = tempPrefix(target_) + "XXXXXX";
     const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) {
         failure_ = systemReason(errno);
@@ -61,19 +97,11 @@ bool AtomicFile::open(OpenMode mode) {
     fd_ = fd;
     tempPath_ = templ;
     // mkostemp makes the file private; the new file gets the old one's permissions, or the usual ones.
-    struct stat old {};
-    mode_t perms;
-    if (::stat(QFile::encodeName(target_).constData(), &old) == 0) {
-        perms = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        perms = 0666 & ~mask;
-    }
-    ::fchmod(fd_, perms);
+    ::fchmod(fd_, exists ? (old.st_mode & 07777) : newFilePermissions());
     failure_.clear();
     buffer_.clear();
     buffer_.reserve(BufferSize);
+    size_ = 0;
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return true;
 }
@@ -96,14 +124,27 @@ qint64 AtomicFile::writeData(const char* data, qint64 size) {
             }
             done += n;
         }
-        return size;
+    } else {
+        buffer_.append(data, size);
     }
-    buffer_.append(data, size);
+    // The device keeps the position; what lies beyond the furthest byte written so far is new.
+    size_ = std::max(size_, pos() + size);
     return size;
 }
 
+bool AtomicFile::seek(qint64 pos) {
+    if (fd_ < 0 || !failure_.isEmpty() || pos < 0 || pos > size_) return false;
+    if (!flushBuffer()) return false;
+    if (::lseek(fd_, off_t(pos), SEEK_SET) < 0) return fail(errno, "seek");
+    return QIODevice::seek(pos);
+}
+
+qint64 AtomicFile::size() const {
+    return size_;
+}
+
 void AtomicFile::writeChecked(QByteArrayView bytes) {
-    if (!isOpen()) open();
+    if (!used_) open();
     if (QIODevice::write(bytes.data(), bytes.size()) != bytes.size()) raise();
 }
 
@@ -134,16 +175,16 @@ void AtomicFile::closeDescriptor() {
     fd_ = -1;
 }
 
-void AtomicFile::commit() {
-    if (fd_ < 0) {
-        if (failure_.isEmpty()) failure_ = QStringLiteral("the file was not opened");
-        raise();
-    }
-    if (!failure_.isEmpty() || !flushBuffer()) raise();
+void AtomicFile::sync() {
+    if (fd_ < 0 || !failure_.isEmpty() || !flushBuffer()) raise();
     if (::fsync(fd_) != 0 && errno != EINVAL) {
         fail(errno, "fsync");
         raise();
     }
+}
+
+void AtomicFile::commit() {
+    sync();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -174,6 +215,8 @@ void AtomicFile::discard() {
 }
 
 void AtomicFile::raise() {
+    if (failure_.isEmpty())
+        failure_ = committed_ ? QStringLiteral("it was already written") : QStringLiteral("it was not opened");
     const QString reason = failure_;
     discard();
     throw IoError(
@@ -188,13 +231,27 @@ void AtomicFile::write(const QString& fileName, QByteArrayView bytes) {
     file.commit();
 }
 
+void AtomicFile::writeWith(const QString& fileName, const std::function<void(QIODevice&)>& fill) {
+    AtomicFile file(fileName);
+    file.open();
+    try {
+        fill(file);
+    } catch (...) {
+        // A writer that stopped at a failed write reports the system's reason rather than its own.
+        if (!file.failure_.isEmpty()) file.raise();
+        throw;
+    }
+    file.commit();
+}
+
 QStringList AtomicFile::leftovers(const QString& fileName) {
-    const QFileInfo info(resolvedTarget(fileName));
-    const QString prefix = info.fileName() + QLatin1String(TempMarker);
+    const QFileInfo info(QFile::decodeName(tempPrefix(resolvedTarget(fileName))));
+    const QString prefix = info.fileName();
     QStringList found;
     const QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
-        found << dir.filePath(name);
+    // Compared by hand: a wildcard pattern would read brackets or stars in the file's own name as wildcards.
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (name.size() == prefix.size() + 6 && name.startsWith(prefix)) found << dir.filePath(name);
     return found;
 }
 

@@ -1,10 +1,12 @@
 #include "inifile.h"
 
+#include "atomicfile.h"
 #include "ioerror.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <limits>
 
@@ -21,11 +23,18 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A hand-edited line in Latin-1 keeps its characters instead of turning into replacement marks.
+// The text of a line without the blanks around it. A hand-edited line in Latin-1 keeps its characters instead of
+// turning into replacement marks; byte-order marks at its start (files joined together) are dropped, also after
+// blanks, so that no name ever begins with one.
 QString decodeLine(const QByteArray& line) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(line);
-    return utf8.hasError() ? QString::fromLatin1(line) : text;
+    if (utf8.hasError()) return QString::fromLatin1(line).trimmed();
+    text = text.trimmed();
+    while (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text = text.mid(1).trimmed();
+    return text;
 }
 
 } // namespace
@@ -40,34 +49,45 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
     parse(file.readAll());
 }
 
+IniFile::IniFile(const QString& fileName, const QByteArray& content) : fileName_(fileName) {
+    parse(content);
+}
+
 void IniFile::parse(const QByteArray& data) {
+    // Names are looked up in hashes of their case-folded form, so that a file of many sections or keys reads in
+    // time linear in its size.
+    QHash<QString, size_t> sectionIndex;
+    std::vector<QSet<QString>> keysOf;
     qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    Section* current = nullptr;
+    size_t current = SIZE_MAX;
     while (start < data.size()) {
         qsizetype end = start;
         while (end < data.size() && data[end] != '\n' && data[end] != '\r')
             ++end;
-        const QString line = decodeLine(data.mid(start, end - start)).trimmed();
+        const QString line = decodeLine(data.mid(start, end - start));
         start = end + 1;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             // A section named twice is one section: its later keys join the first.
-            current = findSection(name);
-            if (!current) {
+            const auto found = sectionIndex.constFind(name.toCaseFolded());
+            if (found != sectionIndex.constEnd()) {
+                current = *found;
+            } else {
+                current = sections_.size();
+                sectionIndex.insert(name.toCaseFolded(), current);
                 sections_.push_back({name, {}});
-                current = &sections_.back();
+                keysOf.emplace_back();
             }
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!current || eq < 0) continue;
+        if (current == SIZE_MAX || eq < 0) continue;
         const QString key = line.left(eq).trimmed();
-        bool known = false;
-        for (const Entry& e : current->entries)
-            known = known || sameName(e.key, key);
-        if (!known) // the first of duplicated keys wins
-            current->entries.push_back({key, line.mid(eq + 1).trimmed()});
+        const QString folded = key.toCaseFolded();
+        if (keysOf[current].contains(folded)) continue; // the first of duplicated keys wins
+        keysOf[current].insert(folded);
+        sections_[current].entries.push_back({key, line.mid(eq + 1).trimmed()});
     }
 }
 
@@ -178,11 +198,7 @@ QByteArray IniFile::toUtf8() const {
 }
 
 void IniFile::save() const {
-    QSaveFile file(fileName_);
-    const QByteArray data = toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw IoError(
-            QStringLiteral("The settings file \"%1\" cannot be written: %2.").arg(fileName_, file.errorString()));
+    AtomicFile::write(fileName_, toUtf8());
 }
 
 std::optional<int> IniFile::toWholeNumber(const QString& text) {

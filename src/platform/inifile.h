@@ -12,6 +12,8 @@ public:
     // Opens the document on a file and reads it; a missing file gives an empty document. Throws IoError when the
     // file exists but cannot be read.
     explicit IniFile(const QString& fileName);
+    // A document on the file that holds content instead of what the file holds.
+    IniFile(const QString& fileName, const QByteArray& content);
 
     // The file the document reads from and writes to.
     QString fileName() const { return fileName_; }

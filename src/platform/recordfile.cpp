@@ -1,12 +1,15 @@
 #include "recordfile.h"
 
+#include "atomicfile.h"
+#include "ioerror.h"
 #include "recordtable.h"
 #include "utf8text.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -21,7 +24,7 @@ constexpr int ChunkSize = 1 << 20;
 // Reads the file in chunks and checks every read against the bytes that remain.
 class Reader {
 public:
-    Reader(QFile& file, const QString& path) : file_(file), path_(path), remaining_(file.size()) {}
+    Reader(QIODevice& file, const QString& path) : file_(file), path_(path), remaining_(file.size() - file.pos()) {}
 
     qint64 remaining() const { return remaining_ + (end_ - pos_); }
     bool atEnd() { return remaining() == 0; }
@@ -76,7 +79,7 @@ private:
         end_ = keep + toRead;
     }
 
-    QFile& file_;
+    QIODevice& file_;
     QString path_;
     qint64 remaining_;
     QByteArray buf_;
@@ -84,10 +87,10 @@ private:
     qint64 end_ = 0;
 };
 
-// Collects the output in chunks and hands them to the save file.
+// Collects the output in chunks and hands them to the device; a failed write ends the save.
 class Writer {
 public:
-    explicit Writer(QSaveFile& file) : file_(file) { buf_.reserve(ChunkSize + 64); }
+    explicit Writer(QIODevice& file) : file_(file) { buf_.reserve(ChunkSize + 64); }
     void bytes(const char* p, qint64 n) {
         buf_.append(p, qsizetype(n));
         if (buf_.size() >= ChunkSize) flush();
@@ -102,13 +105,12 @@ public:
     void text(const QByteArray& t) { text(t.constData(), qint32(t.size())); }
     void flush() {
         if (!buf_.isEmpty() && file_.write(buf_) != buf_.size())
-            throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.")
-                                 .arg(file_.fileName(), file_.errorString()));
+            throw IoError(QStringLiteral("The record file cannot be written: %1.").arg(file_.errorString()));
         buf_.resize(0); // keeps the room for the next chunk
     }
 
 private:
-    QSaveFile& file_;
+    QIODevice& file_;
     QByteArray buf_;
 };
 
@@ -120,10 +122,14 @@ bool knownKind(quint16 code) {
 } // namespace
 
 void RecordFile::load(RecordTable& table, const QString& path) {
-    using Rec = RecordTable::Rec;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TableError(QStringLiteral("The record file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
+    load(table, file, path);
+}
+
+void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) {
+    using Rec = RecordTable::Rec;
     Reader in(file, path);
     if (in.remaining() < SignatureLength) in.fail(QStringLiteral("it is no record file (too short)"));
     const QByteArray sig(in.take(SignatureLength, "the signature"), SignatureLength);
@@ -151,8 +157,9 @@ void RecordFile::load(RecordTable& table, const QString& path) {
     const qint32 autoInc = in.i32("the header");
 
     // A log position can never exceed the number of bytes of the file: anything larger is damage.
-    const qint64 maxLogPos = file.size();
+    const qint64 maxLogPos = in.remaining();
     const int bitmapBytes = (n + 7) / 8;
+    // Owned here until the whole file is read, so that a failure anywhere frees them.
     std::vector<std::unique_ptr<Rec>> live;
     std::vector<RecordTable::Deleted> deleted;
     std::vector<size_t> pendingDeleted; // deleted rows still waiting for the row that follows them
@@ -192,6 +199,10 @@ void RecordFile::load(RecordTable& table, const QString& path) {
                 case FieldKind::DateTime: {
                     double v;
                     std::memcpy(&v, in.take(8, "a row"), 8);
+                    if (!RecordTable::isValidDays(v))
+                        in.fail(QStringLiteral("the field \"%1\" holds no valid date (day count %2)")
+                                    .arg(f.name)
+                                    .arg(v, 0, 'g', 17));
                     v = RecordTable::roundToMilliseconds(v);
                     b.add(reinterpret_cast<const char*>(&v), 8);
                     break;
@@ -290,10 +301,11 @@ void RecordFile::load(RecordTable& table, const QString& path) {
 }
 
 void RecordFile::save(const RecordTable& table, const QString& path) {
+    AtomicFile::writeWith(path, [&](QIODevice& file) { save(table, file); });
+}
+
+void RecordFile::save(const RecordTable& table, QIODevice& file) {
     using Rec = RecordTable::Rec;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
     table.placePosted();
     Writer out(file);
     out.bytes(Signature, SignatureLength);
@@ -394,6 +406,32 @@ void RecordFile::save(const RecordTable& table, const QString& path) {
     }
     if (!byFollower.empty()) writeDeletedBefore(0);
     out.flush();
-    if (!file.commit())
-        throw TableError(QStringLiteral("The record file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+}
+
+RecordFile::Opening RecordFile::open(RecordTable& table, const QString& path,
+                                     const std::function<void(const RecordTable&)>& check) {
+    Opening result;
+    if (!QFileInfo::exists(path)) return result;
+    try {
+        load(table, path);
+        if (check) check(table);
+        result.loaded = true;
+    } catch (const UserError& e) {
+        result.error = e.message();
+        result.keptAs = keepAside(path);
+        return result;
+    }
+    // Only a file that loads proves that a temporary file beside it is no newer copy worth keeping.
+    AtomicFile::removeLeftovers(path);
+    return result;
+}
+
+QString RecordFile::keepAside(const QString& path, const QDateTime& now) {
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    QString kept = base;
+    for (int i = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++i)
+        kept = base + QStringLiteral("-%1").arg(i);
+    // QFile::rename refuses to replace an existing file, so even a name taken in between destroys nothing.
+    return QFile::rename(path, kept) ? kept : QString();
 }

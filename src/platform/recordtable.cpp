@@ -618,7 +618,7 @@ void RecordTable::setAsDateTime(int field, double days) {
         return;
     }
     if (f.kind != FieldKind::DateTime) throw TableError(QStringLiteral("Field \"%1\" holds no date").arg(f.name));
-    if (!std::isfinite(days)) throw TableError(QStringLiteral("Invalid date for field \"%1\"").arg(f.name));
+    if (!isValidDays(days)) throw TableError(QStringLiteral("Invalid date for field \"%1\"").arg(f.name));
     const double v = roundToMilliseconds(days);
     storeValue(field, reinterpret_cast<const char*>(&v), 8);
 }
@@ -687,6 +687,11 @@ double RecordTable::toDays(const QDateTime& dt) {
     return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
+bool RecordTable::isValidDays(double days) {
+    // 0001-01-01 counts -693593 days; before the epoch the time of day adds to the count's distance from zero.
+    return std::isfinite(days) && days > -693594.0 && days < 2958466.0;
+}
+
 void RecordTable::splitDays(double days, qint64& julianDay, qint64& ms) {
     const double v = roundToMilliseconds(days);
     const double whole = std::trunc(v);
@@ -700,6 +705,7 @@ void RecordTable::splitDays(double days, qint64& julianDay, qint64& ms) {
 }
 
 QDateTime RecordTable::fromDays(double days) {
+    if (!isValidDays(days)) return QDateTime();
     qint64 julianDay = 0, ms = 0;
     splitDays(days, julianDay, ms);
     return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(ms)));
@@ -709,7 +715,9 @@ double RecordTable::roundToMilliseconds(double days) {
     if (!std::isfinite(days)) return days;
     const double whole = std::trunc(days);
     const double ms = std::round(std::fabs(days - whole) * MsPerDay);
-    return whole < 0 || (whole == 0 && days < 0) ? whole - ms / MsPerDay : whole + ms / MsPerDay;
+    const double v = whole < 0 || (whole == 0 && days < 0) ? whole - ms / MsPerDay : whole + ms / MsPerDay;
+    // Minus zero is the same moment as zero; one form keeps the rounding stable when the value is read back.
+    return v == 0 ? 0.0 : v;
 }
 
 QString RecordTable::dateTimeText(double days) {
@@ -720,13 +728,13 @@ QString RecordTable::dateTimeText(double days) {
 int RecordTable::dateTimeText(double days, char* out) {
     // Written by hand: the search and the filters format one date per record, and QDateTime's formatting with its
     // time-zone look-up costs microseconds each.
-    if (!std::isfinite(days)) return 0;
+    if (!isValidDays(days)) return 0;
     qint64 julianDay = 0, ms = 0;
     splitDays(days, julianDay, ms);
     int year = 0, month = 0, day = 0;
     QDate::fromJulianDay(julianDay).getDate(&year, &month, &day);
     if (year < 1 || year > 9999) {
-        // Rare years keep the general formatting (signs, more digits).
+        // A count at the edge of the range may round over it; such years keep the general formatting.
         const QDateTime dt(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(ms)));
         const QByteArray text = (ms == 0 ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
                                          : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))

@@ -231,16 +231,21 @@ public:
     // Replaces fields and records by the record file's; throws TableError and leaves the table as it was on
     // any failure.
     void loadFromFile(const QString& path);
-    // Writes the table to the record file through a temporary file; throws TableError and keeps the old file on
-    // any failure.
+    // Writes the table to the record file through a temporary file; throws IoError and keeps the old file on any
+    // failure.
     void saveToFile(const QString& path) const;
 
     // ---- date-time conversion
     static double toDays(const QDateTime& dt);
+    // The date and time of a day count; an invalid QDateTime for a count that isValidDays refuses.
     static QDateTime fromDays(double days);
+    // True for a day count of a date from 0001-01-01 to 9999-12-31, any time of day; false for all others and for
+    // counts that are not finite.
+    static bool isValidDays(double days);
     // Rounds a day count to whole milliseconds, as the table stores it.
     static double roundToMilliseconds(double days);
-    // Text of a day count as the table shows it ("dd.MM.yyyy hh:mm:ss"; the date alone at midnight).
+    // Text of a day count as the table shows it ("dd.MM.yyyy hh:mm:ss"; the date alone at midnight; empty for a
+    // count that is no date).
     static QString dateTimeText(double days);
     // The same text in Latin-1 written to out (at least DateTimeTextMax bytes); returns its length.
     static int dateTimeText(double days, char* out);

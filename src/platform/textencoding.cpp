@@ -121,8 +121,12 @@ bool IsUTF8File(const QString& fileName) {
 }
 
 QByteArray ConvertFileToUTF8(const QString& fileName) {
+    return ConvertToUTF8(readFile(fileName));
+}
+
+QByteArray ConvertToUTF8(const QByteArray& bytes) {
     // Decoding comes before the line split: a UTF-16 line end is two bytes, and splitting first would cut them.
-    return withLfLineEnds(toUtf8(readFile(fileName)));
+    return withLfLineEnds(toUtf8(bytes));
 }
 
 std::optional<QByteArray> IconvToUtf8(const QByteArray& in, const char* from, bool replaceInvalid) {

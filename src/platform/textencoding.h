@@ -19,6 +19,8 @@ bool IsUTF8File(const QString& fileName);
 // UTF-8, else the environment's 8-bit encoding or Windows-1252), the text converted, every line ended by LF and a
 // UTF-8 byte-order mark dropped; throws TextFileError when the file cannot be read.
 QByteArray ConvertFileToUTF8(const QString& fileName);
+// The same conversion for bytes already read.
+QByteArray ConvertToUTF8(const QByteArray& bytes);
 
 // Converts bytes of the encoding that iconv knows by the name from to UTF-8; none when iconv does not know it. Strict
 // (none for an invalid or cut-off byte sequence) unless replaceInvalid, which puts U+FFFD for each such byte.

@@ -1,9 +1,9 @@
 #include "helpers.h"
 
 #include "asciitext.h"
+#include "atomicfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -74,9 +74,7 @@ void ExtractResourceToFile(const QString& resourceName, const QString& fileName)
         throw ResourceError(QStringLiteral("The program's resource \"%1\" is missing.").arg(resourceName));
     const QByteArray bytes = resource.readAll();
     if (bytes.isEmpty()) return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ResourceError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    AtomicFile::write(fileName, bytes);
 }
 
 namespace {

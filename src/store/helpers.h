@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// An embedded resource that is missing, or a file that cannot be written from one.
+// An embedded resource that is missing.
 class ResourceError : public UserError {
 public:
     using UserError::UserError;
@@ -42,5 +42,5 @@ QString WithDefaultExtension(const QString& fileName, const QString& extension);
 QString WithExtension(const QString& fileName, const QString& extension);
 
 // Writes the embedded resource ":/resources/<name>" to the file, replacing it; an empty resource writes nothing.
-// Throws ResourceError when the resource does not exist or the file cannot be written.
+// Throws ResourceError when the resource does not exist, IoError when the file cannot be written.
 void ExtractResourceToFile(const QString& resourceName, const QString& fileName);

@@ -88,6 +88,10 @@ QString UserFieldBibTeXName(const QString& name);
 // The key index of a new table: on Kuerzel, primary, unique, ignoring case.
 IndexDef KeyIndexDef();
 
+// Throws TableError unless the table's fields are the 47 standard fields in their order and of their kinds, followed
+// by at most MaxUserFields text fields: what a record file must hold for the program to work on it.
+void CheckRecordFields(const RecordTable& table);
+
 // Fills BibTeXNameTable for the table's fields.
 void BuildBibTeXNameTable(const RecordTable& table);
 

@@ -36,6 +36,11 @@ public:
         textQuestions << caption << prompt;
         return texts.isEmpty() ? std::nullopt : texts.takeFirst();
     }
+    // Also takes its answer from answers: true picks the risky one.
+    bool askRisky(QWidget*, const QString& text, const QString&, const QString&) override {
+        questions << text;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
     void showMessage(QWidget*, const QString& text) override { messages << text; }
     void showError(QWidget*, const QString& text) override { messages << text; }
     QString openFileName(QWidget*, const QString& title, const QString&, const QString& filter) override {

@@ -1,12 +1,18 @@
 #include "entrytypes.h"
+#include "filesizelimit.h"
+#include "form1.h"
 #include "inifile.h"
 #include "radiogroup.h"
 #include "recordfields.h"
+#include "recordfile.h"
 #include "resourcestrings.h"
+#include "scripteddialogs.h"
+#include "tabletexts.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,13 +33,24 @@ private slots:
     void restartShowsTheFirstRecordsEditors_data();
     void restartShowsTheFirstRecordsEditors();
     void pendingRecordIsPostedAtClose();
+    void unreadableRecordFileIsKept_data();
     void unreadableRecordFileIsKept();
     void missingRecordFileGoesToConfigFolder();
-    void failedSaveKeepsWindowOpen();
+    void settingsFailureStillWritesRecords();
+    void recordFailureKeepsOldFileAndLetsTheUserQuit();
+    void fullDiskKeepsWindowOpenAndOldFile();
     void missingMarkerWritesAllSounds();
 
 private:
     QString cfg() const { return base_->path() + QStringLiteral("/Quorix.cfg/"); }
+    // Runs the program once to write a record file of one record; returns the file's bytes.
+    QByteArray firstRunWithOneRecord(ScriptedDialogs& dialogs) {
+        Form1 w;
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
+        dialogs.answers = {true};
+        if (!w.close()) qFatal("the first run did not close");
+        return readFile(cfg() + QStringLiteral("quorix.qfl"));
+    }
     std::unique_ptr<QTemporaryDir> base_;
 };
 
@@ -99,7 +116,10 @@ void TestStartup::secondStartLoadsWhatTheFirstWrote() {
         dialogs.answers = {true};
         QVERIFY(w.close());
     }
+    // What a save killed before its rename left behind goes once the record file has proved readable.
+    const QString leftover = writeFile(cfg() + QStringLiteral("quorix.qfl.tmp-Ab12Cd"), "killed save");
     Form1 w;
+    QVERIFY(!QFile::exists(leftover));
     QCOMPARE(w.LanguageCode, QStringLiteral("en"));
     QCOMPARE(w.Main.recordCount(), 1);
     QCOMPARE(w.Main.asString(Fld::Kuerzel), QStringLiteral("goethe1808"));
@@ -155,20 +175,36 @@ void TestStartup::pendingRecordIsPostedAtClose() {
     QCOMPARE(t.asString(Fld::Kuerzel), QStringLiteral("unsaved"));
 }
 
+// A file the program cannot work on (damaged, or a record file of other fields) is kept aside whole and named.
+void TestStartup::unreadableRecordFileIsKept_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("damaged") << QByteArray("not a record file");
+    RecordTable other;
+    other.addFieldDef(QStringLiteral("Name"), FieldKind::Text, 20);
+    other.createTable();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    RecordFile::save(other, buffer);
+    QTest::newRow("other fields") << buffer.data();
+}
+
 void TestStartup::unreadableRecordFileIsKept() {
+    QFETCH(QByteArray, bytes);
     QDir().mkpath(cfg());
-    writeFile(cfg() + QStringLiteral("quorix.qfl"), "not a record file");
+    writeFile(cfg() + QStringLiteral("quorix.qfl"), bytes);
+    const QString leftover = writeFile(cfg() + QStringLiteral("quorix.qfl.tmp-Ab12Cd"), "perhaps the newer copy");
     ScriptedDialogs dialogs;
     Form1 w;
+    QCOMPARE(readFile(leftover), QByteArray("perhaps the newer copy"));
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(!w.KeptDataFile.isEmpty());
     QVERIFY(dialogs.messages.first().contains(w.KeptDataFile));
-    QCOMPARE(readFile(w.KeptDataFile), QByteArray("not a record file"));
+    QCOMPARE(readFile(w.KeptDataFile), bytes);
     QCOMPARE(w.Main.fieldCount(), 47);
     QCOMPARE(w.Main.state(), RecordTable::State::Insert);
     dialogs.answers = {true};
     QVERIFY(w.close());
-    QCOMPARE(readFile(w.KeptDataFile), QByteArray("not a record file"));
+    QCOMPARE(readFile(w.KeptDataFile), bytes);
     RecordTable t;
     t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
     QCOMPARE(t.recordCount(), 0);
@@ -191,19 +227,84 @@ void TestStartup::missingRecordFileGoesToConfigFolder() {
              cfg() + QStringLiteral("quorix.qfl"));
 }
 
-void TestStartup::failedSaveKeepsWindowOpen() {
+// Settings that cannot be written cost neither the records nor the way out: the records are written first, the
+// failure is named, and the user chooses between keeping the window open (the default) and quitting.
+void TestStartup::settingsFailureStillWritesRecords() {
     ScriptedDialogs dialogs;
     Form1 w;
+    w.show();
     w.Main.setAsString(Fld::Kuerzel, QStringLiteral("precious"));
     QDir().mkpath(cfg() + QStringLiteral("quorix.ini")); // the settings file cannot be replaced by a folder
-    dialogs.answers = {true};
+    dialogs.answers = {true, false};
     QVERIFY(!w.close());
-    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(w.isVisible());
     QVERIFY(!w.IsClosing);
-    QCOMPARE(w.Main.recordCount(), 1);
-    QDir().rmdir(cfg() + QStringLiteral("quorix.ini"));
+    QCOMPARE(dialogs.questions.size(), 2);
+    QVERIFY2(dialogs.questions.last().startsWith(QStringLiteral("Nicht alles konnte gespeichert werden:")),
+             qPrintable(dialogs.questions.last()));
+    QVERIFY(dialogs.questions.last().contains(cfg() + QStringLiteral("quorix.ini")));
+    QVERIFY(dialogs.questions.last().contains(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    RecordTable t;
+    t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(columnTexts(t, Fld::Kuerzel), QStringList{"precious"});
+
+    dialogs.answers = {true, true}; // quit without writing
+    QVERIFY(w.close());
+    QVERIFY(w.IsClosing);
+    QVERIFY(QFileInfo(cfg() + QStringLiteral("quorix.ini")).isDir());
+}
+
+void TestStartup::recordFailureKeepsOldFileAndLetsTheUserQuit() {
+    ScriptedDialogs dialogs;
+    const QString qfl = cfg() + QStringLiteral("quorix.qfl");
+    const QByteArray old = firstRunWithOneRecord(dialogs);
+    QFile::setPermissions(qfl, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); // write-protected
+    Form1 w;
+    w.Main.append();
+    w.Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
+    w.LanguageCode = QStringLiteral("en");
+    dialogs.questions.clear();
+    dialogs.answers = {true, false};
+    QVERIFY(!w.close());
+    QCOMPARE(dialogs.questions.size(), 2);
+    QVERIFY2(dialogs.questions.last().contains(qfl), qPrintable(dialogs.questions.last()));
+    QVERIFY(dialogs.questions.last().contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+    QCOMPARE(readFile(qfl), old);
+    // The settings are still written: they do not depend on the records.
+    IniFile ini(cfg() + QStringLiteral("quorix.ini"));
+    QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Language"), QString()), QStringLiteral("en"));
+
+    dialogs.answers = {true, true};
+    QVERIFY(w.close());
+    QCOMPARE(readFile(qfl), old);
+}
+
+// Closing with "Ja" on a full disk: the message names the reason, the window stays open, the old file stays.
+void TestStartup::fullDiskKeepsWindowOpenAndOldFile() {
+    ScriptedDialogs dialogs;
+    const QString qfl = cfg() + QStringLiteral("quorix.qfl");
+    const QByteArray old = firstRunWithOneRecord(dialogs);
+    Form1 w;
+    w.show();
+    for (int i = 0; i < 200; ++i) {
+        w.Main.append();
+        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("record%1").arg(i));
+        w.Main.setAsString(Fld::Titel, QStringLiteral("A title long enough to fill the disk"));
+        w.Main.post();
+    }
+    const QString shown = failureUnderFileSizeLimit(rlim_t(old.size() + 4096), [&] {
+        dialogs.questions.clear();
+        dialogs.answers = {true, false};
+        const bool closed = w.close();
+        throw UserError(QStringLiteral("%1|%2|").arg(closed).arg(w.isVisible()) + dialogs.questions.join(u'|'));
+    });
+    QVERIFY2(shown.startsWith(QStringLiteral("0|1|Quorix beenden?|Nicht alles konnte gespeichert werden:")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(qfl) && shown.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(shown));
+    QCOMPARE(readFile(qfl), old);
     dialogs.answers = {true};
     QVERIFY(w.close());
+    QVERIFY(readFile(qfl) != old);
 }
 
 void TestStartup::missingMarkerWritesAllSounds() {

@@ -443,15 +443,17 @@ void TestTemplateEditor::failedSlotWrite() {
              QStringLiteral("B"));
     QCOMPARE(shown(), QStringList{QStringLiteral("Jahr=00000")});
 
-    // At shut-down the slot of Lastquote is saved; when that fails the window stays open with nothing written.
+    // At shut-down the slot of Lastquote is saved; when that fails, the records and settings are still written and
+    // the user is asked, the window staying open by default.
     QDir().mkpath(slot("A"));
     w_->Settings->writeString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QStringLiteral("A"));
-    dialogs_->answers = {true};
+    dialogs_->answers = {true, false};
     QVERIFY(!w_->close());
-    QCOMPARE(dialogs_->messages.size(), 2);
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY(dialogs_->questions.last().contains(QStringLiteral("qrxquote_A.cfg")));
     QVERIFY(!w_->IsClosing);
-    QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.ini")));
-    QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
+    QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.ini")));
+    QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
     QDir().rmdir(slot("A"));
     dialogs_->answers = {true};
     QVERIFY(w_->close());

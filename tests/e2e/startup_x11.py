@@ -1,6 +1,8 @@
 """Starts the real program twice under an X server with an empty configuration base and checks the first start,
-the close question answered "Nein" and "Ja", and what the first run wrote and the second run loads. Removes its configuration folder."""
+the close question answered "Nein" and "Ja", what the first run wrote and the second run loads, and a close whose
+records do not fit under a file-size limit. Removes its configuration folder."""
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -85,6 +87,46 @@ try:
     if main is not None:
         answer_close_question(main, "Return")
     check(wait_exit(proc) == 0, "the second run closes with Ja")
+
+    # A third run whose files may not grow beyond half the record file, as on a nearly full disk: "Ja" cannot write the
+    # records, so the program says so and asks; its default keeps the window open, the other answer quits.
+    old = open(qfl, "rb").read() if os.path.isfile(qfl) else b""
+    limit = max(len(old) // 2, 1)
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    proc = subprocess.Popen([program], env=env, preexec_fn=limited)
+    main = x.wait_for("Quorix - quorix.qfl")
+    check(main is not None, "a run under a file-size limit starts")
+    if main is not None:
+        x.close_request(main)
+        question = x.wait_for("Quorix", timeout=10)
+        if question is not None:
+            x.focus(question)
+            x.key("Return")  # "Ja"
+        failure = x.wait_for("Quorix", timeout=30, exclude=(question,))
+        check(failure is not None, "a close whose records do not fit asks what to do")
+        if failure is not None:
+            x.focus(failure)
+            x.key("Return")  # the default: keep the window open
+            time.sleep(1.0)
+        check(proc.poll() is None, "the default answer keeps the program running")
+        check(open(qfl, "rb").read() == old, "the record file is the old one")
+        check(not [f for f in os.listdir(cfg) if ".tmp-" in f], "no temporary file is left")
+
+        x.close_request(main)
+        question = x.wait_for("Quorix", timeout=10, exclude=(failure,))
+        if question is not None:
+            x.focus(question)
+            x.key("Return")  # "Ja"
+        failure = x.wait_for("Quorix", timeout=30, exclude=(question, failure))
+        if failure is not None:
+            x.focus(failure)
+            x.key("Tab")  # to "Ohne Speichern beenden"
+            x.key("space")
+        check(wait_exit(proc) == 0, '"Ohne Speichern beenden" ends the program')
+        check(open(qfl, "rb").read() == old, "quitting without writing leaves the old record file")
 finally:
     if proc is not None and proc.poll() is None:
         proc.kill()

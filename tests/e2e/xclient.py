@@ -71,8 +71,16 @@ _x.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ct
 _x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
 
 
+# Windows come and go while we look at them: a request about one that has just gone fails with BadWindow, which
+# Xlib's default handler answers by ending the process. The callers see such a window as not found instead.
+_ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = _ErrorHandler(lambda display, event: 0)
+_x.XSetErrorHandler.argtypes = [_ErrorHandler]
+
+
 class Display:
     def __init__(self):
+        _x.XSetErrorHandler(_ignore_errors)
         self.d = _x.XOpenDisplay(None)
         if not self.d:
             raise RuntimeError("no X display")

@@ -99,11 +99,109 @@ private slots:
         }
     }
 
+    void writeProtectedFileIsNotReplaced() {
+        const QString path = writeFile(dir_.filePath(QStringLiteral("protected.txt")), "old");
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+        try {
+            AtomicFile::write(path, "new");
+            QFAIL("no error");
+        } catch (const IoError& e) {
+            QCOMPARE(e.reason(), QString::fromLocal8Bit(std::strerror(EACCES)));
+        }
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(folder(), QStringList{QStringLiteral("protected.txt")});
+    }
+
+    // Writers of tables fill in a header's counts once the rows are out.
+    void seekingBackOverwritesInPlace() {
+        const QString path = dir_.filePath(QStringLiteral("header.bin"));
+        AtomicFile file(path);
+        file.open();
+        QIODevice& device = file;
+        device.write("count=??;");
+        const QByteArray rows(100 * 1024, 'r'); // past the buffer, so the header part is already on disk
+        device.write(rows);
+        QCOMPARE(device.size(), qint64(9 + rows.size()));
+        QVERIFY(device.seek(6));
+        device.write("42");
+        QVERIFY(device.seek(device.size()));
+        device.write("end");
+        QVERIFY(!device.seek(device.size() + 1));
+        file.commit();
+        QCOMPARE(readFile(path), QByteArray("count=42;") + rows + "end");
+    }
+
+    void symbolicLinkChainsAndDanglingLinksReachTheirFile() {
+        const QString real = dir_.filePath(QStringLiteral("real.txt"));
+        const QString first = dir_.filePath(QStringLiteral("first.txt"));
+        const QString second = dir_.filePath(QStringLiteral("second.txt"));
+        QVERIFY(QFile::link(real, first)); // the file does not exist yet
+        QVERIFY(QFile::link(first, second));
+        AtomicFile::write(second, "new");
+        QVERIFY(QFileInfo(second).isSymLink());
+        QVERIFY(QFileInfo(first).isSymLink());
+        QCOMPARE(readFile(real), QByteArray("new"));
+    }
+
+    void longFileNameStillGetsATemporaryFile() {
+        const QString name = QString(123, QChar(0xE4)) + QStringLiteral(".txt"); // 250 bytes: no room for a suffix
+        const QString path = writeFile(dir_.filePath(name), "old");
+        AtomicFile::write(path, "new");
+        QCOMPARE(readFile(path), QByteArray("new"));
+        QCOMPARE(folder(), QStringList{name});
+    }
+
+    // A writer that stops at its first failed write must be told the system's reason, not its own guess, and no
+    // later write can turn the cut-off content into a committed file.
+    void writeWithReportsTheSystemsReason() {
+        const QByteArray old(3000, 'o');
+        const QString path = writeFile(dir_.filePath(QStringLiteral("streamed.txt")), old);
+        const QString message = failureUnderFileSizeLimit(4096, [&] {
+            AtomicFile::writeWith(path, [](QIODevice& device) {
+                for (int i = 0; i < 1000; ++i)
+                    if (device.write(QByteArray(1000, 'n')) != 1000) throw std::runtime_error("stopped");
+            });
+        });
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(folder(), QStringList{QStringLiteral("streamed.txt")});
+
+        const QString again = failureUnderFileSizeLimit(4096, [&] {
+            AtomicFile file(path);
+            file.open();
+            try {
+                file.writeChecked(QByteArray(8000, 'n'));
+            } catch (const IoError&) {
+            }
+            file.writeChecked("more");
+            file.commit();
+        });
+        QVERIFY2(again.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(again));
+        QCOMPARE(readFile(path), old);
+    }
+
+    void writeWithPassesOnOtherFailuresAndKeepsOldFile() {
+        const QString path = writeFile(dir_.filePath(QStringLiteral("kept.txt")), "old");
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, AtomicFile::writeWith(path, [](QIODevice& device) {
+                                     device.write("half");
+                                     throw std::logic_error("the writer gave up");
+                                 }));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(folder(), QStringList{QStringLiteral("kept.txt")});
+    }
+
     void leftoversOfInterruptedWritesAreFoundAndRemoved() {
         const QString path = writeFile(dir_.filePath(QStringLiteral("data.qfl")), "good");
         writeFile(path + QStringLiteral(".tmp-a1B2c3"), "half");
         writeFile(dir_.filePath(QStringLiteral("other.qfl.tmp-a1B2c3")), "not ours");
         writeFile(path + QStringLiteral(".tmp-toolong"), "not ours");
+        const QString bracketed = writeFile(dir_.filePath(QStringLiteral("[a].qfl")), "good");
+        writeFile(dir_.filePath(QStringLiteral("a.qfl.tmp-a1B2c3")), "not ours");
+        writeFile(bracketed + QStringLiteral(".tmp-x1y2z3"), "half");
+        QCOMPARE(AtomicFile::leftovers(bracketed), QStringList{bracketed + QStringLiteral(".tmp-x1y2z3")});
+        AtomicFile::removeLeftovers(bracketed);
+        QFile::remove(bracketed);
+        QFile::remove(dir_.filePath(QStringLiteral("a.qfl.tmp-a1B2c3")));
         QCOMPARE(AtomicFile::leftovers(path), QStringList{path + QStringLiteral(".tmp-a1B2c3")});
         AtomicFile::removeLeftovers(path);
         QCOMPARE(folder(), (QStringList{QStringLiteral("data.qfl"), QStringLiteral("data.qfl.tmp-toolong"),

@@ -74,6 +74,11 @@ private slots:
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Default]\nLanguage=es\n") << "Default"
                                          << "Language"
                                          << "es";
+        // Files joined together carry a mark at the start of each part, also after blanks.
+        QTest::newRow("marks of joined files")
+            << QByteArray("[Kat]\nA=1\n\xEF\xBB\xBF[Default]\n \xEF\xBB\xBFLanguage=es\n") << "Default"
+            << "Language"
+            << "es";
         QTest::newRow("CRLF lines") << QByteArray("[Default]\r\nLanguage=en\r\n\r\n[Kat]\r\nA=B\r\n") << "Kat"
                                     << "A"
                                     << "B";

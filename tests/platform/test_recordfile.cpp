@@ -1,10 +1,18 @@
+#include "atomicfile.h"
+#include "ioerror.h"
+#include "recordfile.h"
 #include "recordtable.h"
 #include "tabletexts.h"
 #include "testfiles.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -120,6 +128,14 @@ private slots:
     void valuesRoundTrip();
     void longForeignTextIsCut();
     void saveFailureIsReported();
+    void datesAtTheEndsOfTheRangeLoad();
+    void deviceRoundTrip();
+    void savingWhatWasLoadedIsStable();
+    void openLoadsAndRemovesLeftovers();
+    void openKeepsUnreadableFileAside_data();
+    void openKeepsUnreadableFileAside();
+    void missingFileIsNoError();
+    void keepAsideFindsAFreeName();
 
 private:
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -156,6 +172,22 @@ void TestRecordFile::refusedFiles_data() {
     hugeText += QByteArray("\x00\x00\x00\x10", 4);
     QTest::newRow("text longer than the file") << hugeText;
     QTest::newRow("unknown field kind") << Packet({{"X", 0, 6}}).bytes();
+    // Day counts that are no date must not reach the date conversion.
+    const double days[] = {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           1e300,
+                           -1e300,
+                           2958466.0,
+                           -693594.0};
+    for (const double d : days)
+        QTest::addRow("day count %g", d) << Packet(SmallFields).row(0, 0, {QByteArray("a"), 1, 2, d}).bytes();
+    // A changed record cut inside its current values: what was read of it must be freed, not leaked.
+    QTest::newRow("changed record cut off") << Packet(SmallFields)
+                                                   .row(1, 0, {QByteArray("old"), 1, 2, 3.0})
+                                                   .row(8, 0, {QByteArray("new"), 1, 2, 3.0})
+                                                   .bytes()
+                                                   .chopped(5);
 }
 
 void TestRecordFile::refusedFiles() {
@@ -385,8 +417,123 @@ void TestRecordFile::saveFailureIsReported() {
     makeWideTable(t, 0);
     const QString blocker = path("plainfile");
     writeFile(blocker, "x");
-    QVERIFY_THROWS_EXCEPTION(TableError, t.saveToFile(blocker + QStringLiteral("/quorix.qfl")));
+    try {
+        t.saveToFile(blocker + QStringLiteral("/quorix.qfl"));
+        QFAIL("no error");
+    } catch (const IoError& e) {
+        QCOMPARE(e.reason(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    }
     QCOMPARE(readFile(blocker), QByteArray("x"));
+}
+
+void TestRecordFile::datesAtTheEndsOfTheRangeLoad() {
+    const QString p = path("range.qfl");
+    writeFile(p, Packet(SmallFields)
+                     .row(0, 0, {QByteArray("first"), 1, 2, -693593.5}) // 0001-01-01 12:00
+                     .row(0, 0, {QByteArray("last"), 1, 2, 2958465.5})  // 9999-12-31 12:00
+                     .bytes());
+    RecordTable t;
+    t.loadFromFile(p);
+    QCOMPARE(columnTexts(t, 3), (QStringList{"01.01.0001 12:00:00", "31.12.9999 12:00:00"}));
+}
+
+void TestRecordFile::deviceRoundTrip() {
+    const QByteArray bytes = Packet(SmallFields)
+                                 .row(0, 0, {QByteArray("a"), 1, 2, 3.5})
+                                 .row(4, 1, {QByteArray("b"), QVariant(), 7, 40000.25})
+                                 .bytes();
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    RecordTable t;
+    RecordFile::load(t, in, QStringLiteral("memory"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    RecordFile::save(t, out);
+    QCOMPARE(out.data(), bytes);
+}
+
+// A day count just below zero rounds to the epoch; written and read again it must stay what it was.
+void TestRecordFile::savingWhatWasLoadedIsStable() {
+    QBuffer in;
+    in.setData(Packet(SmallFields).row(0, 0, {QByteArray("a"), 1, 2, -1e-20}).bytes());
+    in.open(QIODevice::ReadOnly);
+    RecordTable t;
+    RecordFile::load(t, in, QStringLiteral("memory"));
+    QBuffer first;
+    first.open(QIODevice::ReadWrite);
+    RecordFile::save(t, first);
+    first.seek(0);
+    RecordTable u;
+    RecordFile::load(u, first, QStringLiteral("memory"));
+    QBuffer second;
+    second.open(QIODevice::WriteOnly);
+    RecordFile::save(u, second);
+    QCOMPARE(second.data(), first.data());
+    QCOMPARE(u.asString(3), QStringLiteral("30.12.1899"));
+}
+
+void TestRecordFile::openLoadsAndRemovesLeftovers() {
+    QTemporaryDir dir;
+    const QString p = writeFile(dir.filePath(QStringLiteral("quorix.qfl")),
+                                Packet(SmallFields).row(0, 0, {QByteArray("a"), 1, 2, 3.5}).bytes());
+    writeFile(p + QStringLiteral(".tmp-Ab12Cd"), "what a killed save left");
+    RecordTable t;
+    const RecordFile::Opening opening = RecordFile::open(t, p);
+    QVERIFY(opening.loaded);
+    QVERIFY(opening.error.isEmpty());
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("quorix.qfl")});
+}
+
+// A file that does not load, or loads but is refused by the caller's check, is moved aside whole; the temporary
+// files beside it may be the newer copy, so they stay.
+void TestRecordFile::openKeepsUnreadableFileAside_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("refuse");
+    QTest::newRow("damaged") << QByteArray("not a record file") << false;
+    QTest::newRow("refused by the check") << Packet(SmallFields).bytes() << true;
+}
+
+void TestRecordFile::openKeepsUnreadableFileAside() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, refuse);
+    QTemporaryDir dir;
+    const QString p = writeFile(dir.filePath(QStringLiteral("quorix.qfl")), bytes);
+    const QString leftover = writeFile(p + QStringLiteral(".tmp-Ab12Cd"), "maybe newer");
+    RecordTable t;
+    makeWideTable(t, 0);
+    const RecordFile::Opening opening = RecordFile::open(t, p, [&](const RecordTable&) {
+        if (refuse) throw TableError(QStringLiteral("not our fields"));
+    });
+    QVERIFY(!opening.loaded);
+    QVERIFY(!opening.error.isEmpty());
+    QVERIFY(opening.keptAs.startsWith(p + QStringLiteral(".unreadable-")));
+    QCOMPARE(readFile(opening.keptAs), bytes);
+    QVERIFY(!QFile::exists(p));
+    QCOMPARE(readFile(leftover), QByteArray("maybe newer"));
+}
+
+void TestRecordFile::missingFileIsNoError() {
+    RecordTable t;
+    const RecordFile::Opening opening = RecordFile::open(t, path("nowhere.qfl"));
+    QVERIFY(!opening.loaded);
+    QVERIFY(opening.error.isEmpty());
+    QVERIFY(opening.keptAs.isEmpty());
+}
+
+void TestRecordFile::keepAsideFindsAFreeName() {
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("quorix.qfl"));
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 7));
+    const QString stamped = p + QStringLiteral(".unreadable-20261214-090507");
+    writeFile(stamped, "earlier");
+    writeFile(stamped + QStringLiteral("-2"), "earlier too");
+    writeFile(p, "bad");
+    QCOMPARE(RecordFile::keepAside(p, now), stamped + QStringLiteral("-3"));
+    QCOMPARE(readFile(stamped), QByteArray("earlier"));
+    QCOMPARE(readFile(stamped + QStringLiteral("-3")), QByteArray("bad"));
+    QVERIFY(RecordFile::keepAside(p, now).isEmpty()); // nothing left to move
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

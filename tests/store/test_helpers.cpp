@@ -1,4 +1,5 @@
 #include "helpers.h"
+#include "ioerror.h"
 #include "recordfields.h"
 #include "recordtable.h"
 #include "tablewalk.h"
@@ -176,7 +177,7 @@ private slots:
     void extractIntoMissingFolderFails() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("no/such/folder/out.wav"));
-        QVERIFY_THROWS_EXCEPTION(ResourceError, ExtractResourceToFile(QStringLiteral("TESTBYTES"), path));
+        QVERIFY_THROWS_EXCEPTION(IoError, ExtractResourceToFile(QStringLiteral("TESTBYTES"), path));
     }
 
     void programResources_data() {

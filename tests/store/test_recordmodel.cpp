@@ -2,6 +2,7 @@
 #include "recordfields.h"
 #include "recordtable.h"
 #include "resourcestrings.h"
+#include "tableerror.h"
 
 #include <QtTest>
 
@@ -24,6 +25,8 @@ private slots:
     void bibTeXNames();
     void fieldExists();
     void newTable();
+    void recordFieldsCheck_data();
+    void recordFieldsCheck();
     void keyAndTextCuts();
     void everyInterfaceTextHasADefault();
 };
@@ -232,6 +235,46 @@ void TestRecordModel::everyInterfaceTextHasADefault() {
         QVERIFY2(!ResourceStrings::germanDefault(RsId(i)).isEmpty(), ResourceStrings::name(RsId(i)));
         QCOMPARE(ResourceStrings::idOf(ResourceStrings::name(RsId(i))), RsId(i));
     }
+}
+
+// The fields a record file must hold before the program works on it: the positions of the standard fields are
+// relied on everywhere.
+void TestRecordModel::recordFieldsCheck_data() {
+    QTest::addColumn<QStringList>("userFields");
+    QTest::addColumn<int>("changedField"); // a standard field redefined, or -1
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("standard fields") << QStringList() << -1 << true;
+    QTest::newRow("ten user fields") << QStringList{"U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8", "U9"} << -1
+                                     << true;
+    QTest::newRow("eleven user fields") << QStringList{"U0", "U1", "U2", "U3", "U4", "U5",
+                                                       "U6", "U7", "U8", "U9", "U10"}
+                                        << -1 << false;
+    QTest::newRow("a standard field renamed") << QStringList() << int(Fld::Typ) << false;
+    QTest::newRow("too few fields") << QStringList() << int(Fld::StandardCount) << false;
+}
+
+void TestRecordModel::recordFieldsCheck() {
+    QFETCH(QStringList, userFields);
+    QFETCH(int, changedField);
+    QFETCH(bool, accepted);
+    RecordTable t;
+    DefineRecordFields(t);
+    if (changedField >= 0) {
+        // Rebuild the list with the field renamed, or cut before it.
+        const std::vector<FieldDef> standard = t.fieldDefs();
+        t.clearFieldDefs();
+        for (int i = 0; i < Fld::StandardCount - (changedField == Fld::StandardCount ? 1 : 0); ++i) {
+            const FieldDef& f = standard[size_t(i)];
+            t.addFieldDef(i == changedField ? QStringLiteral("Other") : f.name, f.kind, f.size);
+        }
+    }
+    for (const QString& name : userFields)
+        t.addFieldDef(name, FieldKind::Text, UserFieldSize);
+    t.createTable();
+    if (accepted)
+        CheckRecordFields(t);
+    else
+        QVERIFY_THROWS_EXCEPTION(TableError, CheckRecordFields(t));
 }
 
 QTEST_GUILESS_MAIN(TestRecordModel)
