@@ -88,8 +88,7 @@ void Form1::FormCreate() {
     IsClosing = false;
     SoundsOn = false;
     ConfigDir = configDirFromEnvironment();
-    if (!QDir().mkpath(ConfigDir))
-        throw IoError(QStringLiteral("The configuration folder \"%1\" cannot be created.").arg(ConfigDir));
+    if (!QDir().mkpath(ConfigDir)) throw IoError(rs(rs_x_konfigordner).arg(ConfigDir));
     Settings = std::make_unique<IniFile>(ConfigDir + QStringLiteral("quorix.ini"));
     DataFileName = Settings->readString(QStringLiteral("Default"), QStringLiteral("Filename"),
                                         ConfigDir + QStringLiteral("quorix.qfl"));

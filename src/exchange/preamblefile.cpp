@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "exchangeerror.h"
+#include "resourcestrings.h"
 #include "textfilestore.h"
 
 #include <QFile>
@@ -38,8 +39,7 @@ void PreambleFile::replace(const QStringList& lines) {
             // Copied rather than moved, so that a failure in between never leaves the folder without a preamble.
             QFile current(fileName_);
             if (!current.open(QIODevice::ReadOnly))
-                throw ExchangeError(
-                    QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName_, current.errorString()));
+                throw ExchangeError(rs(rs_x_datei_lesen_kurz).arg(fileName_, current.errorString()));
             AtomicFile::write(backupName_, current.readAll());
         }
         next.commit();

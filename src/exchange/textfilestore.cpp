@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "exchangeerror.h"
+#include "resourcestrings.h"
 
 #include <QFile>
 
@@ -9,10 +10,10 @@ QStringList TextFileStore::readLines(const QString& fileName) {
     QFile file(fileName);
     if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw ExchangeError(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
+        throw ExchangeError(rs(rs_x_datei_oeffnen_kurz).arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ExchangeError(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+        throw ExchangeError(rs(rs_x_datei_lesen_kurz).arg(fileName, file.errorString()));
     return splitLines(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include "ioerror.h"
+#include "platformtext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -219,9 +220,9 @@ void AtomicFile::raise() {
         failure_ = committed_ ? QStringLiteral("it was already written") : QStringLiteral("it was not opened");
     const QString reason = failure_;
     discard();
-    throw IoError(
-        QStringLiteral("The file \"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(target_), reason),
-        target_, reason);
+    throw IoError(PlatformText::text("rs_x_datei_schreiben", "The file \"%1\" cannot be written: %2.")
+                      .arg(QDir::toNativeSeparators(target_), reason),
+                  target_, reason);
 }
 
 void AtomicFile::write(const QString& fileName, QByteArrayView bytes) {

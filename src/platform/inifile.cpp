@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "platformtext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,8 +45,9 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
     if (!info.exists()) return;
     QFile file(fileName);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("The settings file \"%1\" cannot be read: %2.")
-                          .arg(fileName, info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
+        throw IoError(PlatformText::text("rs_x_einstellungen_lesen", "The settings file \"%1\" cannot be read: %2.")
+                          .arg(fileName, info.isDir() ? PlatformText::text("rs_x_ist_ordner", "it is a folder")
+                                                      : file.errorString()));
     parse(file.readAll());
 }
 

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "platformtext.h"
 #include "recordtable.h"
 #include "utf8text.h"
 
@@ -30,7 +31,8 @@ public:
     bool atEnd() { return remaining() == 0; }
 
     const char* take(qint64 n, const char* what) {
-        if (n < 0 || n > remaining()) fail(QStringLiteral("the file ends inside %1").arg(QLatin1String(what)));
+        if (n < 0 || n > remaining())
+            fail(PlatformText::text("rs_x_satzdatei_endet", "the file ends inside %1").arg(QLatin1String(what)));
         if (end_ - pos_ < n) fill(n);
         const char* p = buf_.constData() + pos_;
         pos_ += n;
@@ -53,11 +55,13 @@ public:
     }
     QByteArray text(const char* what) {
         const qint32 n = i32(what);
-        if (n < 0) fail(QStringLiteral("a negative text length in %1").arg(QLatin1String(what)));
+        if (n < 0)
+            fail(PlatformText::text("rs_x_satzdatei_laenge", "a negative text length in %1").arg(QLatin1String(what)));
         return QByteArray(take(n, what), n);
     }
     [[noreturn]] void fail(const QString& why) const {
-        throw TableError(QStringLiteral("The record file \"%1\" cannot be read: %2.").arg(path_, why));
+        throw TableError(
+            PlatformText::text("rs_x_satzdatei_lesen", "The record file \"%1\" cannot be read: %2.").arg(path_, why));
     }
 
 private:
@@ -73,7 +77,7 @@ private:
             std::memmove(buf_.data(), buf_.constData() + pos_, size_t(keep));
         }
         if (toRead > 0 && file_.read(buf_.data() + keep, toRead) != toRead)
-            fail(QStringLiteral("a read error (%1)").arg(file_.errorString()));
+            fail(PlatformText::text("rs_x_satzdatei_lesefehler", "a read error (%1)").arg(file_.errorString()));
         remaining_ -= toRead;
         pos_ = 0;
         end_ = keep + toRead;
@@ -105,7 +109,8 @@ public:
     void text(const QByteArray& t) { text(t.constData(), qint32(t.size())); }
     void flush() {
         if (!buf_.isEmpty() && file_.write(buf_) != buf_.size())
-            throw IoError(QStringLiteral("The record file cannot be written: %1.").arg(file_.errorString()));
+            throw IoError(PlatformText::text("rs_x_satzdatei_schreiben", "The record file cannot be written: %1.")
+                              .arg(file_.errorString()));
         buf_.resize(0); // keeps the room for the next chunk
     }
 
@@ -124,20 +129,23 @@ bool knownKind(quint16 code) {
 void RecordFile::load(RecordTable& table, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TableError(QStringLiteral("The record file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
+        throw TableError(PlatformText::text("rs_x_satzdatei_oeffnen", "The record file \"%1\" cannot be opened: %2.")
+                             .arg(path, file.errorString()));
     load(table, file, path);
 }
 
 void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) {
     using Rec = RecordTable::Rec;
     Reader in(file, path);
-    if (in.remaining() < SignatureLength) in.fail(QStringLiteral("it is no record file (too short)"));
+    if (in.remaining() < SignatureLength)
+        in.fail(PlatformText::text("rs_x_satzdatei_kurz", "it is no record file (too short)"));
     const QByteArray sig(in.take(SignatureLength, "the signature"), SignatureLength);
     if (sig == QByteArray(OldSignature))
-        in.fail(QStringLiteral("it has an older layout that this program does not read"));
-    if (sig != QByteArray(Signature)) in.fail(QStringLiteral("it is no record file"));
+        in.fail(PlatformText::text("rs_x_satzdatei_alt", "it has an older layout that this program does not read"));
+    if (sig != QByteArray(Signature)) in.fail(PlatformText::text("rs_x_satzdatei_keine", "it is no record file"));
     const quint8 version = in.u8("the header");
-    if (version != FormatVersion) in.fail(QStringLiteral("its format version %1 is not supported").arg(version));
+    if (version != FormatVersion)
+        in.fail(PlatformText::text("rs_x_satzdatei_version", "its format version %1 is not supported").arg(version));
 
     const int n = in.u16("the header");
     std::vector<FieldDef> fields;
@@ -149,7 +157,10 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         f.size = in.u16("a field descriptor");
         const quint16 kind = in.u16("a field descriptor");
         f.readOnly = in.u8("a field descriptor") != 0;
-        if (!knownKind(kind)) in.fail(QStringLiteral("field \"%1\" has the unsupported kind %2").arg(f.name).arg(kind));
+        if (!knownKind(kind))
+            in.fail(PlatformText::text("rs_x_satzdatei_feldart", "field \"%1\" has the unsupported kind %2")
+                        .arg(f.name)
+                        .arg(kind));
         f.kind = FieldKind(kind);
         if (f.kind != FieldKind::Text) f.size = 0;
         fields.push_back(f);
@@ -181,7 +192,8 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
                 switch (f.kind) {
                 case FieldKind::Text: {
                     const qint32 len = in.i32("a row");
-                    if (len < 0) in.fail(QStringLiteral("a negative text length in a row"));
+                    if (len < 0)
+                        in.fail(PlatformText::text("rs_x_satzdatei_zeile_laenge", "a negative text length in a row"));
                     const char* p = in.take(len, "a row");
                     b.add(p, f.size > 0 ? Utf8Text::cutLength(p, len, f.size) : len);
                     break;
@@ -200,7 +212,8 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
                     double v;
                     std::memcpy(&v, in.take(8, "a row"), 8);
                     if (!RecordTable::isValidDays(v))
-                        in.fail(QStringLiteral("the field \"%1\" holds no valid date (day count %2)")
+                        in.fail(PlatformText::text("rs_x_satzdatei_datum",
+                                                   "the field \"%1\" holds no valid date (day count %2)")
                                     .arg(f.name)
                                     .arg(v, 0, 'g', 17));
                     v = RecordTable::roundToMilliseconds(v);
@@ -214,13 +227,15 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         auto readHead = [&](quint8& state, qint32& logPos) {
             const quint8 marker = in.u8("a row");
             if (marker != RowMarker)
-                in.fail(QStringLiteral("a damaged row (byte %1 where a row should begin)").arg(marker));
+                in.fail(PlatformText::text("rs_x_satzdatei_zeile", "a damaged row (byte %1 where a row should begin)")
+                            .arg(marker));
             state = in.u8("a row") & 0x0F;
             logPos = 0;
             if (state != 0) {
                 logPos = in.i32("a row");
                 if (logPos < 0 || logPos > maxLogPos)
-                    in.fail(QStringLiteral("an invalid change-log position %1").arg(logPos));
+                    in.fail(PlatformText::text("rs_x_satzdatei_protokoll", "an invalid change-log position %1")
+                                .arg(logPos));
                 maxPos = std::max(maxPos, logPos);
             }
         };
@@ -239,11 +254,14 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
             RowData row = readRow();
             if (state & 1) {
                 if (in.atEnd() || in.peek() != RowMarker)
-                    in.fail(QStringLiteral("a changed record without its current values"));
+                    in.fail(
+                        PlatformText::text("rs_x_satzdatei_ohne_werte", "a changed record without its current values"));
                 quint8 state2;
                 qint32 logPos2;
                 readHead(state2, logPos2);
-                if (!(state2 & 8)) in.fail(QStringLiteral("a changed record without its current values"));
+                if (!(state2 & 8))
+                    in.fail(
+                        PlatformText::text("rs_x_satzdatei_ohne_werte", "a changed record without its current values"));
                 auto r = std::make_unique<Rec>();
                 r->data = readRow();
                 r->log = RecordTable::LogKind::Changed;

@@ -1,6 +1,7 @@
 #include "recordtable.h"
 
 #include "asciitext.h"
+#include "platformtext.h"
 #include "recordfile.h"
 #include "utf8text.h"
 
@@ -493,7 +494,9 @@ qint64 RecordTable::asInteger(int field) const {
     case FieldKind::Text: {
         bool ok = false;
         const qint64 v = asString(field).trimmed().toLongLong(&ok);
-        if (!ok) throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(asString(field)));
+        if (!ok)
+            throw TableError(
+                PlatformText::text("rs_x_keine_ganzzahl", "\"%1\" is not a valid integer value").arg(asString(field)));
         return v;
     }
     }
@@ -554,7 +557,9 @@ void RecordTable::setAsString(int field, const QString& text) {
         }
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
-        if (!ok) throw TableError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+        if (!ok)
+            throw TableError(
+                PlatformText::text("rs_x_keine_ganzzahl", "\"%1\" is not a valid integer value").arg(text));
         setAsInteger(field, v);
         return;
     }
@@ -582,7 +587,7 @@ void RecordTable::setAsString(int field, const QString& text) {
                 return;
             }
         }
-        throw TableError(QStringLiteral("\"%1\" is not a valid date and time").arg(text));
+        throw TableError(PlatformText::text("rs_x_kein_datum", "\"%1\" is not a valid date and time").arg(text));
     }
     }
 }
@@ -596,11 +601,15 @@ void RecordTable::setAsInteger(int field, qint64 v) {
         return;
     case FieldKind::SmallInt:
         if (v < -32768 || v > 32767)
-            throw TableError(QStringLiteral("%1 is not a valid value for field \"%2\"").arg(v).arg(f.name));
+            throw TableError(PlatformText::text("rs_x_ungueltiger_wert", "%1 is not a valid value for field \"%2\"")
+                                 .arg(v)
+                                 .arg(f.name));
         break;
     case FieldKind::Integer:
         if (v < INT32_MIN || v > INT32_MAX)
-            throw TableError(QStringLiteral("%1 is not a valid value for field \"%2\"").arg(v).arg(f.name));
+            throw TableError(PlatformText::text("rs_x_ungueltiger_wert", "%1 is not a valid value for field \"%2\"")
+                                 .arg(v)
+                                 .arg(f.name));
         break;
     case FieldKind::DateTime:
         setAsDateTime(field, double(v));
@@ -618,7 +627,8 @@ void RecordTable::setAsDateTime(int field, double days) {
         return;
     }
     if (f.kind != FieldKind::DateTime) throw TableError(QStringLiteral("Field \"%1\" holds no date").arg(f.name));
-    if (!isValidDays(days)) throw TableError(QStringLiteral("Invalid date for field \"%1\"").arg(f.name));
+    if (!isValidDays(days))
+        throw TableError(PlatformText::text("rs_x_ungueltiges_datum", "Invalid date for field \"%1\"").arg(f.name));
     const double v = roundToMilliseconds(days);
     storeValue(field, reinterpret_cast<const char*>(&v), 8);
 }

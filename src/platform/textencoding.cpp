@@ -1,6 +1,7 @@
 #include "textencoding.h"
 
 #include "codepage.h"
+#include "platformtext.h"
 
 #include <QFile>
 #include <QString>
@@ -18,10 +19,12 @@ const char Utf8Bom[] = "\xEF\xBB\xBF";
 QByteArray readFile(const QString& fileName, qint64 maxBytes = -1) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw TextFileError(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
+        throw TextFileError(PlatformText::text("rs_x_datei_oeffnen_kurz", "Cannot open the file \"%1\": %2")
+                                .arg(fileName, file.errorString()));
     QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
     if (file.error() != QFileDevice::NoError)
-        throw TextFileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+        throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
+                                .arg(fileName, file.errorString()));
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "asciitext.h"
 #include "atomicfile.h"
+#include "resourcestrings.h"
 
 #include <QFile>
 
@@ -71,7 +72,7 @@ int LastCharPos(const QString& text, QChar c) {
 void ExtractResourceToFile(const QString& resourceName, const QString& fileName) {
     QFile resource(QStringLiteral(":/resources/") + resourceName);
     if (!resource.exists() || !resource.open(QIODevice::ReadOnly))
-        throw ResourceError(QStringLiteral("The program's resource \"%1\" is missing.").arg(resourceName));
+        throw ResourceError(rs(rs_x_ressource_fehlt).arg(resourceName));
     const QByteArray bytes = resource.readAll();
     if (bytes.isEmpty()) return;
     AtomicFile::write(fileName, bytes);

@@ -2,6 +2,7 @@
 
 #include "language.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 #include "utf8text.h"
 
 namespace {
@@ -109,9 +110,7 @@ IndexDef KeyIndexDef() {
 
 void CheckRecordFields(const RecordTable& table) {
     const int n = table.fieldCount();
-    auto refuse = [](const QString& why) {
-        throw TableError(QStringLiteral("It does not hold the fields of this program's records: %1.").arg(why));
-    };
+    auto refuse = [](const QString& why) { throw TableError(rs(rs_x_satzdatei_felder).arg(why)); };
     if (n < Fld::StandardCount)
         refuse(QStringLiteral("it has %1 fields instead of at least %2").arg(n).arg(+Fld::StandardCount));
     for (int i = 0; i < Fld::StandardCount; ++i) {
