@@ -452,7 +452,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             more << add({{Fld::Kuerzel, QStringLiteral("new%1").arg(i)}, {Fld::Titel, QString(1500, u'x')}});
         const QString failure = failureUnderFileSizeLimit(rlim_t(limit), [&] { exportTo(dbfName, more, true); });
-        QVERIFY2(failure.contains(QStringLiteral("cannot be written")), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(failure));
         QCOMPARE(readFile(dbfName), dbf);
         QCOMPARE(readFile(dbtName), dbt);
         QCOMPARE(AtomicFile::leftovers(dbfName), QStringList());
@@ -464,7 +464,7 @@ private slots:
         const QString failure = failureUnderFileSizeLimit(3000, [&] {
             exportTo(path("biblio.dbf"), {add({{Fld::Kuerzel, "k"}, {Fld::Titel, "T"}})});
         });
-        QVERIFY2(failure.contains(QStringLiteral("cannot be written")), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(failure));
         QVERIFY(!QFile::exists(path("biblio_new.dbf")));
         QVERIFY(!QFile::exists(path("biblio_new.dbt")));
     }

@@ -192,7 +192,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             add({{Fld::Kuerzel, QStringLiteral("k%1").arg(i)}, {Fld::Titel, QString(400, u't')}});
         const QString failure = failureUnderFileSizeLimit(8192, [&] { WordSourceList(table_).write(file); });
-        QVERIFY2(failure.contains(QStringLiteral("cannot be written")), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(failure));
         QCOMPARE(readFile(file), QByteArray("old"));
         QCOMPARE(AtomicFile::leftovers(file), QStringList());
     }
