@@ -87,6 +87,8 @@ void Form1::ExportNachBibTeXClick() {
     if (file.isEmpty()) return;
     file = BibTeXWriter::withBibExtension(file);
     lastFileName_ = file;
+    // A record still being edited is posted with the table attached, so it gets its key and time stamp.
+    if (!postOpenEdit()) return;
     bool written = false;
     BibTeXWriter::Result result;
     {

@@ -47,6 +47,8 @@ void Form1::SpreadsheetExClick() {
     klang(QStringLiteral("open.wav"));
     const QString file = saveFileWithSuffix(rs(rs_exportimcsvformat), rs(rs_csv), "csv");
     if (file.isEmpty()) return;
+    // A record still being edited is posted with the table attached, so it gets its key and time stamp.
+    if (!postOpenEdit()) return;
     bool written = false;
     {
         Detached detached(this);

@@ -1,3 +1,4 @@
+#include "dbedit.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -25,6 +26,7 @@ private slots:
     void failedExportIsNoSuccess();
     void importNamesCutValues();
     void exportNamesAdjustedEntries();
+    void exportPostsTheTypedRecordByItsRules();
 
 private:
     QString path(const char* name) const { return base_->filePath(QString::fromLatin1(name)); }
@@ -137,6 +139,25 @@ void TestBibTeXWindow::exportNamesAdjustedEntries() {
     QCOMPARE(dialogs_->messages,
              QStringList{rs(rs_x_bibtex_angepasst).arg(1) + QStringLiteral("\na b \u2192 ab: TITLE")});
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)}); // the file is still offered
+}
+
+void TestBibTeXWindow::exportPostsTheTypedRecordByItsRules() {
+    // A record typed but not yet stored is exported as a stored one: with the key and the time stamp its rules give.
+    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("first"));
+    w_->Main.post();
+    w_->NeuerDatenSatzClick();
+    QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    dialogs_->fileNames = {path("typed.bib")};
+    dialogs_->answers = {false};
+    clickRibbon(1, "ExportNachBibTeX");
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("2024"));
+    const QString key = w_->Main.asString(Fld::Kuerzel);
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!w_->Main.isNull(Fld::Datum));
+    QVERIFY2(readFile(path("typed.bib")).contains("{" + key.toUtf8() + ",\n        YEAR = {2024}"),
+             readFile(path("typed.bib")).constData());
 }
 
 QTEST_MAIN(TestBibTeXWindow)

@@ -65,6 +65,7 @@ private slots:
     void exportWritesAndOffersTheFile();
     void cancelledExportDoesNothing();
     void failedExportIsNoSuccess();
+    void exportPostsTheTypedRecordByItsRules();
     void importReplacesRecordsAtTheEnd();
     void declinedImportDoesNothing();
     void wrongStructureKeepsRecords();
@@ -165,6 +166,23 @@ void TestCsvWindow::failedExportIsNoSuccess() {
     QVERIFY(dialogs_->messages.first().contains(QLatin1String("out.csv")));
     QVERIFY(dialogs_->questions.isEmpty()); // nothing to view after a failure
     QVERIFY(w_->Main.beforePost());
+}
+
+void TestCsvWindow::exportPostsTheTypedRecordByItsRules() {
+    // A record typed but not yet stored is exported as a stored one: with the key and the time stamp its rules give.
+    fill();
+    w_->NeuerDatenSatzClick();
+    QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
+    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    dialogs_->fileNames = {path("typed")};
+    dialogs_->answers = {false};
+    clickRibbon(1, "SpreadsheetEx");
+    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    const QString key = w_->Main.asString(Fld::Kuerzel);
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!w_->Main.isNull(Fld::Datum));
+    const QByteArray written = readFile(path("typed.csv"));
+    QVERIFY2(written.contains("\n" + key.toUtf8() + ";;;2024;"), written.constData());
 }
 
 // The records are replaced once the whole file is read; the window comes back as it was, columns included.
