@@ -7,6 +7,7 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "stringlistfile.h"
+#include "tablewalk.h"
 
 #include <QSet>
 
@@ -57,15 +58,6 @@ QString closedPreambleBody(const QString& body) {
 
 BibTeXWriter::BibTeXWriter(RecordTable& table, const QString& configDir) : table_(table), configDir_(configDir) {}
 
-QList<RecordTable::Bookmark> BibTeXWriter::shownRecords(const RecordTable& table) {
-    QList<RecordTable::Bookmark> list;
-    const int rows = table.visibleCount();
-    list.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        list.append(table.visibleBookmark(row));
-    return list;
-}
-
 QString BibTeXWriter::withBibExtension(const QString& fileName) {
     return WithDefaultExtension(fileName, QStringLiteral(".bib"));
 }
@@ -85,7 +77,7 @@ QString BibTeXWriter::adjustedMessage(const Result& result) {
 
 QByteArray BibTeXWriter::render() {
     table_.checkBrowseMode();
-    return render(shownRecords(table_));
+    return render(ShownRecords(table_));
 }
 
 QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
@@ -96,7 +88,7 @@ QByteArray BibTeXWriter::render(const QList<RecordTable::Bookmark>& records) {
 
 BibTeXWriter::Result BibTeXWriter::write(const QString& fileName) {
     table_.checkBrowseMode();
-    return write(fileName, shownRecords(table_));
+    return write(fileName, ShownRecords(table_));
 }
 
 BibTeXWriter::Result BibTeXWriter::write(const QString& fileName, const QList<RecordTable::Bookmark>& records) {

@@ -59,8 +59,6 @@ public:
     // What the last render or write did.
     const Result& result() const { return result_; }
 
-    // The bookmarks of every record the filter shows, in the table's current order.
-    static QList<RecordTable::Bookmark> shownRecords(const RecordTable& table);
     // The file name with ".bib" appended when it has no extension.
     static QString withBibExtension(const QString& fileName);
 
