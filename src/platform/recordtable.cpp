@@ -290,7 +290,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     for (size_t i = 0; i < nk; ++i)
         plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
-    std::vector<QString> folded;
+    std::vector<QByteArray> folded;   // in UTF-8, which compareAsUtf16 orders as the texts
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
     std::vector<Part> parts(count * nk);
     size_t n = 0;
@@ -313,7 +313,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                     keys.push_back(collator(k.caseInsensitive).sortKey(QString::fromUtf8(p.utf8)));
                 } else if (k.caseInsensitive) {
                     p.key = int(folded.size());
-                    folded.push_back(QString::fromUtf8(p.utf8).toCaseFolded());
+                    folded.push_back(QString::fromUtf8(p.utf8).toCaseFolded().toUtf8());
                 }
             } else {
                 p.kind = 1;
@@ -322,8 +322,6 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
     }
     std::vector<Rec*> recs(first, last);
-    std::vector<quint32> index(count);
-    std::iota(index.begin(), index.end(), 0u);
     const auto less = [&](quint32 a, quint32 b) {
         for (size_t i = 0; i < nk; ++i) {
             const Part& x = parts[a * nk + i];
@@ -337,7 +335,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                 if (x.key < 0) {
                     r = compareAsUtf16(x.utf8, y.utf8);
                 } else if (plain[i]) {
-                    r = folded[size_t(x.key)].compare(folded[size_t(y.key)]);
+                    r = compareAsUtf16(folded[size_t(x.key)], folded[size_t(y.key)]);
                 } else {
                     r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
                     if (r == 0 && !sortKeys_[i].caseInsensitive) r = compareAsUtf16(x.utf8, y.utf8);
@@ -348,9 +346,81 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
         return recs[a]->seq < recs[b]->seq;
     };
-    std::sort(index.begin(), index.end(), less);
-    for (const quint32 i : index)
-        *first++ = recs[i];
+    // The first key is sorted like a radix sort by eight bytes at a time, which the records' heads hold beside their
+    // numbers, so that most comparisons decide without reaching into the records: first by the leading eight bytes,
+    // then each run of equal heads by the next eight, until the texts end or differ. A text's bytes are mapped so
+    // that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many of the eight
+    // it has tells a shorter text from one with zero bytes. What is still equal then (equal texts, numbers, nulls,
+    // the collator's keys) is sorted by the whole comparison.
+    struct Head {
+        quint64 prefix;
+        quint32 rank; // the kind of value, then how many of the eight bytes the text has (the low four bits)
+        quint32 index;
+    };
+    const bool byBytes = plain[0];
+    const auto headOf = [&](quint32 index, size_t offset) {
+        const Part& p = parts[size_t(index) * nk];
+        quint64 prefix = 0;
+        quint32 rank = quint32(p.kind) << 4;
+        if (p.kind == 2 && byBytes) {
+            const QByteArrayView text = p.key < 0 ? p.utf8 : QByteArrayView(folded[size_t(p.key)]);
+            const auto* b = reinterpret_cast<const uchar*>(text.data());
+            const size_t len = size_t(text.size()) > offset ? std::min<size_t>(size_t(text.size()) - offset, 8) : 0;
+            for (size_t j = 0; j < len; ++j) {
+                uchar c = b[offset + j];
+                // Lead bytes of characters from U+E000 on come after those of characters above U+FFFF.
+                if (c == 0xEE || c == 0xEF)
+                    c = uchar(c + 5);
+                else if (c >= 0xF0 && c <= 0xF4)
+                    c = uchar(c - 2);
+                prefix |= quint64(c) << (8 * (7 - j));
+            }
+            rank |= quint32(len);
+        }
+        if (sortKeys_[0].descending) {
+            prefix = ~prefix;
+            rank = ~rank;
+        }
+        return Head{prefix, rank, index};
+    };
+    const auto byHead = [](const Head& a, const Head& b) {
+        if (a.rank >> 4 != b.rank >> 4) return a.rank >> 4 < b.rank >> 4;
+        return a.prefix != b.prefix ? a.prefix < b.prefix : (a.rank & 15) < (b.rank & 15);
+    };
+    const auto more = [&](const Head& h) { // the text goes on past these eight bytes
+        const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
+        return byBytes && rank == ((2u << 4) | 8u);
+    };
+    std::vector<Head> heads(count);
+    for (size_t r = 0; r < count; ++r)
+        heads[r] = headOf(quint32(r), 0);
+    struct Run {
+        size_t from, to, offset;
+    };
+    std::vector<Run> runs{{0, count, 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        std::sort(heads.begin() + std::ptrdiff_t(run.from), heads.begin() + std::ptrdiff_t(run.to), byHead);
+        for (size_t a = run.from; a < run.to;) {
+            size_t b = a + 1;
+            while (b < run.to && !byHead(heads[a], heads[b]))
+                ++b;
+            if (b - a > 1) {
+                if (more(heads[a])) {
+                    for (size_t i = a; i < b; ++i)
+                        heads[i] = headOf(heads[i].index, run.offset + 8);
+                    runs.push_back({a, b, run.offset + 8});
+                } else {
+                    std::sort(heads.begin() + std::ptrdiff_t(a), heads.begin() + std::ptrdiff_t(b),
+                              [&](const Head& x, const Head& y) { return less(x.index, y.index); });
+                }
+            }
+            a = b;
+        }
+    }
+    for (const Head& h : heads)
+        *first++ = recs[h.index];
 }
 
 void RecordTable::applyOrder() {

@@ -345,8 +345,12 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
     makeTable(t);
     t.addIndex(QStringLiteral("Titel_Status"), QStringLiteral("Titel;Status"), options, QStringLiteral("Titel"));
     t.setIndexName(QStringLiteral("Titel_Status"));
-    const QStringList titles{"b",  "\u00C4rger", "a",  "B", "\u00E4rger", "Arger",  "", "\u00DF",
-                             "ss", "a-b",        "ab", "A", "\U0001F600", "\uFFFD", "b"};
+    const QStringList titles{"b", "\u00C4rger", "a", "B", "\u00E4rger", "Arger", "", "\u00DF", "ss", "a-b", "ab", "A",
+                             "\U0001F600", "\uFFFD", "b",
+                             // Texts alike in their first eight bytes and more.
+                             "Abenteuer", "Abenteuer im Wald", "Abenteuer im Walde", "abenteuer im wald",
+                             "Abenteue\u00E4", "Abenteue\U0001F600", "Abenteue\uE000", "Abenteue",
+                             QStringLiteral("Abenteue") + QChar(0), QStringLiteral("Abenteuer im Wald") + QChar(0)};
     int status = 0;
     for (const QString& title : titles) {
         addRecord(t, QStringLiteral("k"), title, status++ % 3);
