@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "largeheap.h"
 #include "platformtext.h"
 #include "recordtable.h"
 #include "utf8text.h"
@@ -174,6 +175,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
     std::vector<std::unique_ptr<Rec>> live;
     std::vector<RecordTable::Deleted> deleted;
     std::vector<size_t> pendingDeleted; // deleted rows still waiting for the row that follows them
+    LargeHeap heap;                     // the rows, their records and the table's index of them
     qint32 maxPos = -1;
     quint64 seq = 1;
     {
@@ -248,6 +250,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         };
 
         while (!in.atEnd()) {
+            if ((seq & 1023) == 0) heap.grown();
             quint8 state;
             qint32 logPos;
             readHead(state, logPos);
@@ -296,6 +299,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
     table.indexFieldNames_.clear();
     table.indexName_.clear();
     table.sortKeys_.clear();
+    heap.grown();
     table.takeRecords(std::move(live), std::move(deleted));
     table.nextSeq_ = seq;
     table.nextLogPos_ = maxPos + 1;

@@ -1,0 +1,39 @@
+#include "largeheap.h"
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+constexpr size_t HugePage = size_t(2) << 20;
+constexpr int GrowthStep = 64 << 20;     // the heap grows by this much at a time
+constexpr int DefaultTopPad = 128 << 10; // glibc's own
+} // namespace
+
+LargeHeap::LargeHeap() {
+    mallopt(M_TOP_PAD, GrowthStep);
+    advisedTo_ = static_cast<char*>(sbrk(0));
+}
+
+LargeHeap::~LargeHeap() {
+    mallopt(M_TOP_PAD, DefaultTopPad);
+}
+
+void LargeHeap::grown() {
+    char* const top = static_cast<char*>(sbrk(0));
+    if (top == reinterpret_cast<char*>(-1) || top <= advisedTo_) return;
+    // From the first whole huge page on: the part below is in use already.
+    const auto from = (reinterpret_cast<size_t>(advisedTo_) + HugePage - 1) & ~(HugePage - 1);
+    const auto to = reinterpret_cast<size_t>(top);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only advice: failure is harmless
+    advisedTo_ = top;
+}
+
+#else
+
+LargeHeap::LargeHeap() = default;
+LargeHeap::~LargeHeap() = default;
+void LargeHeap::grown() {}
+
+#endif

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+// While alive, lets the heap grow in large steps that the kernel may back with huge pages. Building many small
+// objects (the rows of a large record file) otherwise costs one page fault per 4 KiB touched, which is most of the
+// time of such a load. Call grown() now and then while allocating: it advises what the heap has grown by since.
+// Without glibc on Linux it does nothing.
+class LargeHeap {
+public:
+    LargeHeap();
+    ~LargeHeap();
+    LargeHeap(const LargeHeap&) = delete;
+    LargeHeap& operator=(const LargeHeap&) = delete;
+    void grown();
+
+private:
+    char* advisedTo_ = nullptr;
+};
