@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -175,7 +176,9 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
     std::vector<std::unique_ptr<Rec>> live;
     std::vector<RecordTable::Deleted> deleted;
     std::vector<size_t> pendingDeleted; // deleted rows still waiting for the row that follows them
-    LargeHeap heap;                     // the rows, their records and the table's index of them
+    // The rows, their records and the table's index of them, of a file large enough to gain by huge pages.
+    std::optional<LargeHeap> heap;
+    if (file.size() > (16 << 20)) heap.emplace();
     qint32 maxPos = -1;
     quint64 seq = 1;
     {
@@ -250,7 +253,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         };
 
         while (!in.atEnd()) {
-            if ((seq & 1023) == 0) heap.grown();
+            if (heap && (seq & 1023) == 0) heap->grown();
             quint8 state;
             qint32 logPos;
             readHead(state, logPos);
@@ -299,7 +302,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
     table.indexFieldNames_.clear();
     table.indexName_.clear();
     table.sortKeys_.clear();
-    heap.grown();
+    if (heap) heap->grown();
     table.takeRecords(std::move(live), std::move(deleted));
     table.nextSeq_ = seq;
     table.nextLogPos_ = maxPos + 1;
