@@ -31,13 +31,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", base.path().toUtf8());
     const QString cfg = Form1::configDirFromEnvironment();
     QDir().mkpath(cfg);
-    {
-        RecordTable t;
-        CreateNewRecordTable(t);
-        t.setIndexName(QString());
-        benchdata::fill(t, count);
-        t.saveToFile(cfg + QStringLiteral("quorix.qfl"));
-    }
+    benchdata::writeRecordFile(cfg + QStringLiteral("quorix.qfl"), count, false);
     QElapsedTimer timer;
     timer.start();
     Form1 w;

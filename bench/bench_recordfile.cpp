@@ -52,13 +52,7 @@ int main(int argc, char** argv) {
     for (const int count : counts) {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("bench.qfl"));
-        {
-            RecordTable t;
-            CreateNewRecordTable(t);
-            t.setIndexName(QString());
-            benchdata::fill(t, count);
-            t.saveToFile(file);
-        }
+        benchdata::writeRecordFile(file, count, false);
         const qint64 bytes = QFileInfo(file).size();
         std::printf("%d records, file %.1f MiB\n", count, bytes / 1048576.0);
         const bench::Measure load = bench::inFreshProcess({QStringLiteral("--load"), file});

@@ -156,13 +156,7 @@ void prepare(const QString& base, const QString& bib, int count) {
     qputenv("XDG_CONFIG_HOME", base.toUtf8());
     const QString cfg = Form1::configDirFromEnvironment();
     QDir().mkpath(cfg);
-    {
-        RecordTable t;
-        CreateNewRecordTable(t);
-        t.setIndexName(QString());
-        benchdata::fill(t, count);
-        t.saveToFile(cfg + QStringLiteral("quorix.qfl"));
-    }
+    benchdata::writeRecordFile(cfg + QStringLiteral("quorix.qfl"), count, false);
     // The .bib file is the bibtex benchmark's, made by that program beside this one.
     QProcess gen;
     gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bibtex"),

@@ -80,10 +80,12 @@ inline void fill(RecordTable& t, int count) {
     }
 }
 
-// Writes a record file of count generated records in a table as the program makes it.
-inline void writeRecordFile(const QString& path, int count) {
+// Writes a record file of count generated records in a table as the program makes it; without keyOrder the table
+// has no order, so the records are written as they were made.
+inline void writeRecordFile(const QString& path, int count, bool keyOrder = true) {
     RecordTable t;
     CreateNewRecordTable(t);
+    if (!keyOrder) t.setIndexName(QString());
     fill(t, count);
     t.saveToFile(path);
 }
