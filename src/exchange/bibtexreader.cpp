@@ -3,6 +3,7 @@
 #include "bibtexvalue.h"
 #include "duplicatekeys.h"
 #include "entrytypes.h"
+#include "largeheap.h"
 #include "latexscan.h"
 #include "latextounicode.h"
 #include "preamblefile.h"
@@ -14,6 +15,10 @@
 #include "textencoding.h"
 #include "textfilestore.h"
 #include "utf8text.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <optional>
 
 namespace {
 
@@ -33,6 +38,11 @@ QString listText(const QString& value) {
 BibTeXReader::BibTeXReader(RecordTable& table, const QString& configDir) : table_(table), configDir_(configDir) {}
 
 BibTeXReader::Result BibTeXReader::readFile(const QString& fileName) {
+    // The records of a large file are many small allocations: the heap grows in large steps meanwhile.
+    std::optional<LargeHeap> heap;
+    if (QFileInfo(fileName).size() > LargeHeap::GainsFromFileSize) heap.emplace();
+    heap_ = heap ? &*heap : nullptr;
+    const auto forget = qScopeGuard([this] { heap_ = nullptr; });
     // A UTF-8 file with its byte-order mark comes through as it is (mark dropped); others are converted.
     return readText(ConvertFileToUTF8(fileName));
 }
@@ -78,6 +88,7 @@ BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
         QString line;
         for (int n = 0; lines.next(line); ++n) {
             if (progress_) progress_(n, total);
+            if (heap_ && n % 4096 == 0) heap_->grown();
             processLine(LatexToUnicode(line));
         }
         endEntry();

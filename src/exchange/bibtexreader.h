@@ -10,6 +10,7 @@
 #include <vector>
 
 class RecordTable;
+class LargeHeap;
 class TextLines;
 
 // Reads a BibTeX file line by line into the record table: each entry becomes a new record (appended and posted),
@@ -82,6 +83,7 @@ private:
 
     RecordTable& table_;
     QString configDir_;
+    LargeHeap* heap_ = nullptr; // while a large file is read
     Progress progress_;
     // A plain FNV hash: field names are short and looked up once per field line, where Qt's seeded hash costs more.
     struct NameHash {

@@ -29,18 +29,18 @@ std::vector<Piece> split(const QString& raw) {
     bool inQuotes = false;
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
-        const QString p = raw.mid(start, end - start).trimmed();
+        const QStringView p = QStringView(raw).mid(start, end - start).trimmed();
         if (p.isEmpty()) return;
         Piece piece;
         if (p.startsWith(u'{') || p.startsWith(u'"')) {
             // The closing delimiter is the last character of a well-formed operand; a missing one takes the rest.
             const bool closed = p.size() >= 2 && p.endsWith(p.startsWith(u'{') ? u'}' : u'"');
-            piece.text = p.mid(1, closed ? p.size() - 2 : p.size() - 1);
+            piece.text = p.mid(1, closed ? p.size() - 2 : p.size() - 1).toString();
         } else {
-            piece.text = p;
+            piece.text = p.toString();
             piece.bare = true;
         }
-        pieces.push_back(piece);
+        pieces.push_back(std::move(piece));
     };
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw.at(i);

@@ -52,6 +52,7 @@ QString LatexToUnicode(const QString& text) {
     result.reserve(text.size());
     LatexScan::Escapes escapes;
     const qsizetype n = text.size();
+    qsizetype copied = 0; // the text before this position is in the result
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
@@ -70,14 +71,17 @@ QString LatexToUnicode(const QString& text) {
         }
         if (hit) {
             // Every pattern ends in a letter or a brace, so what follows it is not escaped.
+            result += QStringView(text).mid(copied, i - copied);
             result += hit->letter;
             i += hit->pattern.size();
+            copied = i;
             escapes.reset();
         } else {
-            result += c;
             escapes.pass(c);
             ++i;
         }
     }
+    if (copied == 0) return text; // nothing replaced
+    result += QStringView(text).mid(copied);
     return result;
 }

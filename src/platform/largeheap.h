@@ -8,6 +8,9 @@
 // Without glibc on Linux it does nothing.
 class LargeHeap {
 public:
+    // Files larger than this hold enough rows to gain by it.
+    static constexpr long long GainsFromFileSize = 16 << 20;
+
     LargeHeap();
     ~LargeHeap();
     LargeHeap(const LargeHeap&) = delete;

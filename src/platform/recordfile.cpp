@@ -178,7 +178,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
     std::vector<size_t> pendingDeleted; // deleted rows still waiting for the row that follows them
     // The rows, their records and the table's index of them, of a file large enough to gain by huge pages.
     std::optional<LargeHeap> heap;
-    if (file.size() > (16 << 20)) heap.emplace();
+    if (file.size() > LargeHeap::GainsFromFileSize) heap.emplace();
     qint32 maxPos = -1;
     quint64 seq = 1;
     {

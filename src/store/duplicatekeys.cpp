@@ -5,11 +5,25 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QSet>
 #include <optional>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 namespace {
+
+// The key case-folded, as UTF-8. Keys are mostly ASCII, where folding is lower-casing A-Z; any other text is folded
+// as the whole text, since a character outside ASCII may fold into ASCII letters.
+void foldKey(QByteArrayView key, std::string& folded) {
+    folded.assign(key.data(), size_t(key.size()));
+    for (char& c : folded) {
+        if (uchar(c) >= 0x80) {
+            folded = QString::fromUtf8(key).toCaseFolded().toStdString();
+            return;
+        }
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+}
 
 // Calls found with the bookmark of each record, among those the filter shows and in the table's order, whose key
 // repeats the key of an earlier record; stops when found returns false.
@@ -21,14 +35,19 @@ template <typename Found> void forEachRepeatedKey(const RecordTable& table, Foun
     // collator compares plain code points, and its sort keys keep the case: there, case-folded texts do the same.
     const bool plain = collator.locale().language() == QLocale::C;
     std::set<QCollatorSortKey> seen;
-    QSet<QString> seenFolded;
+    std::unordered_set<std::string> seenFolded;
+    QByteArray buffer;
+    std::string folded;
     const int rows = table.visibleCount();
     for (int row = 0; row < rows; ++row) {
-        const RecordTable::Bookmark bm = table.visibleBookmark(row);
-        const QString key = table.textAt(bm, Fld::Kuerzel);
-        const bool added = plain ? !seenFolded.contains(key.toCaseFolded()) : seen.insert(collator.sortKey(key)).second;
-        if (plain && added) seenFolded.insert(key.toCaseFolded());
-        if (!added && !found(bm)) return;
+        bool added = false;
+        if (plain) {
+            foldKey(table.utf8Of(*table.visibleRow(row), Fld::Kuerzel, buffer), folded);
+            added = seenFolded.insert(folded).second;
+        } else {
+            added = seen.insert(collator.sortKey(table.textAt(table.visibleBookmark(row), Fld::Kuerzel))).second;
+        }
+        if (!added && !found(table.visibleBookmark(row))) return;
     }
 }
 

@@ -34,11 +34,12 @@ private slots:
             {"case differs", {"Meier2000", "x", "meier2000"}},
             {"umlaut case differs", {"Müller", "MÜLLER"}},
             {"accent differs", {"muller", "müller"}},
+            {"a sign that folds into a letter", {"kelvin", "\u212Aelvin"}},
             {"two empty keys", {"", "a", ""}},
             {"first repeat reported", {"a", "b", "b", "a"}},
             {"empty table", {}},
         };
-        const int found[] = {-1, 3, 2, -1, 3, 3, -1};
+        const int found[] = {-1, 3, 2, -1, 2, 3, 3, -1};
         for (const QString& locale : {QStringLiteral("C"), QStringLiteral("de_DE")})
             for (int i = 0; i < cases.size(); ++i)
                 QTest::newRow(qPrintable(locale + QStringLiteral(": ") + QLatin1String(cases[i].first)))
