@@ -132,6 +132,7 @@ void BibTeXWriter::writeTo(const QList<RecordTable::Bookmark>& records, const Si
     // A value is written bare, as a reference, when it is the name of a @string written above or a month macro;
     // BibTeX matches such names without regard to case.
     QSet<QString> stringNames;
+    qsizetype longestStringName = 0;
     for (const QString& line : StringListFile(configDir_).lines()) {
         if (line.isEmpty()) continue;
         const QString written = StringListFile::nameOf(line);
@@ -148,6 +149,7 @@ void BibTeXWriter::writeTo(const QList<RecordTable::Bookmark>& records, const Si
         if (balanced != text) adjusted.parts.append(name);
         if (!adjusted.writtenAs.isEmpty() || !adjusted.parts.isEmpty()) result_.adjusted.append(adjusted);
         stringNames.insert(name.toLower());
+        longestStringName = qMax(longestStringName, name.toLower().size());
         addLine(QStringLiteral("@string{") + name + QStringLiteral(" = ") + delimitedText(balanced) + u'}');
         addLine(QStringLiteral(" "));
     }
@@ -167,23 +169,33 @@ void BibTeXWriter::writeTo(const QList<RecordTable::Bookmark>& records, const Si
         const QString key = BibTeXValue::keyText(storedKey);
         Adjusted adjusted{storedKey, key != storedKey ? key : QString(), {}};
         if (!storedType.isEmpty() && type != storedType) adjusted.parts.append(QStringLiteral("@") + type);
-        QString pending = u'@' + type + u'{' + key;
+        // Each field line ends with a comma when another follows.
+        chunk += u'@';
+        chunk += type;
+        chunk += u'{';
+        chunk += key;
         for (int f = 1; f < fields; ++f) {
             if (f == Fld::Typ) continue;
             QString value = table_.textAt(bm, f);
             if (f == Fld::Abstrakt && abstractToText_ && !value.isEmpty()) value = abstractToText_(value);
             if (value.isEmpty()) continue;
-            pending += u',';
-            addLine(pending);
-            if ((!stringNames.isEmpty() && stringNames.contains(value.toLower())) || BibTeXValue::isMonthMacro(value)) {
-                pending = Indent + names.value(f) + QStringLiteral(" = ") + value;
+            chunk += u",\n";
+            chunk += Indent;
+            chunk += names.value(f);
+            // Lower-casing never shortens a text: a value longer than every name cannot be one.
+            const bool stringName = value.size() <= longestStringName && stringNames.contains(value.toLower());
+            if (stringName || BibTeXValue::isMonthMacro(value)) {
+                chunk += QLatin1String(" = ");
+                chunk += value;
             } else {
                 const QString balanced = BibTeXValue::balanceBraces(value);
                 if (balanced != value) adjusted.parts.append(names.value(f));
-                pending = Indent + names.value(f) + QStringLiteral(" = {") + balanced + u'}';
+                chunk += QLatin1String(" = {");
+                chunk += balanced;
+                chunk += u'}';
             }
         }
-        addLine(pending);
+        chunk += u'\n';
         addLine(QStringLiteral("}"));
         addLine(QStringLiteral(" "));
         hand();
