@@ -5,10 +5,13 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,29 +28,61 @@ void foldKey(QByteArrayView key, std::string& folded) {
     }
 }
 
+// The rows, among those the filter shows, whose key case-folded repeats the key of an earlier row, in row order.
+// The keys are hashed and the hashes sorted, which keeps a million keys in one array; only keys of one hash are
+// compared as texts.
+std::vector<int> rowsRepeatingFoldedKeys(const RecordTable& table) {
+    const int rows = table.visibleCount();
+    QByteArray buffer;
+    std::string folded;
+    std::vector<std::pair<size_t, int>> hashes(static_cast<size_t>(rows)); // (hash of the folded key, row)
+    for (int row = 0; row < rows; ++row) {
+        foldKey(table.utf8Of(*table.visibleRow(row), Fld::Kuerzel, buffer), folded);
+        hashes[size_t(row)] = {std::hash<std::string_view>()(folded), row};
+    }
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<int> repeated;
+    std::vector<std::pair<std::string, int>> same; // the folded keys of one hash, with their rows
+    for (size_t i = 0; i < hashes.size();) {
+        size_t end = i + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[i].first)
+            ++end;
+        if (end - i > 1) {
+            same.clear();
+            for (size_t k = i; k < end; ++k) {
+                foldKey(table.utf8Of(*table.visibleRow(hashes[k].second), Fld::Kuerzel, buffer), folded);
+                same.emplace_back(folded, hashes[k].second);
+            }
+            // Sorted by text, then row: every row after the first of its text repeats it.
+            std::sort(same.begin(), same.end());
+            for (size_t k = 1; k < same.size(); ++k)
+                if (same[k].first == same[k - 1].first) repeated.push_back(same[k].second);
+        }
+        i = end;
+    }
+    std::sort(repeated.begin(), repeated.end());
+    return repeated;
+}
+
 // Calls found with the bookmark of each record, among those the filter shows and in the table's order, whose key
 // repeats the key of an earlier record; stops when found returns false.
 template <typename Found> void forEachRepeatedKey(const RecordTable& table, Found found) {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The C locale's collator compares plain code points, and its sort keys keep the case: there, case-folded texts
+    // do the same.
+    if (collator.locale().language() == QLocale::C) {
+        for (const int row : rowsRepeatingFoldedKeys(table))
+            if (!found(table.visibleBookmark(row))) return;
+        return;
+    }
     // Sort keys of a case-insensitive collator compare equal exactly when the collator finds the texts equal, and
-    // they compare much faster than the texts, which matters for tables of many thousand records. The C locale's
-    // collator compares plain code points, and its sort keys keep the case: there, case-folded texts do the same.
-    const bool plain = collator.locale().language() == QLocale::C;
+    // they compare much faster than the texts, which matters for tables of many thousand records.
     std::set<QCollatorSortKey> seen;
-    std::unordered_set<std::string> seenFolded;
-    QByteArray buffer;
-    std::string folded;
     const int rows = table.visibleCount();
     for (int row = 0; row < rows; ++row) {
-        bool added = false;
-        if (plain) {
-            foldKey(table.utf8Of(*table.visibleRow(row), Fld::Kuerzel, buffer), folded);
-            added = seenFolded.insert(folded).second;
-        } else {
-            added = seen.insert(collator.sortKey(table.textAt(table.visibleBookmark(row), Fld::Kuerzel))).second;
-        }
-        if (!added && !found(table.visibleBookmark(row))) return;
+        const RecordTable::Bookmark bm = table.visibleBookmark(row);
+        if (!seen.insert(collator.sortKey(table.textAt(bm, Fld::Kuerzel))).second && !found(bm)) return;
     }
 }
 
