@@ -30,10 +30,17 @@ void LargeHeap::grown() {
     advisedTo_ = top;
 }
 
+void LargeHeap::adviseHugePages(void* block, size_t size) {
+    const auto from = (reinterpret_cast<size_t>(block) + HugePage - 1) & ~(HugePage - 1);
+    const auto to = (reinterpret_cast<size_t>(block) + size) & ~(HugePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only advice
+}
+
 #else
 
 LargeHeap::LargeHeap() = default;
 LargeHeap::~LargeHeap() = default;
 void LargeHeap::grown() {}
+void LargeHeap::adviseHugePages(void*, size_t) {}
 
 #endif

@@ -16,6 +16,8 @@ public:
     LargeHeap(const LargeHeap&) = delete;
     LargeHeap& operator=(const LargeHeap&) = delete;
     void grown();
+    // Advises the whole huge pages inside a block of memory not yet touched (a large read buffer) to be backed so.
+    static void adviseHugePages(void* block, size_t size);
 
 private:
     char* advisedTo_ = nullptr;

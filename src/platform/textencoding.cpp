@@ -1,6 +1,7 @@
 #include "textencoding.h"
 
 #include "codepage.h"
+#include "largeheap.h"
 #include "platformtext.h"
 
 #include <QFile>
@@ -21,7 +22,19 @@ QByteArray readFile(const QString& fileName, qint64 maxBytes = -1) {
     if (!file.open(QIODevice::ReadOnly))
         throw TextFileError(PlatformText::text("rs_x_datei_oeffnen_kurz", "Cannot open the file \"%1\": %2")
                                 .arg(fileName, file.errorString()));
-    QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    QByteArray bytes;
+    if (maxBytes < 0 && file.size() > LargeHeap::GainsFromFileSize) {
+        // A large file is read into memory backed by huge pages where the system offers them: one page fault for
+        // every 2 MiB instead of every 4 KiB. The file may have changed its size since: whatever is there is read.
+        const qint64 expected = file.size();
+        bytes = QByteArray(expected, Qt::Uninitialized);
+        LargeHeap::adviseHugePages(bytes.data(), size_t(expected));
+        const qint64 got = file.read(bytes.data(), expected);
+        bytes.truncate(qMax<qint64>(got, 0));
+        if (got == expected) bytes += file.readAll();
+    } else {
+        bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    }
     if (file.error() != QFileDevice::NoError)
         throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
                                 .arg(fileName, file.errorString()));
