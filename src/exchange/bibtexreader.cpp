@@ -288,7 +288,8 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
         case Mode::FieldName:
             if (c == u'=') {
                 flush(i);
-                const QString name = raw_.trimmed();
+                // Copies, not shares, of the collected text, which keeps its room for the next one.
+                const QString name = QStringView(raw_).trimmed().toString();
                 auto it = fieldByName_.find(name);
                 if (it == fieldByName_.end()) it = fieldByName_.find(name.toUpper());
                 field_ = it == fieldByName_.end() ? -1 : it->second;
@@ -370,7 +371,7 @@ void BibTeXReader::endOfLine() {
 }
 
 void BibTeXReader::finishKey() {
-    const QString key = raw_.trimmed().toLower();
+    const QString key = QStringView(raw_).trimmed().toString().toLower();
     clearRaw();
     if (!key.isEmpty()) {
         key_ = fitted(Fld::Kuerzel, key, rs(rs_kuerzel));
@@ -386,7 +387,7 @@ void BibTeXReader::finishValue() {
 }
 
 void BibTeXReader::finishBlock() {
-    const QString body = raw_.trimmed();
+    const QString body = QStringView(raw_).trimmed().toString();
     clearRaw();
     if (kind_ == Kind::String) {
         readString(body);

@@ -2,6 +2,8 @@
 
 #include "latexscan.h"
 
+#include <algorithm>
+
 namespace {
 
 using LatexScan::isAsciiLetter;
@@ -70,8 +72,10 @@ QString dropGroupingBraces(const QString& text) {
         qsizetype out; // length of the output when it opened
     };
     std::vector<Open> open; // groups whose braces go unless a backslash turns up in them
-    QString out;
-    out.reserve(text.size());
+    // The output is never longer than the text read so far: it is written in place, then cut to its length.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* const out = result.data();
+    qsizetype length = 0;
     qsizetype verbatim = 0; // depth inside a group that is copied as it stands
     bool afterKept = false; // the last character closed a kept group
     LatexScan::Escapes escapes;
@@ -84,13 +88,13 @@ QString dropGroupingBraces(const QString& text) {
         const bool escaped = escapes.escaped();
         if (c == u'\\' && !open.empty()) {
             const Open outer = open.front();
-            out.truncate(outer.out);
-            out.append(QStringView(text).mid(outer.in, i - outer.in));
+            std::copy(text.constData() + outer.in, text.constData() + i, out + outer.out);
+            length = outer.out + (i - outer.in);
             verbatim += qsizetype(open.size());
             open.clear();
         }
         if (verbatim > 0) {
-            out.append(c);
+            out[length++] = c;
             if (c == u'{') {
                 ++verbatim;
             } else if (c == u'}' && --verbatim == 0) {
@@ -104,15 +108,15 @@ QString dropGroupingBraces(const QString& text) {
             const bool followsCommand =
                 i > 0 && (prev == u'^' || prev == u'_' || (isAsciiLetter(prev) ? wordEscaped : prevEscaped));
             if (afterKept || followsCommand) {
-                out.append(c);
+                out[length++] = c;
                 verbatim = 1;
             } else {
-                open.push_back({i, out.size()});
+                open.push_back({i, length});
             }
         } else if (c == u'}' && !open.empty()) {
             open.pop_back();
         } else {
-            out.append(c);
+            out[length++] = c;
         }
         afterKept = false;
         if (isAsciiLetter(c) && !isAsciiLetter(prev)) wordEscaped = escaped;
@@ -122,10 +126,11 @@ QString dropGroupingBraces(const QString& text) {
     }
     if (!open.empty()) {
         // A brace without partner: from it on the text stays as it is.
-        out.truncate(open.front().out);
-        out.append(QStringView(text).mid(open.front().in));
+        std::copy(text.constData() + open.front().in, text.constData() + n, out + open.front().out);
+        length = open.front().out + (n - open.front().in);
     }
-    return out;
+    result.truncate(length);
+    return result;
 }
 
 QString balanceBraces(const QString& text) {

@@ -5,6 +5,8 @@
 #include "resourcestrings.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <cstring>
 
 QStringList TextFileStore::readLines(const QString& fileName) {
     QFile file(fileName);
@@ -52,11 +54,14 @@ bool TextLines::nextRange(qsizetype& pos, qsizetype& from, qsizetype& length) co
     const qsizetype n = text_.size();
     if (pos >= n) return false;
     from = pos;
-    qsizetype i = pos;
-    while (i < n && text_[i] != '\n' && text_[i] != '\r')
-        ++i;
+    // The line ends at the first "\n" or "\r"; "\r\n" counts as one end.
+    const char* const begin = text_.data() + pos;
+    const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', size_t(n - pos)));
+    const qsizetype toNl = nl ? nl - begin : n - pos;
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(toNl)));
+    qsizetype i = pos + (cr ? cr - begin : toNl);
     length = i - from;
-    if (i < n && text_[i] == '\r' && i + 1 < n && text_[i + 1] == '\n') ++i;
+    if (cr && i + 1 < n && text_[i + 1] == '\n') ++i;
     pos = i + 1;
     return true;
 }
@@ -72,6 +77,11 @@ int TextLines::count() const {
 bool TextLines::next(QString& line) {
     qsizetype from = 0, length = 0;
     if (!nextRange(pos_, from, length)) return false;
-    line = QString::fromUtf8(text_.data() + from, length);
+    // Decoded into the room the line already has (as QString::fromUtf8 decodes): a UTF-8 byte gives at most one
+    // UTF-16 unit.
+    line.resize(length);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QChar* const end = decoder.appendToBuffer(line.data(), text_.sliced(from, length));
+    line.truncate(end - line.constData());
     return true;
 }

@@ -615,9 +615,15 @@ void RecordTable::setAsString(int field, const QString& text) {
     checkWritable(field);
     const FieldDef& f = fields_[size_t(field)];
     switch (f.kind) {
-    case FieldKind::Text:
-        setAsUtf8(field, text.toUtf8());
+    case FieldKind::Text: {
+        // Encoded into a buffer the table keeps: setting a text costs no allocation of its own.
+        Utf8Text::encode(text, utf8Scratch_);
+        const int len = int(utf8Scratch_.size());
+        storeValue(field, utf8Scratch_.data(),
+                   f.size > 0 ? Utf8Text::cutLength(utf8Scratch_.data(), len, f.size) : len);
+        if (utf8Scratch_.capacity() > LargestKeptScratch) std::string().swap(utf8Scratch_); // a huge text's room goes
         return;
+    }
     case FieldKind::SmallInt:
     case FieldKind::Integer: {
         const QString t = text.trimmed();

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -348,6 +349,8 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     RowData buf_;
+    std::string utf8Scratch_; // a text being set, encoded
+    static constexpr size_t LargestKeptScratch = 1 << 20;
     bool modified_ = false;
     const RowData* evalRow_ = nullptr;
 

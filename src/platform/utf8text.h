@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
+#include <string>
 
 // Byte-level helpers for UTF-8 text.
 class Utf8Text {
@@ -12,6 +14,36 @@ public:
         while (n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
             --n;
         return n;
+    }
+    // Encodes UTF-16 text into out (replacing what it held, keeping its room) as QString::toUtf8 does: a surrogate
+    // without its partner becomes "?".
+    static void encode(QStringView text, std::string& out) {
+        out.resize(size_t(text.size()) * 3);
+        char* p = out.data();
+        const char16_t* u = text.utf16();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char32_t c = u[i];
+            if (c < 0x80) {
+                *p++ = char(c);
+            } else if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *p++ = char(0xE0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xDC00 && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+                const char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (u[++i] - 0xDC00);
+                *p++ = char(0xF0 | (cp >> 18));
+                *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+                *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+                *p++ = char(0x80 | (cp & 0x3F));
+            } else {
+                *p++ = '?';
+            }
+        }
+        out.resize(size_t(p - out.data()));
     }
     // The text cut to at most maxBytes at the last whole character.
     static QByteArray cut(const QByteArray& text, int maxBytes) {

@@ -87,6 +87,13 @@ private slots:
         QTest::newRow("CR LF is one end") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
         QTest::newRow("LF CR is two") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
         QTest::newRow("UTF-8") << QByteArray("\xC3\xA4\r\xE2\x82\xAC") << QStringList{"ä", "€"};
+        QTest::newRow("long line, then short ones")
+            << QByteArray("abcdefghij\nxy\n\nz") << QStringList{"abcdefghij", "xy", "", "z"};
+        // A broken sequence and a byte-order mark within the text decode as QString::fromUtf8 decodes them.
+        const QByteArray broken("a\xC3(\n\xFF\xEF\xBB\xBF"
+                                "b");
+        QTest::newRow("not UTF-8") << broken
+                                   << QStringList{QString::fromUtf8(broken.left(3)), QString::fromUtf8(broken.mid(4))};
     }
 
     void linesAreSplitAtEveryLineEnd() {
@@ -94,6 +101,12 @@ private slots:
         QFETCH(QStringList, lines);
         QCOMPARE(TextFileStore::splitLines(text), lines);
         QCOMPARE(TextLines(text).count(), lines.size());
+        // One line object serves every line, as the readers use it.
+        TextLines reader(text);
+        QStringList read;
+        for (QString line; reader.next(line);)
+            read.append(line);
+        QCOMPARE(read, lines);
     }
 
     void writeFailuresAreReported() {

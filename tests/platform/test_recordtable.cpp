@@ -28,6 +28,8 @@ class TestRecordTable : public QObject {
 private slots:
     void textIsCutAtWholeCharacters_data();
     void textIsCutAtWholeCharacters();
+    void textIsStoredAsItsUtf8_data();
+    void textIsStoredAsItsUtf8();
     void emptyTextIsNotNull();
     void valuesByKind();
     void invalidNumberIsRefused();
@@ -75,6 +77,27 @@ void TestRecordTable::textIsCutAtWholeCharacters() {
     addRecord(t, input);
     QCOMPARE(t.asString(0), stored);
     QVERIFY(t.asUtf8(0).size() <= 10);
+}
+
+void TestRecordTable::textIsStoredAsItsUtf8_data() {
+    QTest::addColumn<QString>("text");
+    const QChar high(0xD83D), low(0xDE00);
+    QTest::newRow("ascii") << QStringLiteral("Knuth 1984");
+    QTest::newRow("two, three and four bytes") << QString::fromUtf8("ä€😀 ÿ\u07FF\u0800\uFFFF");
+    QTest::newRow("pair") << QString(high) + low;
+    QTest::newRow("high alone at the end") << QStringLiteral("x") + high;
+    QTest::newRow("low alone") << QStringLiteral("a") + low + QStringLiteral("b");
+    QTest::newRow("high before high") << QString(high) + high + low;
+    QTest::newRow("NUL inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+}
+
+// Stored bytes are what QString::toUtf8 gives, broken surrogate pairs included.
+void TestRecordTable::textIsStoredAsItsUtf8() {
+    QFETCH(QString, text);
+    RecordTable t;
+    makeTable(t);
+    addRecord(t, QStringLiteral("k"), text);
+    QCOMPARE(t.asUtf8(1), text.toUtf8());
 }
 
 void TestRecordTable::emptyTextIsNotNull() {
