@@ -3,7 +3,8 @@
 // printing the time, the processor time, entries per second and peak memory. The keys come in ascending,
 // descending or shuffled order (--order, "all" for each in turn), since a table ordered by its key receives them
 // in that order. Goals: 100,000 imported in under 1 s, 1,000,000 in under 12 s whatever the order, and ten times
-// the entries in at most eleven times the time.
+// the entries in at most eleven times the time. With --peer [count] it reads and writes 10,000 entries (or count)
+// beside bibtool, which it should beat.
 #include "benchutil.h"
 #include "bibtexreader.h"
 #include "bibtexwriter.h"
@@ -12,14 +13,18 @@
 #include "recordtable.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -106,6 +111,62 @@ void generate(const QString& file, int count, KeyOrder order) {
     }
 }
 
+// Processor time of the waited-for children so far, in seconds.
+double childCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Reads a generated file and writes it again, with this program's libraries and with bibtool (when installed),
+// five times each in turn, and prints the medians: the goal is to do it faster than bibtool.
+int compareWithBibtool(int count) {
+    if (count <= 0) count = 10000;
+    const QString bibtool = QStandardPaths::findExecutable(QStringLiteral("bibtool"));
+    if (bibtool.isEmpty()) {
+        std::printf("bibtool is not installed (Debian package bibtool): no comparison\n");
+        return 0;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.bib"));
+    generate(file, count, KeyOrder::Ascending);
+    // bibtool leaves out entries of types it does not know: it is told every type the file uses.
+    QFile resources(dir.filePath(QStringLiteral("types.rsc")));
+    if (!resources.open(QIODevice::WriteOnly)) qFatal("cannot write the bibtool resources");
+    for (const char* const type : EntryTypeNames)
+        resources.write("new.entry.type{" + QByteArray(type) + "}\n");
+    resources.close();
+    std::vector<double> ours, oursWall, theirs, theirsWall;
+    for (int run = 0; run < 5; ++run) {
+        const QTemporaryDir cfg; // a configuration folder of its own for every run
+        const bench::Measure m = bench::inFreshProcess(
+            {QStringLiteral("--roundtrip"), file, dir.filePath(QStringLiteral("ours.bib")), cfg.path() + u'/'});
+        ours.push_back(m.cpu);
+        oursWall.push_back(m.seconds);
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        const double cpu = childCpuSeconds();
+        timer.start();
+        p.start(bibtool, {QStringLiteral("-q"), QStringLiteral("-r"), resources.fileName(), QStringLiteral("-i"), file,
+                          QStringLiteral("-o"), dir.filePath(QStringLiteral("bibtool.bib"))});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("bibtool failed");
+        theirsWall.push_back(timer.nsecsElapsed() / 1e9);
+        theirs.push_back(childCpuSeconds() - cpu);
+    }
+    std::printf("%d entries read and written again (medians of 5):\n", count);
+    std::printf("  this program  %6.3f s (processor %6.3f s)\n", median(oursWall), median(ours));
+    std::printf("  bibtool       %6.3f s (processor %6.3f s)\n", median(theirsWall), median(theirs));
+    std::printf("  this program takes %.2f x the processor time of bibtool\n", median(ours) / median(theirs));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +191,20 @@ int main(int argc, char** argv) {
             [&] { BibTeXWriter(table, cfg).write(args.value(2)); }));
         return 0;
     }
+    if (args.value(0) == QLatin1String("--roundtrip")) {
+        // Import and export as one step, for the comparison with bibtool.
+        RecordTable table;
+        CreateNewRecordTable(table);
+        const QString cfg = args.value(3);
+        bench::printMeasure(bench::measure([] {}, [&] {
+            BibTeXReader(table, cfg).readFile(args.value(1));
+            BibTeXWriter(table, cfg).write(args.value(2));
+        }));
+        return 0;
+    }
+    if (args.value(0) == QLatin1String("--peer")) return compareWithBibtool(args.value(1).toInt());
     // bench_bibtex [--order ascending|descending|shuffled|all] [count ...]
+    // bench_bibtex --peer [count]
     // bench_bibtex --generate file [--order ascending|descending|shuffled] [count]
     const bool generateOnly = args.value(0) == QLatin1String("--generate");
     std::vector<KeyOrder> orders{KeyOrder::Ascending};

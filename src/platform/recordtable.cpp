@@ -290,9 +290,16 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     for (size_t i = 0; i < nk; ++i)
         plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
-    std::vector<QByteArray> folded;   // in UTF-8, which compareAsUtf16 orders as the texts
+    // The case-folded texts in UTF-8, which compareAsUtf16 orders as the texts, one after another in one block.
+    std::string foldedTexts;
+    std::vector<std::pair<size_t, size_t>> folded; // start and length of each in the block
+    const auto foldedText = [&](int key) {
+        const auto [start, length] = folded[size_t(key)];
+        return QByteArrayView(foldedTexts.data() + start, qsizetype(length));
+    };
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
     std::vector<Part> parts(count * nk);
+    folded.reserve(count);
     size_t n = 0;
     for (auto r = first; r != last; ++r, ++n) {
         const RowData& row = (*r)->data;
@@ -313,7 +320,9 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                     keys.push_back(collator(k.caseInsensitive).sortKey(QString::fromUtf8(p.utf8)));
                 } else if (k.caseInsensitive) {
                     p.key = int(folded.size());
-                    folded.push_back(QString::fromUtf8(p.utf8).toCaseFolded().toUtf8());
+                    const size_t start = foldedTexts.size();
+                    Utf8Text::appendFolded(p.utf8, foldedTexts);
+                    folded.emplace_back(start, foldedTexts.size() - start);
                 }
             } else {
                 p.kind = 1;
@@ -335,7 +344,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                 if (x.key < 0) {
                     r = compareAsUtf16(x.utf8, y.utf8);
                 } else if (plain[i]) {
-                    r = compareAsUtf16(folded[size_t(x.key)], folded[size_t(y.key)]);
+                    r = compareAsUtf16(foldedText(x.key), foldedText(y.key));
                 } else {
                     r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
                     if (r == 0 && !sortKeys_[i].caseInsensitive) r = compareAsUtf16(x.utf8, y.utf8);
@@ -363,7 +372,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         quint64 prefix = 0;
         quint32 rank = quint32(p.kind) << 4;
         if (p.kind == 2 && byBytes) {
-            const QByteArrayView text = p.key < 0 ? p.utf8 : QByteArrayView(folded[size_t(p.key)]);
+            const QByteArrayView text = p.key < 0 ? p.utf8 : foldedText(p.key);
             const auto* b = reinterpret_cast<const uchar*>(text.data());
             const size_t len = size_t(text.size()) > offset ? std::min<size_t>(size_t(text.size()) - offset, 8) : 0;
             for (size_t j = 0; j < len; ++j) {

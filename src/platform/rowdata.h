@@ -38,6 +38,9 @@ public:
     // True when both rows hold the same values.
     bool operator==(const RowData& other) const { return buf_ == other.buf_; }
     bool operator!=(const RowData& other) const { return buf_ != other.buf_; }
+    // Asks the processor to fetch the row's values ahead of their use (a walk over many rows in another order than
+    // they were made in); reads the row object itself.
+    void prefetch() const { __builtin_prefetch(buf_.data()); }
     // Heap bytes held by the row.
     size_t capacity() const { return buf_.capacity(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
 #include <string>
 
@@ -44,6 +45,22 @@ public:
             }
         }
         out.resize(size_t(p - out.data()));
+    }
+    // Appends the text case-folded as QString::toCaseFolded folds it, in UTF-8 (a text that is no valid UTF-8 as it
+    // decodes). ASCII, the common case, is folded byte by byte; any other text as a whole, since a character outside
+    // ASCII may fold into ASCII letters.
+    static void appendFolded(QByteArrayView utf8, std::string& out) {
+        const size_t start = out.size();
+        out.append(utf8.data(), size_t(utf8.size()));
+        for (size_t i = start; i < out.size(); ++i) {
+            char& c = out[i];
+            if (uchar(c) >= 0x80) {
+                out.resize(start);
+                out += QString::fromUtf8(utf8).toCaseFolded().toStdString();
+                return;
+            }
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        }
     }
     // The text cut to at most maxBytes at the last whole character.
     static QByteArray cut(const QByteArray& text, int maxBytes) {

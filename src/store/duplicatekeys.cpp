@@ -2,6 +2,7 @@
 
 #include "recordfields.h"
 #include "recordtable.h"
+#include "utf8text.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -15,17 +16,10 @@
 
 namespace {
 
-// The key case-folded, as UTF-8. Keys are mostly ASCII, where folding is lower-casing A-Z; any other text is folded
-// as the whole text, since a character outside ASCII may fold into ASCII letters.
+// The key case-folded, as UTF-8.
 void foldKey(QByteArrayView key, std::string& folded) {
-    folded.assign(key.data(), size_t(key.size()));
-    for (char& c : folded) {
-        if (uchar(c) >= 0x80) {
-            folded = QString::fromUtf8(key).toCaseFolded().toStdString();
-            return;
-        }
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
+    folded.clear();
+    Utf8Text::appendFolded(key, folded);
 }
 
 // The rows, among those the filter shows, whose key case-folded repeats the key of an earlier row, in row order.
@@ -36,9 +30,17 @@ std::vector<int> rowsRepeatingFoldedKeys(const RecordTable& table) {
     QByteArray buffer;
     std::string folded;
     std::vector<std::pair<size_t, int>> hashes(static_cast<size_t>(rows)); // (hash of the folded key, row)
-    for (int row = 0; row < rows; ++row) {
-        foldKey(table.utf8Of(*table.visibleRow(row), Fld::Kuerzel, buffer), folded);
-        hashes[size_t(row)] = {std::hash<std::string_view>()(folded), row};
+    std::vector<const RowData*> rowData(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        rowData[size_t(row)] = table.visibleRow(row);
+    // The rows lie in memory in the order they were made, not in the order shown: each is fetched a few rows ahead,
+    // the row object first, then its values.
+    constexpr size_t Ahead = 8;
+    for (size_t row = 0; row < size_t(rows); ++row) {
+        if (row + 2 * Ahead < size_t(rows)) __builtin_prefetch(rowData[row + 2 * Ahead]);
+        if (row + Ahead < size_t(rows)) rowData[row + Ahead]->prefetch();
+        foldKey(table.utf8Of(*rowData[row], Fld::Kuerzel, buffer), folded);
+        hashes[row] = {std::hash<std::string_view>()(folded), int(row)};
     }
     std::sort(hashes.begin(), hashes.end());
     std::vector<int> repeated;
@@ -50,7 +52,7 @@ std::vector<int> rowsRepeatingFoldedKeys(const RecordTable& table) {
         if (end - i > 1) {
             same.clear();
             for (size_t k = i; k < end; ++k) {
-                foldKey(table.utf8Of(*table.visibleRow(hashes[k].second), Fld::Kuerzel, buffer), folded);
+                foldKey(table.utf8Of(*rowData[size_t(hashes[k].second)], Fld::Kuerzel, buffer), folded);
                 same.emplace_back(folded, hashes[k].second);
             }
             // Sorted by text, then row: every row after the first of its text repeats it.
