@@ -196,10 +196,11 @@ int main(int argc, char** argv) {
         RecordTable table;
         CreateNewRecordTable(table);
         const QString cfg = args.value(3);
-        bench::printMeasure(bench::measure([] {}, [&] {
-            BibTeXReader(table, cfg).readFile(args.value(1));
-            BibTeXWriter(table, cfg).write(args.value(2));
-        }));
+        bench::printMeasure(bench::measure([] {},
+                                           [&] {
+                                               BibTeXReader(table, cfg).readFile(args.value(1));
+                                               BibTeXWriter(table, cfg).write(args.value(2));
+                                           }));
         return 0;
     }
     if (args.value(0) == QLatin1String("--peer")) return compareWithBibtool(args.value(1).toInt());

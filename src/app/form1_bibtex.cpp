@@ -36,13 +36,14 @@ std::function<void(int, int)> Form1::progressReporter() {
     // more redrawing than a short one and a fast one no more than a few dozen drawings a second.
     QElapsedTimer clock;
     clock.start();
-    return [this, last = -1, drawn = qint64(-1), clock](int done, int total) mutable {
+    // The clock is read only when the percent changes: the reporter is called for every line of a file.
+    return [this, seen = -1, drawn = qint64(-1), clock](int done, int total) mutable {
         const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
-        if (percent == last) return;
+        if (percent == seen && done < total) return;
+        seen = percent;
         const qint64 now = clock.elapsed();
         if (drawn >= 0 && now - drawn < 40 && done < total) return;
         drawn = now;
-        last = percent;
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
         StatusBar1->repaint();

@@ -20,6 +20,9 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Fitting the widths measures the rows in view and the rows nearest them, up to this many: enough to fit what
+    // the user sees and scrolls to, where measuring more texts costs more than the import of a large file.
+    verticalHeader()->setResizeContentsPrecision(FitSampleRows);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);

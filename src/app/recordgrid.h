@@ -14,6 +14,9 @@ class RecordTableModel;
 class RecordGrid : public QTableView {
     Q_OBJECT
 public:
+    // How many rows fitting the column widths measures at most: those in view, then those nearest them.
+    static constexpr int FitSampleRows = 200;
+
     explicit RecordGrid(RecordTable* table, QWidget* parent = nullptr);
 
     RecordTableModel* recordModel() const { return model_; }
