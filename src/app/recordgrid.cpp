@@ -22,7 +22,7 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Fitting the widths measures the rows in view and the rows nearest them, up to this many: enough to fit what
     // the user sees and scrolls to, where measuring more texts costs more than the import of a large file.
-    verticalHeader()->setResizeContentsPrecision(FitSampleRows);
+    horizontalHeader()->setResizeContentsPrecision(FitSampleRows);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
