@@ -39,6 +39,7 @@ private slots:
     void chooserWidthZeroKeepsTickedColumnVisible();
     void navigationAndNewRecord();
     void columnsSurviveNewRecords();
+    void fittingWidthsMeasuresTheRowsNearTheView();
 
 private:
     // The grid's current row, the record in the editor and the status line name the same record.
@@ -385,4 +386,23 @@ void TestGrid::columnsSurviveNewRecords() {
 }
 
 QTEST_MAIN(TestGrid)
+// Ctrl with plus fits every column to the texts of the rows in view and near them; a text far below does not count.
+void TestGrid::fittingWidthsMeasuresTheRowsNearTheView() {
+    const QString near = QStringLiteral("Ein recht langer Titel, der in der Ansicht steht");
+    const QString far = near + QStringLiteral(" und einer, der noch viel weiter reicht als jener");
+    const int count = RecordGrid::FitSampleRows * 2;
+    addRecordsDetached(count, [&](RecordTable& t, int index) {
+        t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(index + 1, 3, 10, QLatin1Char('0')));
+        t.setAsString(Fld::Titel, index == 1 ? near : index == count - 1 ? far : QStringLiteral("T"));
+    });
+    w_->Main.first();
+    RecordGrid* g = w_->Tabelle;
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Plus, Qt::ControlModifier);
+    const int width = g->horizontalHeader()->sectionSize(Fld::Titel);
+    const QFontMetrics metrics(g->font());
+    QVERIFY2(width >= metrics.horizontalAdvance(near), qPrintable(QString::number(width)));
+    QVERIFY2(width < metrics.horizontalAdvance(far), qPrintable(QString::number(width)));
+}
+
 #include "test_grid.moc"
