@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,6 +287,25 @@ private slots:
         QFETCH(QStringList, expected);
         BibTeXReader(table_, cfg_).readText(text);
         QCOMPARE(dump(), expected);
+    }
+
+    // A file too large for the usual read is read whole, in its encoding, also when it is no UTF-8.
+    void largeFileIsReadWhole_data() {
+        QTest::addColumn<QByteArray>("umlaut");
+        QTest::newRow("UTF-8") << QByteArray("\xC3\xA4");
+        QTest::newRow("Windows-1252") << QByteArray("\xE4");
+    }
+    void largeFileIsReadWhole() {
+        QFETCH(QByteArray, umlaut);
+        const QByteArray padding(17 << 20, 'x');
+        const QString file = cfg_ + "large.bib";
+        writeFile(file, "@misc{first, title = {" + umlaut + "}, abstract = {" + padding + "}}\n@misc{last, title = {M" +
+                            umlaut + "rz}}\n");
+        QVERIFY(QFileInfo(file).size() > (16 << 20));
+        const BibTeXReader::Result r = BibTeXReader(table_, cfg_).readFile(file);
+        QCOMPARE(r.records, 2);
+        QCOMPARE(dump().filter(QStringLiteral("Titel")),
+                 (QStringList{QStringLiteral("0 Titel=ä"), QStringLiteral("1 Titel=März")}));
     }
 
     void duplicateKeysAreReported() {
