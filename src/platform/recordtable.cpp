@@ -38,10 +38,18 @@ void RecordTable::freeRecords() {
 void RecordTable::takeRecords(std::vector<std::unique_ptr<Rec>> live, std::vector<Deleted> deleted) {
     freeRecords();
     order_.reserve(live.size());
-    records_.reserve(live.size());
+    if (!live.empty()) {
+        // The bookmarks of a loaded file run from 1, those of a table made anew from the next free one.
+        const auto lowest =
+            std::min_element(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
+        firstSeq_ = (*lowest)->seq;
+        const auto highest =
+            std::max_element(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
+        records_.reserve(size_t((*highest)->seq - firstSeq_ + 1));
+    }
     for (std::unique_ptr<Rec>& r : live) {
         order_.push_back(r.get());
-        records_.emplace(r->seq, std::move(r));
+        own(std::move(r));
     }
     deleted_ = std::move(deleted);
 }
@@ -498,8 +506,23 @@ RecordTable::Rec* RecordTable::current() const {
 }
 
 RecordTable::Rec* RecordTable::recOf(Bookmark bm) const {
-    const auto it = records_.find(bm);
-    return it == records_.end() ? nullptr : it->second.get();
+    if (bm < firstSeq_ || bm - firstSeq_ >= records_.size()) return nullptr;
+    return records_[size_t(bm - firstSeq_)].get();
+}
+
+void RecordTable::own(std::unique_ptr<Rec> r) {
+    if (records_.empty()) firstSeq_ = r->seq;
+    if (r->seq < firstSeq_) {
+        // A bookmark below the first: the array is moved up to make room for it.
+        const size_t by = size_t(firstSeq_ - r->seq);
+        std::vector<std::unique_ptr<Rec>> moved(records_.size() + by);
+        std::move(records_.begin(), records_.end(), moved.begin() + std::ptrdiff_t(by));
+        records_.swap(moved);
+        firstSeq_ = r->seq;
+    }
+    const size_t at = size_t(r->seq - firstSeq_);
+    if (at >= records_.size()) records_.resize(at + 1);
+    records_[at] = std::move(r);
 }
 
 const RowData& RecordTable::readRow() const {
@@ -1159,7 +1182,7 @@ void RecordTable::post() {
         r->seq = nextSeq_++;
         r->log = LogKind::Added;
         r->logPos = nextLogPos_++;
-        records_.emplace(r->seq, std::move(owned));
+        own(std::move(owned));
         r->visible = passes(r);
         // The newest record comes last in the record order; in a sorted one it is placed when asked for.
         order_.push_back(r);
@@ -1246,9 +1269,7 @@ void RecordTable::deleteRecord() {
     Deleted d;
     d.follower = at + 1 < int(order_.size()) ? order_[size_t(at + 1)]->seq : 0;
     order_.erase(order_.begin() + at);
-    const auto owner = records_.find(r->seq);
-    d.rec = std::move(owner->second);
-    records_.erase(owner);
+    d.rec = std::move(records_[size_t(r->seq - firstSeq_)]);
     deleted_.push_back(std::move(d));
     invalidateView();
     int np = nextVisible(at, 1);

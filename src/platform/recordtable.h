@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QDateTime;
@@ -323,6 +322,8 @@ private:
     void placePosted() const;
     void invalidateView() const { viewDirty_ = true; }
     void rebuildView() const;
+    // Takes a stored record into records_ under its bookmark.
+    void own(std::unique_ptr<Rec> r);
     void notifyReset();
     void notifyCurrent();
     void notifyUpdated(Bookmark bm);
@@ -331,8 +332,11 @@ private:
 
     std::vector<FieldDef> pendingDefs_;
     std::vector<FieldDef> fields_;
-    QHash<QString, int> fieldIndex_;                            // ASCII-lower-cased name -> first index
-    std::unordered_map<quint64, std::unique_ptr<Rec>> records_; // owns the stored records, by bookmark
+    QHash<QString, int> fieldIndex_; // ASCII-lower-cased name -> first index
+    // Owns the stored records by bookmark: the record of bookmark b at b - firstSeq_, none where it was deleted.
+    // Bookmarks are given out in order, so this is a plain array, filled from the end.
+    std::vector<std::unique_ptr<Rec>> records_;
+    quint64 firstSeq_ = 1;
     // The stored records in the current order. New records posted to a sorted table are appended unsorted and
     // counted in unplaced_; whatever asks for positions places them first, all at once, so that posting many records
     // in a row costs no move of the others per record.
