@@ -408,13 +408,37 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
         return byBytes && rank == ((2u << 4) | 8u);
     };
+    // The bytes every text of the first key begins with (keys such as "key0000001", addresses such as "https://")
+    // decide nothing: the heads begin after them.
+    size_t common = 0;
+    if (byBytes) {
+        QByteArrayView first;
+        bool found = false;
+        for (size_t r = 0; r < count; ++r) {
+            const Part& p = parts[r * nk];
+            if (p.kind != 2) continue;
+            const QByteArrayView text = p.key < 0 ? p.utf8 : foldedText(p.key);
+            if (!found) {
+                first = text;
+                common = size_t(text.size());
+                found = true;
+                continue;
+            }
+            size_t same = 0;
+            const size_t limit = std::min(common, size_t(text.size()));
+            while (same < limit && text[qsizetype(same)] == first[qsizetype(same)])
+                ++same;
+            common = same;
+            if (common == 0) break;
+        }
+    }
     std::vector<Head> heads(count);
     for (size_t r = 0; r < count; ++r)
-        heads[r] = headOf(quint32(r), 0);
+        heads[r] = headOf(quint32(r), common);
     struct Run {
         size_t from, to, offset;
     };
-    std::vector<Run> runs{{0, count, 0}};
+    std::vector<Run> runs{{0, count, common}};
     while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();

@@ -351,11 +351,36 @@ void TestRecordTable::recordsPostedInARowTakeTheirPlaces() {
 void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<unsigned>("options");
+    QTest::addColumn<QString>("prefix"); // put before every title
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("broken"); // records whose stored bytes are no valid UTF-8 are added
+    const QStringList mixed{"b", "\u00C4rger", "a", "B", "\u00E4rger", "Arger", "", "\u00DF", "ss", "a-b", "ab", "A",
+                            "\U0001F600", "\uFFFD", "b",
+                            // Texts alike in their first eight bytes and more.
+                            "Abenteuer", "Abenteuer im Wald", "Abenteuer im Walde", "abenteuer im wald",
+                            "Abenteue\u00E4", "Abenteue\U0001F600", "Abenteue\uE000", "Abenteue",
+                            QStringLiteral("Abenteue") + QChar(0), QStringLiteral("Abenteuer im Wald") + QChar(0)};
+    // Texts whose UTF-8 begins with the same byte, the lead byte of a character.
+    const QStringList leadByte{"\u00E4",           "\u00E5",       "\u00E6",       "\u00E4b", "\u00C4",
+                               "\u00E5\U0001F600", "\u00E5\uE000", "\u00E5\uFFFD", "\u00C5",  "\u00E4"};
+    const struct {
+        const char* name;
+        QString prefix;
+        QStringList titles;
+        bool broken;
+    } sets[] = {{"mixed", QString(), mixed, true},
+                {"one beginning", QStringLiteral("https://www.example.org/"), mixed, true},
+                {"one lead byte", QString(), leadByte, false}};
     for (const char* locale : {"C", "de_DE"}) {
-        QTest::addRow("%s, case", locale) << locale << 0u;
-        QTest::addRow("%s, case, descending", locale) << locale << unsigned(IxDescending);
-        QTest::addRow("%s, no case", locale) << locale << unsigned(IxCaseInsensitive);
-        QTest::addRow("%s, no case, descending", locale) << locale << unsigned(IxCaseInsensitive | IxDescending);
+        for (const auto& set : sets) {
+            QTest::addRow("%s, %s, case", locale, set.name) << locale << 0u << set.prefix << set.titles << set.broken;
+            QTest::addRow("%s, %s, case, descending", locale, set.name)
+                << locale << unsigned(IxDescending) << set.prefix << set.titles << set.broken;
+            QTest::addRow("%s, %s, no case", locale, set.name)
+                << locale << unsigned(IxCaseInsensitive) << set.prefix << set.titles << set.broken;
+            QTest::addRow("%s, %s, no case, descending", locale, set.name)
+                << locale << unsigned(IxCaseInsensitive | IxDescending) << set.prefix << set.titles << set.broken;
+        }
     }
 }
 
@@ -368,22 +393,20 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
     makeTable(t);
     t.addIndex(QStringLiteral("Titel_Status"), QStringLiteral("Titel;Status"), options, QStringLiteral("Titel"));
     t.setIndexName(QStringLiteral("Titel_Status"));
-    const QStringList titles{"b", "\u00C4rger", "a", "B", "\u00E4rger", "Arger", "", "\u00DF", "ss", "a-b", "ab", "A",
-                             "\U0001F600", "\uFFFD", "b",
-                             // Texts alike in their first eight bytes and more.
-                             "Abenteuer", "Abenteuer im Wald", "Abenteuer im Walde", "abenteuer im wald",
-                             "Abenteue\u00E4", "Abenteue\U0001F600", "Abenteue\uE000", "Abenteue",
-                             QStringLiteral("Abenteue") + QChar(0), QStringLiteral("Abenteuer im Wald") + QChar(0)};
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, broken);
     int status = 0;
     for (const QString& title : titles) {
-        addRecord(t, QStringLiteral("k"), title, status++ % 3);
+        addRecord(t, QStringLiteral("k"), prefix + title, status++ % 3);
         QVERIFY(t.recNo() > 0); // each record takes its place now
     }
     addRecord(t, QStringLiteral("k")); // no title: a null text
     // Stored bytes that are no valid UTF-8 (a record file can hold them) sort as they decode.
     for (const QByteArray& bytes : {QByteArray("a\xFF"), QByteArray("\xED\xA0\x80"), QByteArray("\xEE\x80\x80")}) {
+        if (!broken) break;
         t.append();
-        t.setAsUtf8(1, bytes);
+        t.setAsUtf8(1, prefix.toUtf8() + bytes);
         t.post();
         QVERIFY(t.recNo() > 0);
     }
