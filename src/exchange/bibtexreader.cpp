@@ -43,20 +43,30 @@ BibTeXReader::Result BibTeXReader::readFile(const QString& fileName) {
     if (QFileInfo(fileName).size() > LargeHeap::GainsFromFileSize) heap.emplace();
     heap_ = heap ? &*heap : nullptr;
     const auto forget = qScopeGuard([this] { heap_ = nullptr; });
+    if (heap) {
+        // A large file of plain UTF-8 is read line by line, without holding its whole text: at a million entries that
+        // text is a third of the memory the import touches.
+        Utf8FileLines lines(fileName);
+        if (lines.open()) return readLines(lines.count(), [&lines](QString& line) { return lines.next(line); });
+    }
     // A UTF-8 file with its byte-order mark comes through as it is (mark dropped); others are converted.
     return readText(ConvertFileToUTF8(fileName));
 }
 
 BibTeXReader::Result BibTeXReader::readText(const QByteArray& utf8) {
     const bool bom = utf8.startsWith("\xEF\xBB\xBF");
-    if (!utf8.contains('\0')) return readLines(TextLines(QByteArrayView(utf8).sliced(bom ? 3 : 0)));
+    const QByteArrayView text = QByteArrayView(utf8).sliced(bom ? 3 : 0);
     // NUL bytes carry no text (a UTF-16 file taken for 8-bit holds one beside every letter); they are dropped.
-    QByteArray text = utf8.sliced(bom ? 3 : 0);
-    text.removeIf([](char c) { return c == '\0'; });
-    return readLines(TextLines(text));
+    QByteArray withoutNul;
+    if (text.contains('\0')) {
+        withoutNul = text.toByteArray();
+        withoutNul.removeIf([](char c) { return c == '\0'; });
+    }
+    TextLines lines(withoutNul.isNull() ? text : QByteArrayView(withoutNul));
+    return readLines(lines.count(), [&lines](QString& line) { return lines.next(line); });
 }
 
-BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
+BibTeXReader::Result BibTeXReader::readLines(int total, const std::function<bool(QString&)>& next) {
     result_ = Result();
     stringLines_.clear();
     preambleBodies_.clear();
@@ -83,10 +93,9 @@ BibTeXReader::Result BibTeXReader::readLines(TextLines lines) {
     // A record the window left open is settled first; every entry then gets a record of its own.
     table_.checkBrowseMode();
     table_.disableControls();
-    const int total = lines.count();
     try {
         QString line;
-        for (int n = 0; lines.next(line); ++n) {
+        for (int n = 0; next(line); ++n) {
             if (progress_) progress_(n, total);
             if (heap_ && n % 4096 == 0) heap_->grown();
             processLine(LatexToUnicode(line));

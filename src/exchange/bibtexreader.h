@@ -11,7 +11,6 @@
 
 class RecordTable;
 class LargeHeap;
-class TextLines;
 
 // Reads a BibTeX file line by line into the record table: each entry becomes a new record (appended and posted),
 // its @string definitions go to the @string list and its @preamble bodies to the preamble of the configuration
@@ -61,7 +60,8 @@ private:
     enum class Mode { Outside, Key, Body, FieldName, Value, Block };
     enum class Kind { Record, String, Preamble, Comment };
 
-    Result readLines(TextLines lines);
+    // Reads the lines that next gives one by one (false at the end), total of them.
+    Result readLines(int total, const std::function<bool(QString&)>& next);
     void processLine(const QString& line);
     bool startEntry(const QString& line, qsizetype at, qsizetype& next);
     void openEntry(const QString& word, QChar opener);

@@ -6,12 +6,15 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
+#include <limits>
 
 namespace {
 
@@ -143,6 +146,98 @@ QByteArray ConvertFileToUTF8(const QString& fileName) {
 QByteArray ConvertToUTF8(const QByteArray& bytes) {
     // Decoding comes before the line split: a UTF-16 line end is two bytes, and splitting first would cut them.
     return withLfLineEnds(toUtf8(bytes));
+}
+
+Utf8FileLines::Utf8FileLines(const QString& fileName, qsizetype chunkSize)
+    : fileName_(fileName), file_(fileName), chunkSize_(qMax<qsizetype>(chunkSize, 1)) {}
+
+qint64 Utf8FileLines::readChunk(char* into, qint64 size) {
+    const qint64 got = file_.read(into, size);
+    if (got < 0)
+        throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
+                                .arg(fileName_, file_.errorString()));
+    return got;
+}
+
+namespace {
+
+// Where a UTF-8 sequence cut off at the end of the bytes begins (the length when none is).
+qsizetype incompleteTail(const char* bytes, qsizetype length) {
+    for (qsizetype k = 1; k <= 4 && k <= length; ++k) {
+        const auto b = uchar(bytes[length - k]);
+        if ((b & 0xC0) == 0x80) continue; // a continuation byte: its lead comes before
+        const qsizetype needs = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return needs > k ? length - k : length;
+    }
+    return length;
+}
+
+} // namespace
+
+bool Utf8FileLines::open() {
+    if (!file_.open(QIODevice::ReadOnly))
+        throw TextFileError(PlatformText::text("rs_x_datei_oeffnen_kurz", "Cannot open the file \"%1\": %2")
+                                .arg(fileName_, file_.errorString()));
+    const QByteArray head = file_.peek(16);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || !declaredEncoding(head).isEmpty()) return false;
+    const bool bom = head.startsWith(Utf8Bom);
+    // The whole file once: valid UTF-8 (checked up to the last whole character of each chunk, the rest carried over
+    // to the next), no CR, no NUL; its LFs counted.
+    QByteArray work;
+    qsizetype carry = 0;
+    qint64 ends = 0;
+    qint64 textBytes = -(bom ? 3 : 0);
+    char last = '\n';
+    for (;;) {
+        work.resize(carry + chunkSize_);
+        const qint64 got = readChunk(work.data() + carry, chunkSize_);
+        if (got == 0) break;
+        const QByteArrayView part(work.constData() + carry, got);
+        if (part.contains('\r') || part.contains('\0')) return false;
+        ends += std::count(part.begin(), part.end(), '\n');
+        last = part.back();
+        textBytes += got;
+        const qsizetype length = carry + qsizetype(got);
+        if (bom) continue; // a file with the mark is taken as UTF-8 as it is
+        const qsizetype whole = incompleteTail(work.constData(), length);
+        if (!QByteArrayView(work.constData(), whole).isValidUtf8()) return false;
+        carry = length - whole;
+        std::memmove(work.data(), work.constData() + whole, size_t(carry));
+    }
+    if (carry > 0) return false; // a sequence cut off at the end
+    const qint64 lines = ends + (textBytes > 0 && last != '\n' ? 1 : 0);
+    if (lines > std::numeric_limits<int>::max()) return false;
+    lines_ = int(lines);
+    if (!file_.seek(bom ? 3 : 0))
+        throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
+                                .arg(fileName_, file_.errorString()));
+    return true;
+}
+
+bool Utf8FileLines::next(QString& line) {
+    for (;;) {
+        const qsizetype end = buf_.indexOf('\n', pos_);
+        if (end >= 0 || (atEnd_ && pos_ < buf_.size())) {
+            const qsizetype stop = end >= 0 ? end : buf_.size();
+            // Decoded into the room the line already has, as TextLines does.
+            line.resize(stop - pos_);
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            const QChar* const decoded =
+                decoder.appendToBuffer(line.data(), QByteArrayView(buf_).sliced(pos_, stop - pos_));
+            line.truncate(decoded - line.constData());
+            pos_ = end >= 0 ? end + 1 : buf_.size();
+            return true;
+        }
+        if (atEnd_) return false;
+        // The rest of the last chunk moves to the front, the next chunk comes after it.
+        buf_.remove(0, pos_);
+        pos_ = 0;
+        const qsizetype kept = buf_.size();
+        buf_.resize(kept + chunkSize_);
+        const qint64 got = readChunk(buf_.data() + kept, chunkSize_);
+        buf_.truncate(kept + qsizetype(got));
+        if (got == 0) atEnd_ = true;
+    }
 }
 
 std::optional<QByteArray> IconvToUtf8(const QByteArray& in, const char* from, bool replaceInvalid) {

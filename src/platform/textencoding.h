@@ -3,6 +3,7 @@
 #include "usererror.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -21,6 +22,30 @@ bool IsUTF8File(const QString& fileName);
 QByteArray ConvertFileToUTF8(const QString& fileName);
 // The same conversion for bytes already read.
 QByteArray ConvertToUTF8(const QByteArray& bytes);
+
+// Reads a text file line by line without holding its whole text, for the common case of UTF-8 (with or without its
+// byte-order mark) with LF line ends and no NUL byte. open() reads the file once to make sure of that and to count
+// its lines, and returns false for any other file, which ConvertFileToUTF8 reads instead. The lines are those the
+// converted whole text gives. Throws TextFileError when the file cannot be opened or read.
+class Utf8FileLines {
+public:
+    explicit Utf8FileLines(const QString& fileName, qsizetype chunkSize = 8 << 20);
+    bool open();
+    // The number of lines.
+    int count() const { return lines_; }
+    // Sets the next line and returns true, or returns false at the end.
+    bool next(QString& line);
+
+private:
+    qint64 readChunk(char* into, qint64 size);
+    QString fileName_;
+    QFile file_;
+    qsizetype chunkSize_;
+    int lines_ = 0;
+    QByteArray buf_; // read, not yet handed out from pos_ on
+    qsizetype pos_ = 0;
+    bool atEnd_ = false;
+};
 
 // Converts bytes of the encoding that iconv knows by the name from to UTF-8; none when iconv does not know it. Strict
 // (none for an invalid or cut-off byte sequence) unless replaceInvalid, which puts U+FFFD for each such byte.

@@ -122,6 +122,51 @@ private slots:
         QCOMPARE(text(IconvToUtf8(bytes, from.constData(), true)), lenient);
     }
 
+    // A file of plain UTF-8 is read line by line, in chunks of any size, giving the lines of the converted whole text;
+    // any other file is left to the conversion.
+    void linesOfALargeFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("plain") << QByteArray("a\nbc\n\nd") << true;
+        QTest::newRow("last line ended") << QByteArray("a\n") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("characters of two to four bytes")
+            << QByteArray("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\nx\xF0\x9F\x98\x80y\n") << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "a\nb")
+                                         << true;
+        QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF") << true;
+        QTest::newRow("byte-order mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
+                                                                     "a\xFF\n\xC3")
+                                                       << true;
+        QTest::newRow("broken sequence") << QByteArray("a\xC3(\nb") << false;
+        QTest::newRow("sequence cut off at the end") << QByteArray("a\n\xE2\x82") << false;
+        QTest::newRow("CR LF") << QByteArray("a\r\nb") << false;
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                              "a\0",
+                                              4)
+                                << false;
+        QTest::newRow("declared encoding") << QByteArray("{%encoding latin1}\nx") << false;
+    }
+    void linesOfALargeFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, streamed);
+        const QString file = writeFile(bytes);
+        QStringList expected = QString::fromUtf8(ConvertFileToUTF8(file)).split(u'\n');
+        expected.removeLast(); // every line ends with LF
+        for (const qsizetype chunk : {1, 2, 3, 5, 4096}) {
+            Utf8FileLines lines(file, chunk);
+            QCOMPARE(lines.open(), streamed);
+            if (!streamed) continue;
+            QCOMPARE(lines.count(), expected.size());
+            QStringList read;
+            for (QString line; lines.next(line);)
+                read.append(line);
+            QCOMPARE(read, expected);
+        }
+    }
+
     void missingFileIsReported() {
         const QString missing = dir_.filePath(QStringLiteral("missing.bib"));
         QVERIFY_THROWS_EXCEPTION(TextFileError, IsUTF8File(missing));
