@@ -139,6 +139,9 @@ private slots:
         QTest::newRow("byte-order mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
                                                                      "a\xFF\n\xC3")
                                                        << true;
+        QTest::newRow("byte-order mark beginning a later line") << QByteArray("a\n\xEF\xBB\xBF"
+                                                                              "b\n")
+                                                                << true;
         QTest::newRow("broken sequence") << QByteArray("a\xC3(\nb") << false;
         QTest::newRow("sequence cut off at the end") << QByteArray("a\n\xE2\x82") << false;
         QTest::newRow("CR LF") << QByteArray("a\r\nb") << false;
@@ -153,7 +156,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, streamed);
         const QString file = writeFile(bytes);
-        QStringList expected = QString::fromUtf8(ConvertFileToUTF8(file)).split(u'\n');
+        // Each line of the converted text decoded on its own, as the line reader of a whole text decodes it.
+        QStringList expected;
+        for (const QByteArray& line : ConvertFileToUTF8(file).split('\n'))
+            expected.append(QString::fromUtf8(line));
         expected.removeLast(); // every line ends with LF
         for (const qsizetype chunk : {1, 2, 3, 5, 4096}) {
             Utf8FileLines lines(file, chunk);
