@@ -3,9 +3,9 @@
 #include "atomicfile.h"
 #include "exchangeerror.h"
 #include "resourcestrings.h"
+#include "textencoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <cstring>
 
 QStringList TextFileStore::readLines(const QString& fileName) {
@@ -77,11 +77,6 @@ int TextLines::count() const {
 bool TextLines::next(QString& line) {
     qsizetype from = 0, length = 0;
     if (!nextRange(pos_, from, length)) return false;
-    // Decoded into the room the line already has (as QString::fromUtf8 decodes): a UTF-8 byte gives at most one
-    // UTF-16 unit.
-    line.resize(length);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QChar* const end = decoder.appendToBuffer(line.data(), text_.sliced(from, length));
-    line.truncate(end - line.constData());
+    DecodeUtf8Line(text_.sliced(from, length), line);
     return true;
 }

@@ -20,11 +20,19 @@ namespace {
 
 const char Utf8Bom[] = "\xEF\xBB\xBF";
 
+TextFileError cannotOpen(const QString& fileName, const QFileDevice& file) {
+    return TextFileError(PlatformText::text("rs_x_datei_oeffnen_kurz", "Cannot open the file \"%1\": %2")
+                             .arg(fileName, file.errorString()));
+}
+
+TextFileError cannotRead(const QString& fileName, const QFileDevice& file) {
+    return TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
+                             .arg(fileName, file.errorString()));
+}
+
 QByteArray readFile(const QString& fileName, qint64 maxBytes = -1) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TextFileError(PlatformText::text("rs_x_datei_oeffnen_kurz", "Cannot open the file \"%1\": %2")
-                                .arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw cannotOpen(fileName, file);
     QByteArray bytes;
     if (maxBytes < 0 && file.size() > LargeHeap::GainsFromFileSize) {
         // A large file is read into memory backed by huge pages where the system offers them: one page fault for
@@ -38,9 +46,7 @@ QByteArray readFile(const QString& fileName, qint64 maxBytes = -1) {
     } else {
         bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
     }
-    if (file.error() != QFileDevice::NoError)
-        throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
-                                .arg(fileName, file.errorString()));
+    if (file.error() != QFileDevice::NoError) throw cannotRead(fileName, file);
     return bytes;
 }
 
@@ -148,14 +154,20 @@ QByteArray ConvertToUTF8(const QByteArray& bytes) {
     return withLfLineEnds(toUtf8(bytes));
 }
 
+void DecodeUtf8Line(QByteArrayView utf8, QString& line) {
+    // A UTF-8 byte gives at most one UTF-16 unit.
+    line.resize(utf8.size());
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QChar* const end = decoder.appendToBuffer(line.data(), utf8);
+    line.truncate(end - line.constData());
+}
+
 Utf8FileLines::Utf8FileLines(const QString& fileName, qsizetype chunkSize)
     : fileName_(fileName), file_(fileName), chunkSize_(qMax<qsizetype>(chunkSize, 1)) {}
 
 qint64 Utf8FileLines::readChunk(char* into, qint64 size) {
     const qint64 got = file_.read(into, size);
-    if (got < 0)
-        throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
-                                .arg(fileName_, file_.errorString()));
+    if (got < 0) throw cannotRead(fileName_, file_);
     return got;
 }
 
@@ -175,9 +187,7 @@ qsizetype incompleteTail(const char* bytes, qsizetype length) {
 } // namespace
 
 bool Utf8FileLines::open() {
-    if (!file_.open(QIODevice::ReadOnly))
-        throw TextFileError(PlatformText::text("rs_x_datei_oeffnen_kurz", "Cannot open the file \"%1\": %2")
-                                .arg(fileName_, file_.errorString()));
+    if (!file_.open(QIODevice::ReadOnly)) throw cannotOpen(fileName_, file_);
     const QByteArray head = file_.peek(16);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || !declaredEncoding(head).isEmpty()) return false;
     const bool bom = head.startsWith(Utf8Bom);
@@ -208,9 +218,7 @@ bool Utf8FileLines::open() {
     const qint64 lines = ends + (textBytes > 0 && last != '\n' ? 1 : 0);
     if (lines > std::numeric_limits<int>::max()) return false;
     lines_ = int(lines);
-    if (!file_.seek(bom ? 3 : 0))
-        throw TextFileError(PlatformText::text("rs_x_datei_lesen_kurz", "Cannot read the file \"%1\": %2")
-                                .arg(fileName_, file_.errorString()));
+    if (!file_.seek(bom ? 3 : 0)) throw cannotRead(fileName_, file_);
     return true;
 }
 
@@ -219,12 +227,7 @@ bool Utf8FileLines::next(QString& line) {
         const qsizetype end = buf_.indexOf('\n', pos_);
         if (end >= 0 || (atEnd_ && pos_ < buf_.size())) {
             const qsizetype stop = end >= 0 ? end : buf_.size();
-            // Decoded into the room the line already has, as TextLines does.
-            line.resize(stop - pos_);
-            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            const QChar* const decoded =
-                decoder.appendToBuffer(line.data(), QByteArrayView(buf_).sliced(pos_, stop - pos_));
-            line.truncate(decoded - line.constData());
+            DecodeUtf8Line(QByteArrayView(buf_).sliced(pos_, stop - pos_), line);
             pos_ = end >= 0 ? end + 1 : buf_.size();
             return true;
         }

@@ -23,6 +23,10 @@ QByteArray ConvertFileToUTF8(const QString& fileName);
 // The same conversion for bytes already read.
 QByteArray ConvertToUTF8(const QByteArray& bytes);
 
+// Decodes a line of UTF-8 into the room the text already has, as QString::fromUtf8 decodes it; for readers that
+// hand out many lines one after another.
+void DecodeUtf8Line(QByteArrayView utf8, QString& line);
+
 // Reads a text file line by line without holding its whole text, for the common case of UTF-8 (with or without its
 // byte-order mark) with LF line ends and no NUL byte. open() reads the file once to make sure of that and to count
 // its lines, and returns false for any other file, which ConvertFileToUTF8 reads instead. The lines are those the

@@ -79,6 +79,17 @@ public:
         moved_.append({path, to});
     }
 
+    // Moves every top-level file of the folder out of the way; when one cannot be moved, throws ConfigFolderError
+    // with the failure, followed by what the rollback says.
+    void moveAllAside(const QString& failure) {
+        try {
+            for (const QString& path : ListFiles(configDir_))
+                moveAside(path);
+        } catch (const UserError&) {
+            throw ConfigFolderError(failure + rollback());
+        }
+    }
+
     // Puts a new file in place of whatever file lay there; throws UserError.
     void bringIn(const QString& name, const QString& source) {
         const QString target = configDir_ + name;
@@ -170,14 +181,9 @@ bool ConfigFolder::restore() {
 
     closeForReplacement();
     TopLevelSwap swap(configDir_, moveFile);
-    try {
-        for (const QString& path : ListFiles(configDir_))
-            swap.moveAside(path);
-    } catch (const UserError&) {
-        throw ConfigFolderError(
-            QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
-            archivePath() + QLatin1Char('.') + swap.rollback());
-    }
+    swap.moveAllAside(
+        QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
+        archivePath() + QLatin1Char('.'));
     try {
         for (const QString& name : names)
             swap.bringIn(name, stagingDir + name);
@@ -196,14 +202,8 @@ bool ConfigFolder::restore() {
 void ConfigFolder::reset() {
     closeForReplacement();
     TopLevelSwap swap(configDir_, moveFile);
-    try {
-        for (const QString& path : ListFiles(configDir_))
-            swap.moveAside(path);
-    } catch (const UserError&) {
-        throw ConfigFolderError(QStringLiteral("Error while trying to reset data. Please close Quorix and delete all "
-                                               "files in ") +
-                                configDir_ + QStringLiteral(". Then restart Quorix.") + swap.rollback());
-    }
+    swap.moveAllAside(QStringLiteral("Error while trying to reset data. Please close Quorix and delete all files in ") +
+                      configDir_ + QStringLiteral(". Then restart Quorix."));
     swap.commit();
     CreateNewRecordTable(table_);
     table_.append();

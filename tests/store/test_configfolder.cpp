@@ -287,20 +287,19 @@ private slots:
         QCOMPARE(QDir(cfg_ + kept.first()).entryList(QDir::Files).size(), 1);
     }
 
-    // An entry that cannot take its place (here: the name of a folder) puts everything back.
-    void failureWhileReplacingPutsBack() {
-        rawArchive({{"quorix.ini", "[Default]\n"}, {"covers", "not a folder"}});
-        settings_->save();
-        table_.saveToFile(dataFileName_);
-        const QMap<QString, QByteArray> before = everything();
-        QVERIFY_THROWS_EXCEPTION(ConfigFolderError, folder_->restore());
-        QCOMPARE(everything(), before);
-        verifyGivenUp();
+    // A restore that fails while the archive's files take their places puts everything back: an entry that cannot
+    // take its place (here: the name of a folder), or an archive without the record file, which then cannot load.
+    void failedRestorePutsBack_data() {
+        QTest::addColumn<bool>("withFolderName");
+        QTest::newRow("an entry names a folder") << true;
+        QTest::newRow("no record file") << false;
     }
-
-    // A restored archive without the record file: loading fails and the files come back.
-    void missingRecordFilePutsBack() {
-        rawArchive({{"quorix.ini", "[Default]\n"}});
+    void failedRestorePutsBack() {
+        QFETCH(bool, withFolderName);
+        if (withFolderName)
+            rawArchive({{"quorix.ini", "[Default]\n"}, {"covers", "not a folder"}});
+        else
+            rawArchive({{"quorix.ini", "[Default]\n"}});
         settings_->save();
         table_.saveToFile(dataFileName_);
         const QMap<QString, QByteArray> before = everything();
