@@ -186,8 +186,9 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         RowData::Builder b(n, 1024);
         std::vector<char> nulls(static_cast<size_t>(bitmapBytes));
         auto readRow = [&]() -> RowData {
-            // A copy, since reading the values can refill the buffer the bitmap lies in.
-            std::memcpy(nulls.data(), in.take(bitmapBytes, "a row"), size_t(bitmapBytes));
+            // A copy, since reading the values can refill the buffer the bitmap lies in. A table without fields has
+            // no bitmap, and memcpy may not be handed the null pointer of its empty copy.
+            if (bitmapBytes > 0) std::memcpy(nulls.data(), in.take(bitmapBytes, "a row"), size_t(bitmapBytes));
             for (int i = 0; i < n; ++i) {
                 if (quint8(nulls[size_t(i / 8)]) & (1u << (i % 8))) {
                     b.addNull();
