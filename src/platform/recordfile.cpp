@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -23,6 +24,10 @@ constexpr int SignatureLength = 13;
 constexpr quint8 FormatVersion = 20;
 constexpr quint8 RowMarker = 0xFE;
 constexpr int ChunkSize = 1 << 20;
+// Log positions count every change ever logged, also those of records added and deleted again, which leave no row:
+// the table's own file may hold a position far above its size. One beyond half the range is damage; the rest of the
+// range leaves room for the changes of later sessions.
+constexpr qint32 MaxLogPos = std::numeric_limits<qint32>::max() / 2;
 
 // Reads the file in chunks and checks every read against the bytes that remain.
 class Reader {
@@ -169,8 +174,6 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
     }
     const qint32 autoInc = in.i32("the header");
 
-    // A log position can never exceed the number of bytes of the file: anything larger is damage.
-    const qint64 maxLogPos = in.remaining();
     const int bitmapBytes = (n + 7) / 8;
     // Owned here until the whole file is read, so that a failure anywhere frees them.
     std::vector<std::unique_ptr<Rec>> live;
@@ -239,7 +242,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
             logPos = 0;
             if (state != 0) {
                 logPos = in.i32("a row");
-                if (logPos < 0 || logPos > maxLogPos)
+                if (logPos < 0 || logPos > MaxLogPos)
                     in.fail(PlatformText::text("rs_x_satzdatei_protokoll", "an invalid change-log position %1")
                                 .arg(logPos));
                 maxPos = std::max(maxPos, logPos);

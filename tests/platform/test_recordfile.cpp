@@ -123,6 +123,7 @@ private slots:
     void nullBitmapSize();
     void nullStatusAndEmptyText();
     void addAddDeleteLeavesOneRow();
+    void fewRowsWithLateLogPositionsLoad();
     void foreignFileRoundTripsByteForByte();
     void changesOfForeignRecordsAreLogged();
     void valuesRoundTrip();
@@ -312,6 +313,32 @@ void TestRecordFile::addAddDeleteLeavesOneRow() {
     t.saveToFile(p);
     const QByteArray rows = readFile(p).mid(readFile(empty).size());
     QCOMPARE(rows, QByteArray("\xFE\x04\x00\x00\x00\x00\x00\x03\x00\x00\x00one", 14));
+}
+
+// Records added and deleted again leave no row but used up their log positions: the one record left keeps the
+// position 99 in a file of a few dozen bytes, which must load again.
+void TestRecordFile::fewRowsWithLateLogPositionsLoad() {
+    RecordTable t;
+    t.clearFieldDefs();
+    t.addFieldDef(QStringLiteral("Kuerzel"), FieldKind::Text, 50);
+    t.createTable();
+    for (int i = 0; i < 100; ++i) {
+        t.append();
+        t.setAsString(0, QStringLiteral("k%1").arg(i));
+        t.post();
+    }
+    t.first();
+    for (int i = 0; i < 99; ++i)
+        t.deleteRecord();
+    const QString p = path("late.qfl");
+    t.saveToFile(p);
+    QVERIFY(readFile(p).endsWith(QByteArray("\xFE\x04\x63\x00\x00\x00\x00\x03\x00\x00\x00k99", 14)));
+    RecordTable u;
+    u.loadFromFile(p);
+    QCOMPARE(columnTexts(u, 0), QStringList{"k99"});
+    const QString q = path("late2.qfl");
+    u.saveToFile(q);
+    QCOMPARE(readFile(q), readFile(p));
 }
 
 void TestRecordFile::foreignFileRoundTripsByteForByte() {
