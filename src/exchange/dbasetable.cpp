@@ -328,11 +328,14 @@ QString DbaseTable::value(int record, int field) const {
 
 QByteArray DbaseTable::readMemo(qint64 block) const {
     const QByteArray& data = block >= memoStart_ ? newMemo_ : memo_;
-    const qint64 at = (block >= memoStart_ ? block - memoStart_ : block) * blockSize_;
+    const qint64 index = block >= memoStart_ ? block - memoStart_ : block;
     const auto damaged = [this] {
         return ExchangeError(rs(rs_x_dbase_memo_beschaedigt).arg(QDir::toNativeSeparators(memoFileName_)));
     };
-    if (memoForm_ == MemoForm::None || at >= data.size()) throw damaged();
+    // A block number far beyond the file is damage, and must not overflow when turned into a position.
+    if (memoForm_ == MemoForm::None || index >= data.size()) throw damaged();
+    const qint64 at = index * blockSize_;
+    if (at >= data.size()) throw damaged();
     if (memoForm_ == MemoForm::DBase3) {
         const qsizetype end = data.indexOf(EndOfFile, qsizetype(at));
         return data.mid(qsizetype(at), (end < 0 ? data.size() : end) - qsizetype(at));
