@@ -70,18 +70,33 @@ private slots:
     }
 
     // A write that does not fit (a full disk, a size limit) must throw with the system's reason, whether the
-    // failing part was still in the buffer or went straight to the file, and leave the old file byte for byte.
+    // failing part was still in the buffer or went straight to the file, and leave the old file byte for byte. Writers
+    // that take the file as a device (Qt's PDF writer) ignore what a write returns and go on to commit(), which must
+    // refuse then.
     void failedWriteKeepsOldFile_data() {
         QTest::addColumn<qsizetype>("size");
-        QTest::newRow("small, buffered") << qsizetype(5000);
-        QTest::newRow("large, direct") << qsizetype(400 * 1024);
+        QTest::addColumn<bool>("resultIgnored");
+        QTest::newRow("small, buffered") << qsizetype(5000) << false;
+        QTest::newRow("large, direct") << qsizetype(400 * 1024) << false;
+        QTest::newRow("small, buffered, result ignored") << qsizetype(5000) << true;
+        QTest::newRow("large, direct, result ignored") << qsizetype(400 * 1024) << true;
     }
     void failedWriteKeepsOldFile() {
         QFETCH(qsizetype, size);
+        QFETCH(bool, resultIgnored);
         const QByteArray old(3000, 'o');
         const QString path = writeFile(dir_.filePath(QStringLiteral("limited.txt")), old);
-        const QString message =
-            failureUnderFileSizeLimit(4096, [&] { AtomicFile::write(path, QByteArray(size, 'n')); });
+        const QString message = failureUnderFileSizeLimit(4096, [&] {
+            if (!resultIgnored) {
+                AtomicFile::write(path, QByteArray(size, 'n'));
+                return;
+            }
+            AtomicFile file(path);
+            file.open();
+            QIODevice& device = file;
+            device.write(QByteArray(size, 'n'));
+            file.commit();
+        });
         QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
         QVERIFY(message.contains(path));
         QCOMPARE(readFile(path), old);

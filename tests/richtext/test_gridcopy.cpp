@@ -11,6 +11,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // The sheet of a content.xml as a spreadsheet program reads it: its name and every row's cell texts, paragraphs
@@ -177,25 +180,33 @@ private slots:
         QVERIFY(QString::fromLatin1(pdf).count(page) > 8);
     }
 
-    // A copy that cannot be written in full (a full disk) is reported and leaves the old file.
+    // A copy that cannot be written in full (a full disk) is reported and leaves the old file. Qt's PDF writer looks
+    // at no write's result, so the file itself must refuse to commit: whether the write that failed was one of many
+    // small pieces or, for a long author's XMP metadata, a single large one.
     void failedCopyKeepsOldFile_data() {
         QTest::addColumn<bool>("pdf");
-        QTest::newRow("PDF") << true;
-        QTest::newRow("ODS") << false;
+        QTest::addColumn<int>("authorLength");
+        QTest::newRow("PDF") << true << 0;
+        QTest::newRow("PDF, a large piece at once") << true << 200 * 1024;
+        QTest::newRow("ODS") << false << 0;
     }
     void failedCopyKeepsOldFile() {
         QFETCH(bool, pdf);
+        QFETCH(int, authorLength);
         const QString file = writeFile(path("old.copy"), "old");
         GridSnapshot g = sample();
         for (int i = 0; i < 2000; ++i)
             g.rows << QStringList{QString::number(i * 7919), QString::number(i * 104729), QString::number(i)};
+        GridPdfOptions options;
+        options.author = QString(authorLength, u'a');
         const QString message = failureUnderFileSizeLimit(4096, [&] {
             if (pdf)
-                GridPdf::write(g, file, GridPdfOptions());
+                GridPdf::write(g, file, options);
             else
                 OdsSpreadsheet::write(g, file, QStringLiteral("Quorix"), true);
         });
         QVERIFY2(message.contains(QLatin1String("old.copy")), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
         QCOMPARE(readFile(file), QByteArray("old"));
     }
 };
