@@ -28,6 +28,7 @@ const Row Rows[] = {
     {"goethe", {{Fld::Autor, "Goethe"}, {Fld::Titel, "Faust"}}, 1},
     {"faust", {{Fld::Titel, "Faust II"}, {Fld::Herausgeber, "J. W. von Goethe"}}, 2},
     {"jahr", {{Fld::Jahr, "1808"}, {Fld::ISBN, "978-3-15-000001-4"}}, 4},
+    {"dyck", {{Fld::Autor, "Van Dyck"}}},
 };
 
 } // namespace
@@ -148,6 +149,15 @@ private slots:
         QTest::newRow("one field: Maier finds Meier, not Meyer") << "Maier" << int(Fld::Autor) << QStringList{"autor"};
         QTest::newRow("one field: Schmitt finds Schmidt") << "Schmitt" << int(Fld::Autor) << QStringList{"schmidt"};
         QTest::newRow("one field: Muller misses Mueller") << "Muller" << int(Fld::Autor) << QStringList{};
+        // The limit itself passes: MEIER to MAIERS is one letter replaced (2) and one typed (1); a letter more is 4.
+        QTest::newRow("one field: Maiers finds Meier at the limit")
+            << "Maiers" << int(Fld::Autor) << QStringList{"autor"};
+        QTest::newRow("one field: Maierst misses Meier") << "Maierst" << int(Fld::Autor) << QStringList{};
+        // SCHMID, the value cut to the six typed bytes, is one letter from SCHMIT; the whole SCHMIDT is not near.
+        QTest::newRow("one field: Schmit finds Schmidt by its beginning")
+            << "Schmit" << int(Fld::Autor) << QStringList{"schmidt"};
+        // The value cut to four bytes ends with a blank, which does not count: VAN is one letter from VIN.
+        QTest::newRow("one field: a blank ending the cut value") << "Vin " << int(Fld::Autor) << QStringList{"dyck"};
         QTest::newRow("one field: Kanté finds Kant") << "Kanté" << int(Fld::Autor) << QStringList{"kant"};
         QTest::newRow("one field: go finds Goethe by its beginning")
             << "go" << int(Fld::Autor) << QStringList{"goethe"};
