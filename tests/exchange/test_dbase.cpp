@@ -485,8 +485,26 @@ private slots:
         QCOMPARE(back.value(69999, 0), QStringLiteral("x"));
     }
 
+    // The end-of-file mark after the last record is optional: a table that ends with its last record opens whole.
+    void tableWithoutEndMark() {
+        DbaseTable t;
+        t.create(path("t.dbf"), {{QStringLiteral("N"), 'C', 3}});
+        t.append({QStringLiteral("a")});
+        t.append({QStringLiteral("bcd")});
+        t.close();
+        QByteArray bytes = readFile(path("t.dbf"));
+        QCOMPARE(bytes.back(), '\x1A');
+        bytes.chop(1);
+        writeFile(path("t.dbf"), bytes);
+        t.open(path("t.dbf"));
+        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(t.value(1, 0), QStringLiteral("bcd"));
+    }
+
+    // A damaged file is refused with the reason a user can act on.
     void damagedFilesAreNoTables_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
         QByteArray header(65, '\0');
         header[0] = 0x03;
         header[8] = 65;
@@ -494,18 +512,37 @@ private slots:
         std::memcpy(header.data() + 32, "A\0\0\0\0\0\0\0\0\0\0C", 12);
         header[48] = 1;
         header[64] = 0x0D;
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("FoxPro") << (QByteArray(1, char(0x30)) + header.mid(1));
-        QTest::newRow("no end of fields") << (header.left(64) + QByteArray(1, 'x'));
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("sie ist zu kurz");
+        QTest::newRow("FoxPro") << (QByteArray(1, char(0x30)) + header.mid(1))
+                                << QStringLiteral("ihre Form ist nicht dBase III oder IV");
+        QByteArray beyond = header;
+        beyond[8] = 66;
+        QTest::newRow("header longer than the file") << beyond << QStringLiteral("ihr Kopf ist beschädigt");
+        QByteArray noRecord = header;
+        noRecord[10] = 1;
+        QTest::newRow("record of the deletion mark alone") << noRecord << QStringLiteral("ihr Kopf ist beschädigt");
+        QByteArray noFields = header;
+        noFields[32] = 0x0D;
+        QTest::newRow("no fields") << noFields << QStringLiteral("ihre Feldliste ist beschädigt");
+        QTest::newRow("no end of fields")
+            << (header.left(64) + QByteArray(1, 'x')) << QStringLiteral("ihr Kopf ist beschädigt");
         QByteArray counted = header;
         counted[4] = 3;
-        QTest::newRow("fewer records than counted") << (counted + QByteArray(" a a", 4));
+        QTest::newRow("fewer records than counted")
+            << (counted + QByteArray(" a a", 4)) << QStringLiteral("die Datei endet vor ihrem letzten Datensatz");
         QByteArray longer = header;
         longer[48] = char(200);
-        QTest::newRow("fields longer than the record") << longer;
+        QTest::newRow("fields longer than the record")
+            << longer << QStringLiteral("ihre Datensätze sind kürzer als ihre Felder");
+        // The fields fill the record to its end and leave no byte for the deletion mark.
+        QByteArray noMark = header;
+        noMark[48] = 2;
+        QTest::newRow("no room for the deletion mark")
+            << noMark << QStringLiteral("ihre Datensätze sind kürzer als ihre Felder");
     }
     void damagedFilesAreNoTables() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         writeFile(path("t.dbf"), bytes);
         try {
             DbaseTable t;
@@ -513,7 +550,10 @@ private slots:
             QFAIL("a damaged file was opened");
         } catch (const DbaseOpenError& e) {
             QCOMPARE(e.cause(), DbaseOpenError::Cause::NotDbase);
+            QCOMPARE(e.message(), QStringLiteral("Die Datei \"%1\" ist keine dBase-Tabelle: %2.")
+                                      .arg(QDir::toNativeSeparators(path("t.dbf")), reason));
         }
+        QCOMPARE(readFile(path("t.dbf")), bytes);
     }
 
     void missingMemoFile() {
