@@ -71,7 +71,8 @@ class TestConfigFolder : public QObject {
     }
     // An archive written by the ZIP library alone, so that it may hold any names; a name ending with "/" is a
     // folder entry.
-    void rawArchive(const QList<QPair<QByteArray, QByteArray>>& items) {
+    using ArchiveItems = QList<QPair<QByteArray, QByteArray>>;
+    void rawArchive(const ArchiveItems& items) {
         QVERIFY(QDir().mkpath(cfg_ + QStringLiteral("Backup")));
         int error = 0;
         zip_t* z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -289,21 +290,23 @@ private slots:
 
     // A restore that fails while the archive's files take their places puts everything back: an entry that cannot
     // take its place (here: the name of a folder), or an archive without the record file, which then cannot load.
+    // A file that only the archive held (a template slot deleted since the backup) is gone again.
     void failedRestorePutsBack_data() {
-        QTest::addColumn<bool>("withFolderName");
-        QTest::newRow("an entry names a folder") << true;
-        QTest::newRow("no record file") << false;
+        QTest::addColumn<ArchiveItems>("items");
+        const QPair<QByteArray, QByteArray> settings{"quorix.ini", "[Default]\n"};
+        QTest::newRow("an entry names a folder") << ArchiveItems{settings, {"covers", "not a folder"}};
+        QTest::newRow("no record file") << ArchiveItems{settings};
+        QTest::newRow("no record file, a slot the folder lacks")
+            << ArchiveItems{settings, {"qrxquote_B.cfg", "slot B"}};
     }
     void failedRestorePutsBack() {
-        QFETCH(bool, withFolderName);
-        if (withFolderName)
-            rawArchive({{"quorix.ini", "[Default]\n"}, {"covers", "not a folder"}});
-        else
-            rawArchive({{"quorix.ini", "[Default]\n"}});
+        QFETCH(ArchiveItems, items);
+        rawArchive(items);
         settings_->save();
         table_.saveToFile(dataFileName_);
         const QMap<QString, QByteArray> before = everything();
         QVERIFY_THROWS_EXCEPTION(ConfigFolderError, folder_->restore());
+        QCOMPARE(everything().keys(), before.keys());
         QCOMPARE(everything(), before);
         verifyGivenUp();
     }
