@@ -1,9 +1,11 @@
 #include "autocomplete.h"
 
 #include "dbedit.h"
+#include "focusreason.h"
 #include "resourcestrings.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QToolTip>
@@ -192,7 +194,20 @@ bool AutoComplete::AutoCompleteKeyPress(QKeyEvent* event) {
     return true;
 }
 
+void AutoComplete::focusLeft(QFocusEvent* event) {
+    // The list goes with the focus: it stays only while the focus moves between the editor and the list, or to
+    // another window and back.
+    QWidget* now = QApplication::focusWidget();
+    if (UserMovedFocus(event->reason()) && now != this && now != editor_) hidePopup();
+}
+
+void AutoComplete::focusOutEvent(QFocusEvent* event) {
+    QTreeWidget::focusOutEvent(event);
+    focusLeft(event);
+}
+
 bool AutoComplete::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::FocusOut) focusLeft(static_cast<QFocusEvent*>(event));
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Both steps see every key, as a key press is first a key and then a character.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+class QFocusEvent;
 class QKeyEvent;
 
 // The word-completion popup of one field editor: a small list below or above the editor that offers the stored
@@ -45,9 +46,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void hidePopup();
+    // The editor or the list lost the focus.
+    void focusLeft(QFocusEvent* event);
     void place();
 
     QPointer<DbEdit> editor_;

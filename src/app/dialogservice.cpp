@@ -2,6 +2,7 @@
 
 #include "soundplayer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -83,4 +84,8 @@ bool DialogService::openUrl(const QString& urlOrPath) {
 
 void DialogService::playSound(const QString& wavFile) {
     SoundPlayer::play(wavFile);
+}
+
+void DialogService::beep() {
+    QApplication::beep();
 }

@@ -33,6 +33,8 @@ public:
     virtual bool openUrl(const QString& urlOrPath);
     // Plays a sound file in the background; silent when no player is installed.
     virtual void playSound(const QString& wavFile);
+    // Sounds the desktop's bell: an input was refused.
+    virtual void beep();
 
     // The service in use.
     static DialogService& instance();

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AutoComplete;
+class ChoiceBox;
 class ConfigFolder;
 class DateEdit;
 class DbComboBox;
@@ -526,6 +527,11 @@ private:
     void CBKreuzrefEnter();
     void CBKreuzrefChange(const QString& item);
     void Auswahl_DatumChange(const QDate& date);
+    void Auswahl_DatumRefused(const QString& text);
+    // Stores an item chosen in a choice of the page "Erweitert" (empty: none) when it differs from the record's.
+    void storeChoice(int field, const QString& item);
+    // Shows the record's acquisition date in the date editor.
+    void showErwerbsdatum();
     void EditSchlagworteExit();
     void SchlagwortButtonClick();
     void StatusGroupClick(int index);
@@ -589,13 +595,13 @@ public:
     QToolButton* BtAmazon = nullptr;
     DbEdit* EditPreis = nullptr;
     DateEdit* Auswahl_Datum = nullptr;
-    QComboBox* CBKreuzref = nullptr;
+    ChoiceBox* CBKreuzref = nullptr;
     RadioGroup* StatusGroup = nullptr;
     QToolButton* StatusReset = nullptr;
     QSlider* TITrackBar1 = nullptr;
-    QComboBox* AuswahlKat = nullptr;
+    ChoiceBox* AuswahlKat = nullptr;
     QWidget* Panel_JuraBib = nullptr;
-    QComboBox* CBGender = nullptr;
+    ChoiceBox* CBGender = nullptr;
     // page "Inhalt"
     QWidget* Panel_abstrakt = nullptr;
     QToolBar* BCToolBar1 = nullptr;

@@ -1,5 +1,6 @@
 // Commands of the record editor's single editors, the keyboard shortcuts and the delete commands.
 #include "autocomplete.h"
+#include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
@@ -16,6 +17,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "tablewalk.h"
+#include "typeddate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,11 +58,13 @@ void Form1::connectEditorCommands() {
     connect(EditURL, &QLineEdit::textEdited, this, [this] { urlEdited_ = true; });
     EditURL->installEventFilter(this);
     LinkLabel->installEventFilter(this);
-    connect(CBGender, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { CBGenderChange(CBGender->itemText(i)); });
-    CBKreuzref->installEventFilter(this);
-    connect(CBKreuzref, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
+    // A text the box cannot store is not left standing in it: the box shows the record's value again.
+    connect(CBGender, &ChoiceBox::chosen, this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
+    connect(CBGender, &ChoiceBox::refused, this, [this] { CBGender->showValue(Main.asString(Fld::Geschlecht)); });
+    connect(CBKreuzref, &ChoiceBox::entered, this, &Form1::CBKreuzrefEnter);
+    connect(CBKreuzref, &ChoiceBox::chosen, this, [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
+    connect(CBKreuzref, &ChoiceBox::refused, this,
+            [this] { CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz)); });
     EditSchlagworte->installEventFilter(this);
     connect(SchlagwortButton, &QToolButton::clicked, this, &Form1::SchlagwortButtonClick);
     connect(StatusGroup, &RadioGroup::clicked, this, &Form1::StatusGroupClick);
@@ -68,12 +72,14 @@ void Form1::connectEditorCommands() {
     connect(TITrackBar1, &QSlider::valueChanged, this, &Form1::TITrackBar1Change);
     TITrackBar1->setMouseTracking(true);
     TITrackBar1->installEventFilter(this);
-    connect(AuswahlKat, qOverload<int>(&QComboBox::activated), this, [this](int i) { AuswahlKatChange(i); });
-    connect(AuswahlKat->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (AuswahlKat->findText(AuswahlKat->currentText()) < 0 && !AuswahlKat->currentText().isEmpty())
-            AuswahlKatChange(-1);
+    connect(AuswahlKat, &ChoiceBox::chosen, this, &Form1::AuswahlKatChange);
+    // A typed text that names no category gives no category.
+    connect(AuswahlKat, &ChoiceBox::refused, this, [this] {
+        AuswahlKatChange(-1);
+        AuswahlKat->showValue(QString());
     });
     connect(Auswahl_Datum, &DateEdit::userChanged, this, &Form1::Auswahl_DatumChange);
+    connect(Auswahl_Datum, &DateEdit::refused, this, &Form1::Auswahl_DatumRefused);
     // The window sees key presses before its controls: one filter on the application for the shortcuts.
     shortcutFilter_ = new ShortcutFilter(this);
     qApp->installEventFilter(shortcutFilter_);
@@ -108,8 +114,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         Image1Click();
-    else if (watched == CBKreuzref && event->type() == QEvent::FocusIn)
-        CBKreuzrefEnter();
     else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
         EditSchlagworteExit();
     else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
@@ -263,11 +267,7 @@ void Form1::Behandeldoppelclick(QWidget* editor) {
 // ---------------------------------------------------------------- choices of the page "Erweitert"
 
 void Form1::CBGenderChange(const QString& item) {
-    klang(QStringLiteral("click.wav"));
-    guarded(this, [&] {
-        Main.edit();
-        Main.setAsString(Fld::Geschlecht, item);
-    });
+    storeChoice(Fld::Geschlecht, item);
 }
 
 void Form1::CBKreuzrefEnter() {
@@ -285,10 +285,15 @@ void Form1::CBKreuzrefEnter() {
 }
 
 void Form1::CBKreuzrefChange(const QString& item) {
+    storeChoice(Fld::Kreuzreferenz, item);
+}
+
+void Form1::storeChoice(int field, const QString& item) {
+    if (!Main.active() || Main.asString(field) == item) return;
     klang(QStringLiteral("click.wav"));
     guarded(this, [&] {
         Main.edit();
-        Main.setAsString(Fld::Kreuzreferenz, item);
+        Main.setAsString(field, item);
     });
 }
 
@@ -301,6 +306,19 @@ void Form1::Auswahl_DatumChange(const QDate& date) {
         else
             Main.setNull(Fld::Erwerbsdatum);
     });
+}
+
+void Form1::Auswahl_DatumRefused(const QString& text) {
+    // The editor shows the stored date again at once; the message comes after the focus has settled where the user
+    // moved it.
+    showErwerbsdatum();
+    const QString example = WriteTypedDate(QDate::currentDate(), Auswahl_Datum->dateFormat());
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, example] {
+            DialogService::instance().showMessage(this, rs(rs_x_kein_datum_getippt).arg(text, example));
+        },
+        Qt::QueuedConnection);
 }
 
 void Form1::EditSchlagworteExit() {

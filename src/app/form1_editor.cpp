@@ -1,5 +1,6 @@
 // The record editor: the record display after every move, the type-dependent field panel and the rules that run
 // when a record is stored or deleted.
+#include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
@@ -53,17 +54,10 @@ void Form1::showExtendedChoices() {
     // What the display puts into the choices is no change of the user's: nothing is stored.
     const bool was = displaying_;
     displaying_ = true;
-    auto selectText = [](QComboBox* box, const QString& value) {
-        int found = -1;
-        for (int i = 0; i < box->count() && found < 0; ++i)
-            if (box->itemText(i).compare(value, Qt::CaseInsensitive) == 0) found = i;
-        box->setCurrentIndex(found);
-        if (found < 0) box->setEditText(QString());
-    };
-    selectText(CBKreuzref, Main.asString(Fld::Kreuzreferenz));
-    selectText(CBGender, Main.asString(Fld::Geschlecht));
-    Auswahl_Datum->showDate(
-        Main.isNull(Fld::Erwerbsdatum) ? QDate() : RecordTable::fromDays(Main.asDateTime(Fld::Erwerbsdatum)).date());
+    // A value that is no item of its list (or a cross-reference before the list was filled) shows as it stands.
+    CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz));
+    CBGender->showValue(Main.asString(Fld::Geschlecht));
+    showErwerbsdatum();
     const int status = Main.isNull(Fld::Status) ? 0 : int(Main.asInteger(Fld::Status));
     StatusGroup->setItemIndex(status >= 1 && status <= 4 ? status - 1 : -1);
     const qint64 rating = Main.isNull(Fld::Bewertung) ? 0 : Main.asInteger(Fld::Bewertung);
@@ -72,11 +66,16 @@ void Form1::showExtendedChoices() {
     if (category >= 1 && category <= 5) {
         AuswahlKat->setCurrentIndex(int(category) - 1);
     } else if (category == 0) {
-        AuswahlKat->setCurrentIndex(-1);
-        AuswahlKat->setEditText(QString());
+        AuswahlKat->showValue(QString());
     }
     CheckCover();
     displaying_ = was;
+}
+
+void Form1::showErwerbsdatum() {
+    Auswahl_Datum->showDate(!Main.active() || Main.isNull(Fld::Erwerbsdatum)
+                                ? QDate()
+                                : RecordTable::fromDays(Main.asDateTime(Fld::Erwerbsdatum)).date());
 }
 
 // ---------------------------------------------------------------- the type-dependent panel

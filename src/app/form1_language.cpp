@@ -16,6 +16,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "ribboncontent.h"
+#include "typeddate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -95,6 +97,9 @@ void Form1::SetSprache() {
             editor->setDataField(&Main, QString::fromLatin1(b.field));
     }
     EditKuerzel->setEnabled(false);
+    // Dates are shown and typed in the form of the language, as the user's locale writes it.
+    Auswahl_Datum->setDateFormat(NumericDateFormat(DateLocale(LanguageCode, QLocale())));
+    Auswahl_Datum->setCalendarToolTip(rs(rs_x_kalender));
     DokuTypWahl->setTitle(rs(rs_dokumententyp));
     StatusGroup->setTitle(rs(rs_status));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));

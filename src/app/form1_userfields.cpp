@@ -1,5 +1,6 @@
 // The page "Benutzerdefiniert" (user fields and their editors) and the category names and assignment.
 #include "categorynames.h"
+#include "choicebox.h"
 #include "dbedit.h"
 #include "dialogs/form_strings.h"
 #include "form1.h"
@@ -148,12 +149,14 @@ void Form1::setCategoryTexts() {
     for (int i = 0; i < 5; ++i)
         if (auto* a = PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
             a->setText(names.value(i));
-    AuswahlKat->blockSignals(true);
+    // The record's category stays shown under its new name.
+    const int shown = AuswahlKat->currentIndex();
+    const bool blocked = AuswahlKat->blockSignals(true);
     AuswahlKat->clear();
     AuswahlKat->addItems(names);
-    AuswahlKat->setCurrentIndex(-1);
-    AuswahlKat->setEditText(QString());
-    AuswahlKat->blockSignals(false);
+    AuswahlKat->setCurrentIndex(shown);
+    if (shown < 0) AuswahlKat->setEditText(QString());
+    AuswahlKat->blockSignals(blocked);
 }
 
 void Form1::BtKategorienClick() {

@@ -1,4 +1,5 @@
 // Construction of the main window's controls.
+#include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
@@ -297,10 +298,8 @@ void Form1::buildErweitertPage() {
     EditPreis = addEdit(fields, QStringLiteral("EditPreis"));
     Auswahl_Datum = new DateEdit(fields);
     Auswahl_Datum->setObjectName(QStringLiteral("Auswahl_Datum"));
-    CBKreuzref = new QComboBox(fields);
+    CBKreuzref = new ChoiceBox(fields);
     CBKreuzref->setObjectName(QStringLiteral("CBKreuzref"));
-    CBKreuzref->setEditable(true);
-    CBKreuzref->setInsertPolicy(QComboBox::NoInsert);
     auto* isbnRow = new QHBoxLayout;
     isbnRow->addWidget(EditISBN, 1);
     isbnRow->addWidget(BtISBN);
@@ -335,10 +334,8 @@ void Form1::buildErweitertPage() {
     TITrackBar1->setPageStep(10);
     TITrackBar1->setTickPosition(QSlider::TicksBelow);
     TITrackBar1->setTickInterval(10);
-    AuswahlKat = new QComboBox(choices);
+    AuswahlKat = new ChoiceBox(choices);
     AuswahlKat->setObjectName(QStringLiteral("AuswahlKat"));
-    AuswahlKat->setEditable(true);
-    AuswahlKat->setInsertPolicy(QComboBox::NoInsert);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(StatusGroup, 1);
     statusRow->addWidget(StatusReset, 0, Qt::AlignBottom);
@@ -356,10 +353,8 @@ void Form1::buildErweitertPage() {
     auto* j = new QGridLayout(Panel_JuraBib);
     j->setContentsMargins(0, 6, 0, 0);
     j->setVerticalSpacing(2);
-    CBGender = new QComboBox(Panel_JuraBib);
+    CBGender = new ChoiceBox(Panel_JuraBib);
     CBGender->setObjectName(QStringLiteral("CBGender"));
-    CBGender->setEditable(true);
-    CBGender->setInsertPolicy(QComboBox::NoInsert);
     CBGender->addItems({"sf", "sm", "pf", "pm", "sn", "pn"});
     const char* const jura[][2] = {
         {"Label_Titelzusatz", "EditTitelzusatz"},     {"Label_Buchtitelzusatz", "EditBuchtitelzusatz"},

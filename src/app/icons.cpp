@@ -727,6 +727,23 @@ void draw(Canvas& c, Id id) {
     case Id::TakeKeyword:
         drawArrow(c, QPointF(28, 16), QPointF(4, 16), 8, green, greenDark);
         break;
+    case Id::Calendar: {
+        // A leaf of a wall calendar: red head with two rings, a grid of days, one of them marked.
+        const QRectF leaf(4, 6, 24, 22);
+        p.setPen(c.pen(outline));
+        p.setBrush(vertical(leaf, paper, paperShade));
+        p.drawRoundedRect(leaf, 2, 2);
+        p.setBrush(vertical(QRectF(4, 6, 24, 6), red.lighter(115), red));
+        p.drawRoundedRect(QRectF(4, 6, 24, 6), 2, 2);
+        p.setPen(c.pen(outline, 2));
+        for (qreal x : {11.0, 21.0})
+            p.drawLine(QPointF(x, 3), QPointF(x, 8.5));
+        p.setPen(Qt::NoPen);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col)
+                p.fillRect(QRectF(7.5 + col * 5, 14.5 + row * 4.3, 3, 2.6), row == 1 && col == 2 ? blue : textLine);
+        break;
+    }
     case Id::Count:
         break;
     }

@@ -63,6 +63,8 @@ public:
         DeleteItem,
         // Keyword picker
         TakeKeyword,
+        // Date editor
+        Calendar,
         Count // number of pictures, not a picture
     };
 

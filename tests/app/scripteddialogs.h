@@ -21,6 +21,7 @@ public:
     QStringList messages;  // information and error messages shown
     QStringList opened;    // documents and addresses handed to the desktop
     QStringList sounds;    // sound files played
+    int beeps = 0;         // refused inputs
     // The titles and filters of the open-file dialogs shown.
     QStringList fileDialogTitles;
     QStringList fileDialogFilters;
@@ -58,4 +59,5 @@ public:
         return true;
     }
     void playSound(const QString& file) override { sounds << file; }
+    void beep() override { ++beeps; }
 };

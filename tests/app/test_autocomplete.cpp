@@ -6,6 +6,7 @@
 #include "recordgrid.h"
 #include "windowtest.h"
 
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,6 +51,7 @@ private slots:
     void enterInTheEditorTakesTheFirst();
     void mouseClickTakes();
     void escClosesOnlyThePopup();
+    void closesWhenTheFocusLeaves();
     void typingInTheListGoesOnInTheEditor();
     void onlyTypingOpensThePopup();
     void placedAboveInTheLowerHalf();
@@ -225,6 +227,31 @@ void TestAutoComplete::escClosesOnlyThePopup() {
     QApplication::processEvents();
     QCOMPARE(dialogs_->questions.size(), 1);
     QVERIFY(w_->isVisible());
+}
+
+void TestAutoComplete::closesWhenTheFocusLeaves() {
+    addBooks({"Schmidt, Eva", "Schmitz, Udo"});
+    DbEdit* ed = enter(QStringLiteral("Autor"));
+    QVERIFY(ed && popup());
+    // Opened by a paste, the list closes as the user clicks into another editor.
+    QApplication::clipboard()->setText(QStringLiteral("Schmi"));
+    QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(popup()->isVisible());
+    QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
+    QTRY_VERIFY(w_->EditJahr->hasFocus());
+    QVERIFY(!popup()->isVisible());
+    // Going from the editor into the list keeps it; leaving the list for another editor closes it.
+    QTest::mouseClick(ed, Qt::LeftButton);
+    QTRY_VERIFY(ed->hasFocus());
+    QTest::keyClick(ed, Qt::Key_T);
+    QVERIFY(popup()->isVisible());
+    QTest::keyClick(ed, Qt::Key_Down);
+    QVERIFY(popup()->hasFocus());
+    QVERIFY(popup()->isVisible());
+    QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
+    QTRY_VERIFY(w_->EditNotiz->hasFocus());
+    QVERIFY(!popup()->isVisible());
+    QCOMPARE(ed->text(), QStringLiteral("Schmit"));
 }
 
 void TestAutoComplete::typingInTheListGoesOnInTheEditor() {

@@ -1,3 +1,4 @@
+#include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
@@ -364,7 +365,7 @@ void TestEditor::userChoicesStore() {
     QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 40);
     w_->AuswahlKat->activated(1);
     QCOMPARE(w_->Main.asInteger(Fld::Kategorie), 2);
-    w_->Auswahl_Datum->setDate(QDate(2024, 1, 31)); // a date changed in the date edit is stored
+    QTest::keyClicks(w_->Auswahl_Datum, QStringLiteral("31.01.2024")); // a date typed in the date edit is stored
     QCOMPARE(RecordTable::fromDays(w_->Main.asDateTime(Fld::Erwerbsdatum)).date(), QDate(2024, 1, 31));
     w_->CBGender->activated(1);
     QCOMPARE(w_->Main.asString(Fld::Geschlecht), QStringLiteral("sm"));

@@ -1,3 +1,4 @@
+#include "choicebox.h"
 #include "dbedit.h"
 #include "dialogs/form_strings.h"
 #include "inifile.h"

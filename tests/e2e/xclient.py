@@ -41,6 +41,11 @@ _x.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x.XSetInputFocus.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_ulong]
 _x.XRaiseWindow.argtypes = [ctypes.c_void_p, Window]
 _xt.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+_x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+_x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+_x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong),
+                                      ctypes.c_int]
 
 
 class XAttrs(ctypes.Structure):
@@ -158,4 +163,24 @@ class Display:
         code = _x.XKeysymToKeycode(self.d, _x.XStringToKeysym(keysym_name.encode()))
         _xt.XTestFakeKeyEvent(self.d, code, 1, 0)
         _xt.XTestFakeKeyEvent(self.d, code, 0, 0)
+        _x.XSync(self.d, 0)
+
+    def map_keysyms(self, names):
+        """Gives each named keysym that the keyboard map lacks a free key of its own. xdotool types such a character
+        by changing the map just before the key press, and a program can see the press before the change; with the
+        map made before the program starts, nothing changes while it runs."""
+        low, high = ctypes.c_int(), ctypes.c_int()
+        _x.XDisplayKeycodes(self.d, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        count = high.value - low.value + 1
+        table = _x.XGetKeyboardMapping(self.d, low.value, count, ctypes.byref(per))
+        free = [low.value + i for i in range(count)
+                if all(table[i * per.value + j] == 0 for j in range(per.value))]
+        _x.XFree(table)
+        for name in names:
+            keysym = _x.XStringToKeysym(name.encode())
+            if not keysym or _x.XKeysymToKeycode(self.d, keysym) or not free:
+                continue
+            syms = (ctypes.c_ulong * per.value)(*([keysym] * per.value))
+            _x.XChangeKeyboardMapping(self.d, free.pop(), per.value, syms, 1)
         _x.XSync(self.d, 0)
