@@ -510,6 +510,8 @@ private:
     void buildTypeEditors(int type);
     void installEditorHooks(QWidget* editor);
     void connectEditorCommands();
+    // Takes a generated editor off the form at once and frees it once the event loop is back.
+    void retireEditor(QWidget* editor);
 
     // editor commands
     void BtEditKuerzelClick();
