@@ -451,7 +451,9 @@ private:
     void connectBackup();
     ConfigFolder configFolder();
     void storePendingEdit();
-    void showReplacedFolder(bool replaced);
+    // Asks the question with "Nein" as the default answer; true only for "Ja".
+    bool askBeforeReplacingEverything(const QString& question);
+    void showReplacedFolder();
 
     // LibreOffice, Word and LyX
     void connectLibreOffice();
