@@ -388,6 +388,8 @@ private:
     void setAuthorFormat(QCheckBox* box, QCheckBox* other, QChar format);
     void repaintExample();
     bool templatesLoaded_ = false;
+    // The slot file last found too large to load, kept from being written over by an empty editor.
+    QString oversizedSlotFile_;
     int lastPage_ = -1;
 
     // frame
