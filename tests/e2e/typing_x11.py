@@ -4,25 +4,14 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from desktop_keys import check, failures, settle, wait_window, xdotool
+from desktop_keys import check, failures, settle, start_program, wait_window, xdotool
 from recordfile import read_record_file
 
 program = os.path.abspath(sys.argv[1])
 
-if shutil.which("xdotool") is None:
-    print("FAIL xdotool is not installed (tools/install-deps --tests)")
-    sys.exit(1)
-
-base = tempfile.mkdtemp(prefix="quorix-e2e-")
-env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
-proc = subprocess.Popen([program], env=env)
+proc, base, main = start_program(program)
 try:
-    main = wait_window("Quorix - quorix.qfl")
-    check(main is not None, "the program starts")
-    if main is None:
-        sys.exit(1)
     settle()
 
     def click(x, y):

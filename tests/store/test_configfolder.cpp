@@ -284,11 +284,7 @@ private slots:
     }
 
     // When the old files cannot all be put back, the English message says so and the table stays closed.
-    void deletionFailureWithoutWayBack_data() {
-        QTest::addColumn<bool>("reset");
-        QTest::newRow("restore") << false;
-        QTest::newRow("reset") << true;
-    }
+    void deletionFailureWithoutWayBack_data() { deletionFailure_data(); }
     void deletionFailureWithoutWayBack() {
         QFETCH(bool, reset);
         folder_->backup();
