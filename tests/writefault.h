@@ -20,12 +20,16 @@
 #include <unistd.h>
 
 // The ways a write fails that the program must survive: the file may not grow (a size limit, as on a nearly full
-// disk), the disk is full (a small tmpfs, where the test may mount one), the old file is write-protected.
-enum class WriteFault { FileSizeLimit, FullDisk, WriteProtected };
+// disk), the disk is full (a small tmpfs, where the test may mount one), the old file is write-protected, the disk
+// is mounted read-only (that tmpfs again, mounted anew read-only once the old files are on it).
+enum class WriteFault { FileSizeLimit, FullDisk, WriteProtected, ReadOnlyDisk };
 
 // The system's text for the error a fault causes.
 inline QString writeFaultReason(WriteFault fault) {
-    const int e = fault == WriteFault::FileSizeLimit ? EFBIG : fault == WriteFault::FullDisk ? ENOSPC : EACCES;
+    int e = EACCES;
+    if (fault == WriteFault::FileSizeLimit) e = EFBIG;
+    if (fault == WriteFault::FullDisk) e = ENOSPC;
+    if (fault == WriteFault::ReadOnlyDisk) e = EROFS;
     return QString::fromLocal8Bit(std::strerror(e));
 }
 
@@ -105,9 +109,13 @@ inline WriteFaultResult runUnderWriteFault(WriteFault fault, const QString& fold
                                            const std::function<void(const QString&)>& prepare,
                                            const std::function<void(const QString&)>& write) {
     const std::optional<QByteArray> out = outputOfChild([&]() -> QByteArray {
-        if (fault == WriteFault::FullDisk && !writefault::mountSmallTmpfs(folder)) return "<skip>";
+        const bool tmpfs = fault == WriteFault::FullDisk || fault == WriteFault::ReadOnlyDisk;
+        if (tmpfs && !writefault::mountSmallTmpfs(folder)) return "<skip>";
         prepare(folder);
         if (fault == WriteFault::FullDisk) writefault::fillDisk(folder);
+        if (fault == WriteFault::ReadOnlyDisk &&
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "<skip>";
         if (fault == WriteFault::WriteProtected)
             ::chmod(QFile::encodeName(folder + QLatin1Char('/') + target).constData(), 0444);
         const auto before = writefault::snapshot(folder);

@@ -1,9 +1,11 @@
 #include "form1.h"
 
+#include "atomicfile.h"
 #include "autocomplete.h"
 
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "folderfiles.h"
 #include "gridexport.h"
 #include "guard.h"
 #include "helpers.h"
@@ -88,7 +90,8 @@ void Form1::FormCreate() {
     IsClosing = false;
     SoundsOn = false;
     ConfigDir = configDirFromEnvironment();
-    if (!QDir().mkpath(ConfigDir)) throw IoError(rs(rs_x_konfigordner).arg(ConfigDir));
+    const QString refused = CreateFolder(ConfigDir, true);
+    if (!refused.isEmpty()) throw IoError(rs(rs_x_konfigordner).arg(ConfigDir, refused), ConfigDir, refused);
     Settings = std::make_unique<IniFile>(ConfigDir + QStringLiteral("quorix.ini"));
     DataFileName = Settings->readString(QStringLiteral("Default"), QStringLiteral("Filename"),
                                         ConfigDir + QStringLiteral("quorix.qfl"));
@@ -124,7 +127,11 @@ void Form1::loadRecordFile() {
         }
         DialogService::instance().showError(this, message);
     }
-    if (opening.loaded) return;
+    if (opening.loaded) {
+        // With the records safe, what interrupted writes left beside the program's other files can go.
+        AtomicFile::removeLeftoversIn(ConfigDir);
+        return;
+    }
     CreateNewRecordTable(Main);
     Main.append();
 }

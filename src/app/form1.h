@@ -389,6 +389,8 @@ private:
     void setAuthorFormat(QCheckBox* box, QCheckBox* other, QChar format);
     void repaintExample();
     bool templatesLoaded_ = false;
+    // The slot file last found too large to load, kept from being written over by an empty editor.
+    QString oversizedSlotFile_;
     int lastPage_ = -1;
 
     // frame
@@ -452,7 +454,9 @@ private:
     void connectBackup();
     ConfigFolder configFolder();
     void storePendingEdit();
-    void showReplacedFolder(bool replaced);
+    // Asks the question with "Nein" as the default answer; true only for "Ja".
+    bool askBeforeReplacingEverything(const QString& question);
+    void showReplacedFolder();
 
     // LibreOffice, Word and LyX
     void connectLibreOffice();
@@ -511,6 +515,8 @@ private:
     void buildTypeEditors(int type);
     void installEditorHooks(QWidget* editor);
     void connectEditorCommands();
+    // Takes a generated editor off the form at once and frees it once the event loop is back.
+    void retireEditor(QWidget* editor);
 
     // editor commands
     void BtEditKuerzelClick();

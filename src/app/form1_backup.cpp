@@ -1,7 +1,9 @@
 // Backup, restore and reset of the configuration folder.
 #include "configfolder.h"
+#include "dialogservice.h"
 #include "form1.h"
 #include "guard.h"
+#include "resourcestrings.h"
 
 #include <QTextEdit>
 #include <QToolButton>
@@ -33,35 +35,41 @@ void Form1::AllesSichernClick() {
     });
 }
 
+bool Form1::askBeforeReplacingEverything(const QString& question) {
+    klang(QStringLiteral("frage.wav"));
+    // Every record and setting is at stake: the safe answer is the default, and Esc gives it too.
+    return DialogService::instance().askRisky(this, question, rs(rs_ja), rs(rs_nein));
+}
+
 void Form1::RestoreAllClick() {
     ConfigFolder folder = configFolder();
     if (!folder.hasArchive()) return;
-    bool restored = false;
+    if (!askBeforeReplacingEverything(rs(rs_x_wiederherstellen_frage))) return;
     guarded(this, [&] {
         storePendingEdit();
         Detached detached(this);
-        restored = folder.restore();
+        folder.restore();
     });
-    showReplacedFolder(restored);
+    showReplacedFolder();
 }
 
 void Form1::ResetQuorixClick() {
-    bool reset = false;
+    if (!askBeforeReplacingEverything(rs(rs_x_zuruecksetzen_frage))) return;
     guarded(this, [&] {
         storePendingEdit();
         Detached detached(this);
         configFolder().reset();
-        reset = true;
     });
-    showReplacedFolder(reset);
+    showReplacedFolder();
 }
 
-void Form1::showReplacedFolder(bool replaced) {
+void Form1::showReplacedFolder() {
     if (!Settings) {
         // The table is closed and there are no settings: the message asked the user to end the program, so
         // nothing else can be used until then, and closing writes nothing.
         centralWidget()->setEnabled(false);
         return;
     }
-    if (replaced) showCurrentRecord();
+    // Replaced, or refused with the old records loaded again: either way the table was opened anew.
+    showCurrentRecord();
 }

@@ -1,5 +1,6 @@
 // The record editor: the record display after every move, the type-dependent field panel and the rules that run
 // when a record is stored or deleted.
+#include "autocomplete.h"
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
@@ -13,6 +14,7 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -87,7 +89,24 @@ void Form1::Sauber(QWidget* panel) {
         for (const char* prefix : prefixes)
             if (QWidget* w = panel->findChild<QWidget*>(QString::fromLatin1(prefix) + QString::number(i),
                                                         Qt::FindDirectChildrenOnly))
-                delete w;
+                retireEditor(w);
+}
+
+void Form1::retireEditor(QWidget* editor) {
+    // A rebuild can run inside an event of the very editor it removes: a key that searches or moves to a record of
+    // another type, a focus change whose handler moves the cursor. Freed there, the editor would be used by Qt once
+    // the handler returns. So it only leaves the form now, nameless, silent, unbound and hidden, and is freed when
+    // the event loop is back.
+    editor->setObjectName(QString());
+    editor->removeEventFilter(this);
+    editor->blockSignals(true);
+    if (ActiveAutoComplete && ActiveAutoComplete->editor() == editor) ActiveAutoComplete->release();
+    if (auto* field = dynamic_cast<DataAware*>(editor)) field->setDataField(nullptr, QString());
+    // Losing the focus here, as a freed editor does, rather than passing it on to the next control.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == editor || editor->isAncestorOf(focused))) focused->clearFocus();
+    editor->hide();
+    editor->deleteLater();
 }
 
 void Form1::DokuTypWahlChange() {

@@ -1,4 +1,5 @@
 // Citation templates: the slots of the ribbon tab "Formatvorlage", the template editor and the example.
+#include "dialogservice.h"
 #include "examplepanel.h"
 #include "form1.h"
 #include "formatentry.h"
@@ -11,6 +12,7 @@
 #include "templateslot.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,7 +45,11 @@ const char SaveGroup[] = "SpkRadioButton_Sichern";
 } // namespace
 
 void Form1::connectTemplates() {
-    connect(ribbonButton("SpkLaden"), &QToolButton::clicked, this, &Form1::SpkLadenVonClick);
+    connect(ribbonButton("SpkLaden"), &QToolButton::clicked, this, [this] {
+        // Asked for by the user: a slot file too large for templates is named again.
+        oversizedSlotFile_.clear();
+        SpkLadenVonClick();
+    });
     connect(ribbonButton("PresetLaden"), &QToolButton::clicked, this, &Form1::PresetLadenClick);
     connect(ribbonButton("VorlageSichern"), &QToolButton::clicked, this, [this] { VorlageSichernClick(); });
     // One switch unticks one button and ticks the other: following one of them runs the switch once.
@@ -142,13 +148,27 @@ bool Form1::VorlageSichernClick() {
 
 void Form1::saveTemplateSlot() {
     const QString letter = slotLetter(SaveGroup);
-    TemplateSlot::save(TemplateSlot::fileName(ConfigDir, letter), CitationTemplate, BibliographyTemplate);
+    const QString file = TemplateSlot::fileName(ConfigDir, letter);
+    // A file too large to be loaded stays as it is until the user puts a template into its slot: it is no more
+    // written back (it would never go away) than replaced by the empty editor.
+    if (file == oversizedSlotFile_ && CitationTemplate.count() == 0 && BibliographyTemplate.count() == 0) return;
+    TemplateSlot::save(file, CitationTemplate, BibliographyTemplate);
+    if (file == oversizedSlotFile_) oversizedSlotFile_.clear();
     Settings->writeString(TemplatesSection, QStringLiteral("Lastquote"), letter);
 }
 
 void Form1::SpkLadenVonClick() {
     const QString file = TemplateSlot::fileName(ConfigDir, slotLetter(LoadGroup));
-    guarded(this, [&] { TemplateSlot::load(file, CitationTemplate, BibliographyTemplate); });
+    TemplateSlot::LoadResult result = TemplateSlot::LoadResult::Missing;
+    guarded(this, [&] { result = TemplateSlot::load(file, CitationTemplate, BibliographyTemplate); });
+    if (result == TemplateSlot::LoadResult::TooLarge && file != oversizedSlotFile_) {
+        // Said once: the slot is loaded again with every language switch and template type switch.
+        oversizedSlotFile_ = file;
+        DialogService::instance().showError(this, rs(rs_x_vorlage_zu_gross)
+                                                      .arg(QDir::toNativeSeparators(file))
+                                                      .arg(TemplateSlot::MaxBytes / (1024 * 1024))
+                                                      .arg(TemplateSlot::MaxItems));
+    }
     refreshTemplateEditor();
 }
 

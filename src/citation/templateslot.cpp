@@ -58,11 +58,13 @@ TemplateSlot::LoadResult TemplateSlot::load(const QString& fileName, TemplateLis
     if (!QFileInfo::exists(fileName)) return LoadResult::Missing;
     QFile file(fileName);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (file.open(QIODevice::ReadOnly)) bytes = file.read(MaxBytes + 1);
     if (!file.isOpen() || file.error() != QFileDevice::NoError)
         throw IoError(rs(rs_x_vorlage_lesen).arg(QDir::toNativeSeparators(fileName), file.errorString()), fileName,
                       file.errorString());
+    if (bytes.size() > MaxBytes) return LoadResult::TooLarge;
     const Content content = parse(bytes);
+    if (content.citation.size() + content.bibliography.size() > MaxItems) return LoadResult::TooLarge;
     citation.setLines(content.citation);
     if (!content.divided) return LoadResult::Undivided;
     bibliography.setLines(content.bibliography);

@@ -21,8 +21,12 @@ public:
     enum class LoadResult {
         Missing,   // no such file: the templates are unchanged
         Undivided, // no line "---": the citation template holds every line, the bibliography template is unchanged
-        Loaded     // both templates replaced
+        Loaded,    // both templates replaced
+        TooLarge   // more than MaxBytes or MaxItems, so no template: the templates are unchanged
     };
+    // The most a slot file may hold to be read as templates; a template of a few dozen items takes a few kilobytes.
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+    static constexpr int MaxItems = 10000;
 
     // True for "A", "B" and "C".
     static bool isLetter(const QString& letter);
@@ -39,7 +43,7 @@ public:
     // IoError with the system's reason and keeps the old file when it cannot be written; the templates stay
     // joined either way.
     static void save(const QString& fileName, TemplateList& citation, TemplateList& bibliography);
-    // Replaces the templates by the file's content (see LoadResult). Throws IoError and changes nothing when the
-    // file exists but cannot be read.
+    // Replaces the templates by the file's content (see LoadResult); a file too large for templates is not read to
+    // its end. Throws IoError and changes nothing when the file exists but cannot be read.
     static LoadResult load(const QString& fileName, TemplateList& citation, TemplateList& bibliography);
 };

@@ -63,9 +63,16 @@ bool isMemoType(char type) {
 // descriptor of the same file is closed in this process.
 int openLocked(const QString& fileName, const QString& shown) {
     const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    // A table received from someone else may hold a link to any file of the user's, or a device: such a file is
+    // neither read nor ever written.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw DbaseOpenError(DbaseOpenError::Cause::Unreadable, rs(rs_x_dbase_verknuepfung).arg(shown), fileName);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int e = errno;
+        if (e == ELOOP)
+            throw DbaseOpenError(DbaseOpenError::Cause::Unreadable, rs(rs_x_dbase_verknuepfung).arg(shown), fileName);
         if (e == ENOENT)
             throw DbaseOpenError(DbaseOpenError::Cause::Missing, rs(rs_x_datei_fehlt).arg(shown), fileName,
                                  systemReason(e));
@@ -421,10 +428,11 @@ void DbaseTable::close() {
         putLe32(memo, 0, quint32(memo.size() / blockSize_));
     }
 
-    AtomicFile tableFile(fileName_);
+    // Written only as regular files of their own, never through a link, whoever made the folder.
+    AtomicFile tableFile(fileName_, AtomicFile::Links::Refuse);
     std::optional<AtomicFile> memoFile;
     if (writeMemo) {
-        memoFile.emplace(memoFileName_);
+        memoFile.emplace(memoFileName_, AtomicFile::Links::Refuse);
         memoFile->open();
         memoFile->writeChecked(memo);
     }
@@ -455,7 +463,7 @@ void DbaseTable::close() {
             ::unlink(memoPath.constData());
         } else if (!created_) {
             try {
-                AtomicFile::write(memoTarget, memo_);
+                AtomicFile::write(memoTarget, memo_, AtomicFile::Links::Refuse);
             } catch (const IoError&) {
                 // The table's own failure is the one to report.
             }

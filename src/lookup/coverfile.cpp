@@ -1,6 +1,7 @@
 #include "coverfile.h"
 
 #include "atomicfile.h"
+#include "folderfiles.h"
 #include "ioerror.h"
 #include "resourcestrings.h"
 
@@ -23,10 +24,10 @@ CoverError notAPicture(const QString& key) {
 }
 
 // Writes checked picture bytes as the cover file, creating "covers" (one level, inside the configuration folder).
-void writeCover(const QString& configDir, const QString& cover, const QByteArray& bytes) {
+void writeCover(const QString& cover, const QByteArray& bytes) {
     const QString folder = QFileInfo(cover).path();
-    if (!QFileInfo(folder).isDir() && !QDir(configDir).mkdir(QStringLiteral("covers")))
-        throw IoError(rs(rs_x_ordner_anlegen).arg(folder));
+    const QString refused = CreateFolder(folder);
+    if (!refused.isEmpty()) throw IoError(rs(rs_x_ordner_anlegen).arg(folder, refused), folder, refused);
     // The bytes are kept as they came; nothing converts them.
     AtomicFile::write(cover, bytes);
 }
@@ -64,7 +65,7 @@ void StoreCover(const QString& configDir, const QString& key, const QByteArray& 
     const QString cover = CoverFileName(configDir, key);
     if (cover.isEmpty()) return;
     if (PictureOf(bytes).isNull()) throw notAPicture(key);
-    writeCover(configDir, cover, bytes);
+    writeCover(cover, bytes);
 }
 
 void StoreCoverFromFile(const QString& configDir, const QString& key, const QString& file) {
@@ -79,7 +80,7 @@ void StoreCoverFromFile(const QString& configDir, const QString& key, const QStr
     if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
     if (!in.isOpen() || in.error() != QFileDevice::NoError)
         throw IoError(rs(rs_x_datei_lesen).arg(file, in.errorString()));
-    writeCover(configDir, cover, bytes);
+    writeCover(cover, bytes);
 }
 
 void DownloadCover(const QString& configDir, const QString& key, const QString& url, int timeoutMs) {

@@ -67,6 +67,11 @@ mode_t newFilePermissions() {
 AtomicFile::AtomicFile(const QString& fileName, QObject* parent)
     : QIODevice(parent), target_(resolvedTarget(fileName)) {}
 
+AtomicFile::AtomicFile(const QString& fileName, Links links, QObject* parent)
+    : QIODevice(parent),
+      target_(links == Links::Follow ? resolvedTarget(fileName) : QFileInfo(fileName).absoluteFilePath()),
+      links_(links) {}
+
 AtomicFile::~AtomicFile() {
     discard();
 }
@@ -79,16 +84,29 @@ bool AtomicFile::open(OpenMode mode) {
     used_ = true;
     const QByteArray target = QFile::encodeName(target_);
     struct stat old {};
+    if (links_ == Links::Refuse && ::lstat(target.constData(), &old) == 0 && !S_ISREG(old.st_mode)) {
+        failure_ = S_ISLNK(old.st_mode) ? PlatformText::text("rs_x_ist_verknuepfung", "it is a symbolic link")
+                   : S_ISDIR(old.st_mode)
+                       ? systemReason(EISDIR)
+                       : PlatformText::text("rs_x_keine_gewoehnliche_datei", "it is not a regular file");
+        raise();
+    }
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         failure_ = systemReason(EISDIR);
         raise();
     }
     // A write-protected file is not replaced behind its owner's back, although the folder would allow it.
-    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)) {
+    if (exists && (old.st_mode & 0222) == 0) {
         failure_ = systemReason(EACCES);
         raise();
     }
+    // The system says why it cannot be written (a read-only disk, no permission).
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        failure_ = systemReason(errno);
+        raise();
+    }
+    leftovers_ = leftovers(target_);
     QByteArray templ = tempPrefix(target_) + "XXXXXX";
     const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -199,6 +217,11 @@ void AtomicFile::commit() {
     tempPath_.clear();
     committed_ = true;
     QIODevice::close();
+    // The file is whole now, so what earlier writes left half-done beside it is of no use any more. Only those found
+    // at the start: a temporary file that appeared since belongs to a write still going on.
+    for (const QString& path : std::as_const(leftovers_))
+        ::unlink(QFile::encodeName(path).constData());
+    leftovers_.clear();
     // The rename is durable only once the folder is on disk too; a failure here loses nothing already written.
     const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
@@ -225,8 +248,8 @@ void AtomicFile::raise() {
                   target_, reason);
 }
 
-void AtomicFile::write(const QString& fileName, QByteArrayView bytes) {
-    AtomicFile file(fileName);
+void AtomicFile::write(const QString& fileName, QByteArrayView bytes, Links links) {
+    AtomicFile file(fileName, links);
     file.open();
     file.writeChecked(bytes);
     file.commit();
@@ -259,4 +282,17 @@ QStringList AtomicFile::leftovers(const QString& fileName) {
 void AtomicFile::removeLeftovers(const QString& fileName) {
     for (const QString& path : leftovers(fileName))
         QFile::remove(path);
+}
+
+void AtomicFile::removeLeftoversIn(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const qsizetype marker = name.size() - TempSuffixLength;
+        if (marker <= 0 || QStringView(name).sliced(marker, sizeof TempMarker - 1) != QLatin1String(TempMarker))
+            continue;
+        const QStringView suffix = QStringView(name).sliced(name.size() - 6);
+        if (std::all_of(suffix.begin(), suffix.end(),
+                        [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }))
+            QFile::remove(dir.filePath(name));
+    }
 }

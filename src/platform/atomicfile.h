@@ -18,8 +18,15 @@
 class AtomicFile : public QIODevice {
     Q_OBJECT
 public:
+    // What a symbolic link at the file's name means.
+    enum class Links {
+        Follow, // the file it points to is replaced; the link stays
+        Refuse, // nothing is written where a link or anything but a regular file stands
+    };
+
     // Prepares the replacement of fileName; nothing is created before open().
     explicit AtomicFile(const QString& fileName, QObject* parent = nullptr);
+    AtomicFile(const QString& fileName, Links links, QObject* parent = nullptr);
     // Removes the temporary file unless commit() succeeded.
     ~AtomicFile() override;
 
@@ -35,8 +42,9 @@ public:
     // Puts every byte written so far into the temporary file and onto the disk, so that a write that does not fit
     // fails now rather than in commit(); throws IoError.
     void sync();
-    // Makes the new content the file's: flush, sync, close and rename. Throws IoError and leaves the old file on any
-    // failure; after it the object is closed.
+    // Makes the new content the file's: flush, sync, close and rename, then removes the temporary files that earlier
+    // interrupted replacements left beside it. Throws IoError and leaves the old file on any failure; after it the
+    // object is closed.
     void commit();
     // Drops the temporary file and keeps the old one.
     void discard();
@@ -47,7 +55,7 @@ public:
     QString failure() const { return failure_; }
 
     // Writes the bytes as the whole new content of fileName; throws IoError and leaves the old file on failure.
-    static void write(const QString& fileName, QByteArrayView bytes);
+    static void write(const QString& fileName, QByteArrayView bytes, Links links = Links::Follow);
     // Writes the new content of fileName through fill, which writes to the open device and may stop at the first
     // failed write by throwing; then commits. Throws IoError with the system's reason when a write failed (also
     // when fill threw because of it) and passes on any other exception of fill; the old file stays on any failure.
@@ -56,6 +64,8 @@ public:
     static QStringList leftovers(const QString& fileName);
     // Removes those temporary files.
     static void removeLeftovers(const QString& fileName);
+    // Removes the temporary files that interrupted replacements of any file directly in the folder left there.
+    static void removeLeftoversIn(const QString& folder);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -68,6 +78,8 @@ private:
     void closeDescriptor();
 
     QString target_;
+    Links links_ = Links::Follow;
+    QStringList leftovers_; // found beside the target when it was opened
     QByteArray tempPath_;
     QByteArray buffer_;
     QString failure_;

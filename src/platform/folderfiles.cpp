@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QStringList ListFiles(const QString& folder) {
@@ -20,6 +22,21 @@ QStringList ListFiles(const QString& folder) {
     for (const QString& name : names)
         paths.append(folder + name);
     return paths;
+}
+
+QString CreateFolder(const QString& path, bool parents) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList steps{clean};
+    if (parents)
+        for (QString up = QFileInfo(clean).path(); up != steps.last() && !QFileInfo(up).isDir();
+             up = QFileInfo(up).path())
+            steps.append(up);
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const QByteArray name = QFile::encodeName(steps.at(i));
+        if (::mkdir(name.constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(steps.at(i)).isDir()))
+            return QString::fromLocal8Bit(std::strerror(errno == EEXIST ? ENOTDIR : errno));
+    }
+    return {};
 }
 
 bool DeleteFileList(const QStringList& paths) {

@@ -7,6 +7,10 @@
 // dot, hidden ones included, in the order the directory lists them; folders and everything below them are left out.
 QStringList ListFiles(const QString& folder);
 
+// Creates the folder, and with parents every missing folder above it; empty when it is there afterwards, otherwise
+// the system's reason ("Read-only file system", "Permission denied", ...).
+QString CreateFolder(const QString& path, bool parents = false);
+
 // Deletes the files in the order of the list and goes on after a failure; false when deleting one of them failed
 // (a file that is gone already does not count), true otherwise.
 bool DeleteFileList(const QStringList& paths);

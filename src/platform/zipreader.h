@@ -29,8 +29,13 @@ public:
     QString name(int index) const;
     // True for an entry that stands for a folder (its name ends with "/").
     bool isFolder(int index) const { return name(index).endsWith(QLatin1Char('/')); }
+    // The size of the entry's data as the archive's directory states it.
+    qint64 size(int index) const;
+    // The sizes of all entries together, at most the largest qint64.
+    qint64 totalSize() const;
     // Reads the entry to its end and hands its bytes to the sink in pieces; throws IoError when the entry cannot be
-    // read or its data do not match their checksum (the sink may have been given a part by then).
+    // read, its data do not match their checksum, or it unpacks to more than its stated size (the sink may have
+    // been given a part by then, never more than the stated size).
     void read(int index, const std::function<void(QByteArrayView)>& sink) const;
     // The entry's whole content; throws as read().
     QByteArray readAll(int index) const;

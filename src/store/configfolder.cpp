@@ -6,16 +6,20 @@
 #include "ioerror.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
+#include "zipreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,15 +83,10 @@ public:
         moved_.append({path, to});
     }
 
-    // Moves every top-level file of the folder out of the way; when one cannot be moved, throws ConfigFolderError
-    // with the failure, followed by what the rollback says.
-    void moveAllAside(const QString& failure) {
-        try {
-            for (const QString& path : ListFiles(configDir_))
-                moveAside(path);
-        } catch (const UserError&) {
-            throw ConfigFolderError(failure + rollback());
-        }
+    // Moves every top-level file of the folder out of the way; throws IoError when one cannot be moved.
+    void moveAllAside() {
+        for (const QString& path : ListFiles(configDir_))
+            moveAside(path);
     }
 
     // Puts a new file in place of whatever file lay there; throws UserError.
@@ -140,6 +139,10 @@ ConfigFolder::ConfigFolder(const QString& configDir, RecordTable& table, std::un
     : moveFile([](const QString& from, const QString& to) {
           return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
       }),
+      freeSpace([](const QString& folder) {
+          const QStorageInfo disk(folder);
+          return disk.isValid() ? disk.bytesAvailable() : qint64(-1);
+      }),
       configDir_(configDir), table_(table), settings_(settings), dataFileName_(dataFileName) {}
 
 QString ConfigFolder::archivePath() const {
@@ -152,8 +155,8 @@ bool ConfigFolder::hasArchive() const {
 
 void ConfigFolder::backup() {
     const QString folder = configDir_ + QStringLiteral("Backup");
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-        throw IoError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+    const QString refused = CreateFolder(folder);
+    if (!refused.isEmpty()) throw IoError(rs(rs_x_ordner_anlegen).arg(folder, refused), folder, refused);
     // The records are saved before the folder is listed, so a first start's backup holds them too.
     table_.saveToFile(dataFileName_);
     settings_->save();
@@ -177,33 +180,80 @@ bool ConfigFolder::restore() {
                           .arg(configDir_, staging.errorString()),
                       configDir_ + QStringLiteral("Backup"), staging.errorString());
     const QString stagingDir = staging.path() + QLatin1Char('/');
+    checkRoomFor(ZipReader(archivePath()).totalSize());
     const QStringList names = UnzipFile(archivePath(), stagingDir);
 
     closeForReplacement();
     TopLevelSwap swap(configDir_, moveFile);
-    swap.moveAllAside(
-        QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
-        archivePath() + QLatin1Char('.'));
+    try {
+        swap.moveAllAside();
+    } catch (const UserError& e) {
+        giveUp(e.message(), swap.rollback(),
+               QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
+                   archivePath() + QLatin1Char('.'),
+               rs(rs_x_nicht_wiederhergestellt));
+    }
     try {
         for (const QString& name : names)
             swap.bringIn(name, stagingDir + name);
-        table_.loadFromFile(dataFileName_);
-        BuildBibTeXNameTable(table_);
-        table_.open();
-        settings_ = std::make_unique<IniFile>(configDir_ + QStringLiteral("quorix.ini"));
+        reopen();
     } catch (const UserError& e) {
         table_.close();
-        throw ConfigFolderError(e.message() + swap.rollback());
+        settings_.reset();
+        giveUp(e.message(), swap.rollback(), e.message(), rs(rs_x_nicht_wiederhergestellt));
     }
     swap.commit();
     return true;
 }
 
+void ConfigFolder::checkRoomFor(qint64 bytes) const {
+    // The files are unpacked once beside the archive and copied once into the folder, and the disk should not be
+    // full afterwards: a restore that cannot end well does not begin.
+    constexpr qint64 Margin = 16 * 1024 * 1024;
+    const qint64 free = freeSpace(configDir_ + QStringLiteral("Backup"));
+    if (free < 0) return;
+    if (bytes <= (free - Margin) / 2) return;
+    constexpr qint64 MB = 1024 * 1024;
+    const qint64 needed = bytes > (std::numeric_limits<qint64>::max() - Margin) / 2
+                              ? std::numeric_limits<qint64>::max() / MB
+                              : (2 * bytes + Margin + MB - 1) / MB;
+    throw IoError(rs(rs_x_sicherung_kein_platz).arg(archivePath()).arg(needed).arg(free / MB));
+}
+
+void ConfigFolder::reopen() {
+    table_.loadFromFile(dataFileName_);
+    BuildBibTeXNameTable(table_);
+    table_.open();
+    settings_ = std::make_unique<IniFile>(configDir_ + QStringLiteral("quorix.ini"));
+}
+
+void ConfigFolder::giveUp(const QString& failure, const QString& keptNote, const QString& stuckMessage,
+                          const QString& backNote) {
+    // Every old file is back in its place: the records and settings as they were work on.
+    if (keptNote.isEmpty()) {
+        try {
+            reopen();
+        } catch (const UserError& e) {
+            table_.close();
+            settings_.reset();
+            throw ConfigFolderError(failure + QLatin1Char(' ') + e.message());
+        }
+        throw UserError(failure + QLatin1Char(' ') + backNote);
+    }
+    throw ConfigFolderError(stuckMessage + keptNote);
+}
+
 void ConfigFolder::reset() {
     closeForReplacement();
     TopLevelSwap swap(configDir_, moveFile);
-    swap.moveAllAside(QStringLiteral("Error while trying to reset data. Please close Quorix and delete all files in ") +
-                      configDir_ + QStringLiteral(". Then restart Quorix."));
+    try {
+        swap.moveAllAside();
+    } catch (const UserError& e) {
+        giveUp(e.message(), swap.rollback(),
+               QStringLiteral("Error while trying to reset data. Please close Quorix and delete all files in ") +
+                   configDir_ + QStringLiteral(". Then restart Quorix."),
+               rs(rs_x_nicht_zurueckgesetzt));
+    }
     swap.commit();
     CreateNewRecordTable(table_);
     table_.append();

@@ -43,20 +43,34 @@ public:
 
     // Replaces the top-level files by the archive's, then loads the record table and the settings anew; false (and
     // nothing done) when there is no archive. The archive is checked and extracted into a temporary folder under
-    // "Backup" first: when it is damaged or holds a name that is not a plain file name, it throws IoError and
-    // nothing has changed. A later failure throws ConfigFolderError.
+    // "Backup" first: when it is damaged, holds a name that is not a plain file name or more than the disk has room
+    // for, it throws IoError and nothing has changed. A later failure puts the old files back and loads them again,
+    // throwing UserError; only when they cannot all be put back or loaded, it throws ConfigFolderError.
     bool restore();
 
     // Deletes the top-level files and starts over: an empty table of the standard fields with one new record, and
-    // settings on a file that no longer exists. Throws UserError while nothing has changed, ConfigFolderError after.
+    // settings on a file that no longer exists. Throws UserError while nothing has changed (the records and settings
+    // loaded again where the table had been closed), ConfigFolderError when the old files are not all back.
     void reset();
 
     // How files are moved out of the way and back (a rename by default); tests put a failing one here.
     MoveFile moveFile;
+    // The bytes free for the program on the disk of a folder, or -1 when the system does not say (tests put a small
+    // number here).
+    std::function<qint64(const QString& folder)> freeSpace;
 
 private:
     // Writes settings and records, then releases the settings and closes the table.
     void closeForReplacement();
+    // Throws IoError when the disk has no room to restore an archive of that many bytes of data.
+    void checkRoomFor(qint64 bytes) const;
+    // Loads the record file and the settings as the folder holds them now; throws UserError.
+    void reopen();
+    // Ends a command that failed after the table was closed. When every old file is back (keptNote empty), loads
+    // them again and throws UserError with the failure and backNote; otherwise throws ConfigFolderError with
+    // stuckMessage and keptNote, leaving the table closed and no settings.
+    [[noreturn]] void giveUp(const QString& failure, const QString& keptNote, const QString& stuckMessage,
+                             const QString& backNote);
 
     QString configDir_;
     RecordTable& table_;

@@ -2,14 +2,20 @@
 #include "inifile.h"
 #include "recordfields.h"
 #include "recordgrid.h"
+#include "resourcestrings.h"
 #include "ribbon.h"
 #include "testfiles.h"
 #include "windowtest.h"
+#include "zipwriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 // The ribbon pane "Sicherung" of the tab "Optionen", driven as a user does.
 class TestBackupWindow : public WindowTest {
@@ -20,6 +26,10 @@ private slots:
     void backupAndRestore();
     void restoreWithoutArchive();
     void reset();
+    void askFirst_data();
+    void askFirst();
+    void refusedRestoreWorksOn_data();
+    void refusedRestoreWorksOn();
     void deletionFailure_data();
     void deletionFailure();
 
@@ -29,6 +39,8 @@ private:
     void press(const char* button);
     void fill(const QStringList& keys);
     QStringList keys() const;
+    // Every file of the configuration folder and its subfolders, with its bytes.
+    QMap<QString, QByteArray> files() const;
 };
 
 void TestBackupWindow::init() {
@@ -79,9 +91,10 @@ void TestBackupWindow::backupAndRestore() {
     fill({"k3"});
     QCOMPARE(keys(), (QStringList{"k1", "k2", "k3"}));
     IniFile* settingsBefore = w_->Settings.get();
+    dialogs_->answers = {true};
     press("RestoreAll");
     QVERIFY(dialogs_->messages.isEmpty());
-    QVERIFY(dialogs_->questions.isEmpty());
+    QCOMPARE(dialogs_->questions, QStringList{rs(rs_x_wiederherstellen_frage)});
     QCOMPARE(keys(), (QStringList{"k1", "k2"}));
     QVERIFY(w_->Settings && w_->Settings.get() != settingsBefore);
     QVERIFY(w_->Main.active());
@@ -109,9 +122,10 @@ void TestBackupWindow::restoreWithoutArchive() {
 void TestBackupWindow::reset() {
     fill({"k1", "k2"});
     press("AllesSichern");
+    dialogs_->answers = {true};
     press("ResetQuorix");
     QVERIFY(dialogs_->messages.isEmpty());
-    QVERIFY(dialogs_->questions.isEmpty());
+    QCOMPARE(dialogs_->questions, QStringList{rs(rs_x_zuruecksetzen_frage)});
     QCOMPARE(w_->Main.recordCount(), 0);
     QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
     QCOMPARE(w_->Main.fieldCount(), 47);
@@ -120,50 +134,149 @@ void TestBackupWindow::reset() {
     QVERIFY(QFile::exists(archive()));
     QVERIFY(w_->centralWidget()->isEnabled());
 
+    dialogs_->answers = {true};
     press("RestoreAll");
     QCOMPARE(keys(), (QStringList{"k1", "k2"}));
 }
 
-// Deleting the old files fails: the English message shows, and closing writes neither settings nor records.
+// Both commands replace every record and setting: they ask first, and "Nein" (the default) keeps everything.
+void TestBackupWindow::askFirst_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("restore") << "RestoreAll" << rs(rs_x_wiederherstellen_frage);
+    QTest::newRow("reset") << "ResetQuorix" << rs(rs_x_zuruecksetzen_frage);
+}
+
+void TestBackupWindow::askFirst() {
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    fill({"k1"});
+    press("AllesSichern");
+    fill({"k2"});
+    const QByteArray ini = readFile(cfg() + QStringLiteral("quorix.ini"));
+    const QByteArray records = readFile(cfg() + QStringLiteral("quorix.qfl"));
+    dialogs_->sounds.clear();
+    press(button.toLatin1().constData()); // answered "Nein"
+    QCOMPARE(dialogs_->questions, QStringList{question});
+    QCOMPARE(dialogs_->sounds, QStringList{cfg() + QStringLiteral("frage.wav")});
+    QCOMPARE(keys(), (QStringList{"k1", "k2"}));
+    QVERIFY(w_->Main.active() && w_->Settings && w_->centralWidget()->isEnabled());
+    QCOMPARE(readFile(cfg() + QStringLiteral("quorix.ini")), ini);
+    QCOMPARE(readFile(cfg() + QStringLiteral("quorix.qfl")), records);
+    QVERIFY(QFile::exists(cfg() + QStringLiteral("click.wav")));
+}
+
+// A restore that the archive's content refuses after the old files were moved aside puts them back and loads them
+// again: the window works on with the records and settings it had.
+void TestBackupWindow::refusedRestoreWorksOn_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("an entry named like the folder \"covers\"") << "covers";
+    QTest::newRow("a record file that does not load") << "quorix.qfl";
+}
+
+void TestBackupWindow::refusedRestoreWorksOn() {
+    QFETCH(QString, entry);
+    fill({"k1", "k2"});
+    w_->Settings->writeString(QStringLiteral("Kat"), QStringLiteral("A"), QStringLiteral("Mine"));
+    QVERIFY(QDir().mkpath(cfg() + QStringLiteral("covers")));
+    QVERIFY(QDir().mkpath(cfg() + QStringLiteral("Backup")));
+    {
+        ZipWriter zip;
+        zip.addData(QStringLiteral("quorix.ini"), "[Kat]\nA=Theirs\n");
+        zip.addData(entry, "no record file, no folder");
+        zip.write(archive());
+    }
+    dialogs_->answers = {true};
+    press("RestoreAll");
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY2(dialogs_->messages.first().endsWith(rs(rs_x_nicht_wiederhergestellt)),
+             qPrintable(dialogs_->messages.first()));
+    QVERIFY(w_->Main.active());
+    QCOMPARE(keys(), (QStringList{"k1", "k2"}));
+    QVERIFY(w_->Settings);
+    QCOMPARE(w_->Settings->readString(QStringLiteral("Kat"), QStringLiteral("A"), QString()), QStringLiteral("Mine"));
+    QVERIFY(w_->centralWidget()->isEnabled());
+    QVERIFY(!w_->ProgressBar1->isVisible());
+    QVERIFY(QFileInfo(cfg() + QStringLiteral("covers")).isDir());
+    // The window goes on as before: a new record, and the close writes records and settings.
+    w_->NeuerDatenSatzClick();
+    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k3"));
+    w_->Main.post();
+    dialogs_->answers = {true};
+    QVERIFY(w_->close());
+    RecordTable read;
+    read.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(read.recordCount(), 3);
+    QVERIFY(readFile(cfg() + QStringLiteral("quorix.ini")).contains("A=Mine"));
+}
+
+// Deleting the old files fails. When they are all back in place, the window loads them again and works on; when
+// some cannot be put back, the English message shows, and closing writes neither settings nor records.
 void TestBackupWindow::deletionFailure_data() {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("allBack");
     QTest::addColumn<QString>("message");
-    QTest::newRow("restore") << "RestoreAll"
-                             << "Error while trying to restore data. Please exit Quorix and try to manually extract "
-                                "%1Backup/backup.zip.";
-    QTest::newRow("reset") << "ResetQuorix"
-                           << "Error while trying to reset data. Please close Quorix and delete all files in %1. Then "
-                              "restart Quorix.";
+    QTest::newRow("restore, all back") << "RestoreAll" << true << rs(rs_x_nicht_wiederhergestellt);
+    QTest::newRow("reset, all back") << "ResetQuorix" << true << rs(rs_x_nicht_zurueckgesetzt);
+    QTest::newRow("restore, some kept aside")
+        << "RestoreAll" << false
+        << "Error while trying to restore data. Please exit Quorix and try to manually extract %1Backup/backup.zip.";
+    QTest::newRow("reset, some kept aside")
+        << "ResetQuorix" << false
+        << "Error while trying to reset data. Please close Quorix and delete all files in %1. Then restart Quorix.";
 }
 
 void TestBackupWindow::deletionFailure() {
     QFETCH(QString, button);
+    QFETCH(bool, allBack);
     QFETCH(QString, message);
     fill({"k1"});
     press("AllesSichern");
     fill({"k2"});
-    w_->moveFileHook = [](const QString&, const QString&) {
+    // Either nothing moves at all, or the first file moves and then nothing moves any more, back neither.
+    int calls = 0;
+    w_->moveFileHook = [allBack, &calls](const QString& from, const QString& to) {
+        if (!allBack && ++calls == 1)
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
         errno = EACCES;
         return false;
     };
+    dialogs_->answers = {true};
     press(button.toLatin1().constData());
-    QCOMPARE(dialogs_->messages, QStringList{message.arg(cfg())});
+    QCOMPARE(dialogs_->messages.size(), 1);
+    if (allBack) {
+        QVERIFY2(dialogs_->messages.first().endsWith(message), qPrintable(dialogs_->messages.first()));
+        QVERIFY2(dialogs_->messages.first().contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+                 qPrintable(dialogs_->messages.first()));
+        QVERIFY(w_->Main.active());
+        QCOMPARE(keys(), (QStringList{"k1", "k2"}));
+        QVERIFY(w_->Settings);
+        QVERIFY(w_->centralWidget()->isEnabled());
+        QVERIFY(!w_->ProgressBar1->isVisible());
+        return;
+    }
+    QVERIFY2(dialogs_->messages.first().startsWith(message.arg(cfg())), qPrintable(dialogs_->messages.first()));
     QVERIFY(!w_->Main.active());
     QVERIFY(!w_->Settings);
     QVERIFY(!w_->centralWidget()->isEnabled());
     QVERIFY(!w_->ProgressBar1->isVisible());
 
-    const QByteArray ini = readFile(cfg() + QStringLiteral("quorix.ini"));
-    const QByteArray records = readFile(cfg() + QStringLiteral("quorix.qfl"));
+    const QMap<QString, QByteArray> before = files();
     dialogs_->messages.clear();
     dialogs_->answers = {true};
     QVERIFY(w_->close());
     QVERIFY(dialogs_->messages.isEmpty());
-    QCOMPARE(readFile(cfg() + QStringLiteral("quorix.ini")), ini);
-    QCOMPARE(readFile(cfg() + QStringLiteral("quorix.qfl")), records);
-    RecordTable read;
-    read.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
-    QCOMPARE(read.recordCount(), 2); // what was saved when the command began
+    QCOMPARE(files(), before); // closing wrote nothing
+}
+
+QMap<QString, QByteArray> TestBackupWindow::files() const {
+    QMap<QString, QByteArray> found;
+    QDirIterator it(cfg(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        found.insert(p, readFile(p));
+    }
+    return found;
 }
 
 QTEST_MAIN(TestBackupWindow)

@@ -116,10 +116,19 @@ void TestStartup::secondStartLoadsWhatTheFirstWrote() {
         dialogs.answers = {true};
         QVERIFY(w.close());
     }
-    // What a save killed before its rename left behind goes once the record file has proved readable.
+    // What a save killed before its rename left behind goes once the record file has proved readable, beside the
+    // record file and beside every other file of the folder.
     const QString leftover = writeFile(cfg() + QStringLiteral("quorix.qfl.tmp-Ab12Cd"), "killed save");
+    const QStringList others{writeFile(cfg() + QStringLiteral("quorix.ini.tmp-x1Y2z3"), "killed"),
+                             writeFile(cfg() + QStringLiteral("strings.qrx.tmp-000000"), "killed"),
+                             writeFile(cfg() + QStringLiteral("qrxquote_A.cfg.tmp-QqQqQq"), "killed"),
+                             writeFile(cfg() + QStringLiteral("quorix.pre.tmp-a1a1a1"), "killed")};
+    const QString notOne = writeFile(cfg() + QStringLiteral("notes.tmp-keep"), "the user's");
     Form1 w;
     QVERIFY(!QFile::exists(leftover));
+    for (const QString& other : others)
+        QVERIFY2(!QFile::exists(other), qPrintable(other));
+    QCOMPARE(readFile(notOne), QByteArray("the user's"));
     QCOMPARE(w.LanguageCode, QStringLiteral("en"));
     QCOMPARE(w.Main.recordCount(), 1);
     QCOMPARE(w.Main.asString(Fld::Kuerzel), QStringLiteral("goethe1808"));
@@ -193,9 +202,11 @@ void TestStartup::unreadableRecordFileIsKept() {
     QDir().mkpath(cfg());
     writeFile(cfg() + QStringLiteral("quorix.qfl"), bytes);
     const QString leftover = writeFile(cfg() + QStringLiteral("quorix.qfl.tmp-Ab12Cd"), "perhaps the newer copy");
+    const QString other = writeFile(cfg() + QStringLiteral("quorix.ini.tmp-x1Y2z3"), "kept while the records are not");
     ScriptedDialogs dialogs;
     Form1 w;
     QCOMPARE(readFile(leftover), QByteArray("perhaps the newer copy"));
+    QVERIFY(QFile::exists(other));
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(!w.KeptDataFile.isEmpty());
     QVERIFY(dialogs.messages.first().contains(w.KeptDataFile));

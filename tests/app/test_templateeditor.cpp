@@ -5,12 +5,14 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
+#include "templateslot.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +43,7 @@ private slots:
     void leavingThePageSaves();
     void closeSavesIntoTheLastSavedSlot();
     void failedSlotWrite();
+    void oversizedSlotIsNotLoaded();
     void languageSwitchKeepsUnsavedItems();
     void exampleOfAnEmptyTable();
     void exampleFollowsTheShownTemplate();
@@ -455,6 +458,49 @@ void TestTemplateEditor::failedSlotWrite() {
     QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.ini")));
     QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
     QDir().rmdir(slot("A"));
+    dialogs_->answers = {true};
+    QVERIFY(w_->close());
+    QCOMPARE(readFile(slot("A")), QByteArray("Jahr=00000\n---\n"));
+}
+
+// A slot file far larger than any template is neither loaded at the start nor written back by the close; it goes
+// only when the user saves a template into its slot.
+void TestTemplateEditor::oversizedSlotIsNotLoaded() {
+    const QByteArray huge = QByteArray("Autor=00000\n").repeated(200000); // 2.4 MB
+    put(slot("A"), huge);
+    QElapsedTimer started;
+    started.start();
+    start();
+    QVERIFY2(started.elapsed() < 5000, qPrintable(QString::number(started.elapsed())));
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_x_vorlage_zu_gross)
+                                                 .arg(slot("A"))
+                                                 .arg(TemplateSlot::MaxBytes / (1024 * 1024))
+                                                 .arg(TemplateSlot::MaxItems)});
+    QCOMPARE(w_->CitationTemplate.count(), 0);
+    QCOMPARE(w_->BibliographyTemplate.count(), 0);
+    openPage();
+    QCOMPARE(w_->Reihenfolge->count(), 0);
+    // Switching the template type and the language reloads the slot: no new message, nothing written.
+    click(w_->RadioButton2);
+    w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
+    QCOMPARE(dialogs_->messages.size(), 1);
+    click(w_->RadioButton1);
+    // Loading it by the button names it again.
+    click(ribbon("SpkLaden"));
+    QCOMPARE(dialogs_->messages.size(), 2);
+    QTest::mouseClick(w_->SpkToolbar1, Qt::LeftButton, {}, w_->SpkToolbar1->tabRect(0).center());
+    dialogs_->answers = {true};
+    QVERIFY(w_->close());
+    QCOMPARE(readFile(slot("A")), huge);
+
+    // Next time the user puts a template there: that is saved.
+    dialogs_->messages.clear();
+    start();
+    QCOMPARE(dialogs_->messages.size(), 1);
+    openPage();
+    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_jahr)), true);
+    QTest::mouseClick(w_->SpkToolbar1, Qt::LeftButton, {}, w_->SpkToolbar1->tabRect(0).center());
+    QCOMPARE(readFile(slot("A")), QByteArray("Jahr=00000\n---\n"));
     dialogs_->answers = {true};
     QVERIFY(w_->close());
     QCOMPARE(readFile(slot("A")), QByteArray("Jahr=00000\n---\n"));

@@ -248,6 +248,20 @@ void TestTemplates::load_data() {
                                      << QStringList{};
     QTest::newRow("empty file") << QByteArray() << int(TemplateSlot::LoadResult::Undivided) << QStringList{}
                                 << keptBibliography;
+    // A file that cannot be a template changes nothing: a long run of items, or more bytes than any template takes.
+    const QStringList old{"old=0009"};
+    const QByteArray item = "Autor=00000\n";
+    QTest::newRow("10,000 items") << (item.repeated(5000) + "---\n" + item.repeated(5000))
+                                  << int(TemplateSlot::LoadResult::Loaded) << QStringList(5000, "Autor=00000")
+                                  << QStringList(5000, "Autor=00000");
+    QTest::newRow("10,001 items") << (item.repeated(5000) + "---\n" + item.repeated(5001))
+                                  << int(TemplateSlot::LoadResult::TooLarge) << old << keptBibliography;
+    QTest::newRow("1 MiB") << (QByteArray("x=0009") + QByteArray(1024 * 1024 - 7, ' ') + "\n")
+                           << int(TemplateSlot::LoadResult::Undivided)
+                           << QStringList{QStringLiteral("x=0009") + QString(1024 * 1024 - 7, u' ')}
+                           << keptBibliography;
+    QTest::newRow("1 MiB and a byte") << (QByteArray("x=0009") + QByteArray(1024 * 1024 - 6, ' ') + "\n")
+                                      << int(TemplateSlot::LoadResult::TooLarge) << old << keptBibliography;
 }
 
 void TestTemplates::load() {

@@ -4,53 +4,14 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
+from desktop_keys import check, failures, settle, start_program, wait_window, xdotool
 from recordfile import read_record_file
 
 program = os.path.abspath(sys.argv[1])
-failures = []
 
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], check=True, capture_output=True,
-                          text=True).stdout.split()
-
-
-def wait_window(title, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    return None
-
-
-def settle():
-    time.sleep(0.4)
-
-
-if shutil.which("xdotool") is None:
-    print("FAIL xdotool is not installed (tools/install-deps --tests)")
-    sys.exit(1)
-
-base = tempfile.mkdtemp(prefix="quorix-e2e-")
-env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
-proc = subprocess.Popen([program], env=env)
+proc, base, main = start_program(program)
 try:
-    main = wait_window("Quorix - quorix.qfl")
-    check(main is not None, "the program starts")
-    if main is None:
-        sys.exit(1)
     settle()
 
     def click(x, y):

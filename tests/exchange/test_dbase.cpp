@@ -556,6 +556,58 @@ private slots:
         QCOMPARE(readFile(path("t.dbf")), bytes);
     }
 
+    // A table folder received from someone else may hold symbolic links to any file of the user's: nothing is
+    // ever written through one. A chosen table or memo file that is a link makes the table unusable, so the records
+    // go into a new table beside it; a link in the place of that new table refuses the export.
+    void linksAreNeverWrittenThrough_data() {
+        QTest::addColumn<QString>("link");   // the name in the table folder that is a link
+        QTest::addColumn<QString>("target"); // biblio_new.dbf, or empty when the export is refused
+        QTest::newRow("the chosen table's memo file") << "biblio.dbt"
+                                                      << "biblio_new.dbf";
+        QTest::newRow("the chosen table") << "biblio.dbf"
+                                          << "biblio_new.dbf";
+        QTest::newRow("the new table's memo file") << "biblio_new.dbt"
+                                                   << "";
+        QTest::newRow("the new table") << "biblio_new.dbf"
+                                       << "";
+        QTest::newRow("the new table, a link to nothing") << "biblio_new.dbf-dangling"
+                                                          << "";
+    }
+    void linksAreNeverWrittenThrough() {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        const RecordTable::Bookmark bm = add({{Fld::Kuerzel, "k"}, {Fld::Titel, "A title"}});
+        // A usable table in the folder, and another one elsewhere that the links lead to.
+        QVERIFY(QDir().mkpath(path("table")));
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        exportTo(path("elsewhere/biblio.dbf"), {bm});
+        QVERIFY(QFile::rename(path("elsewhere/biblio_new.dbf"), path("elsewhere/biblio.dbf")));
+        QVERIFY(QFile::rename(path("elsewhere/biblio_new.dbt"), path("elsewhere/biblio.dbt")));
+        QVERIFY(QFile::copy(path("elsewhere/biblio.dbf"), path("table/biblio.dbf")));
+        QVERIFY(QFile::copy(path("elsewhere/biblio.dbt"), path("table/biblio.dbt")));
+        const QByteArray outsideTable = readFile(path("elsewhere/biblio.dbf"));
+        const QByteArray outsideMemo = readFile(path("elsewhere/biblio.dbt"));
+        const bool dangling = link.endsWith(QLatin1String("-dangling"));
+        const QString name = dangling ? link.chopped(9) : link;
+        const QString pointsTo =
+            dangling ? path("elsewhere/none.dbf") : path("elsewhere/biblio.") + QFileInfo(name).suffix();
+        QFile::remove(path("table/") + name);
+        QVERIFY(QFile::link(pointsTo, path("table/") + name));
+        // The new table is turned to when the chosen one does not exist.
+        const QString chosen =
+            path(name.startsWith(QLatin1String("biblio_new")) ? "table/mine.dbf" : "table/biblio.dbf");
+        if (target.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(UserError, exportTo(chosen, {bm}));
+        } else {
+            QCOMPARE(exportTo(chosen, {bm}), LibreOfficeExport::Target::New);
+            QCOMPARE(shownRecords(path("table/") + target).size(), 1);
+        }
+        QCOMPARE(readFile(path("elsewhere/biblio.dbf")), outsideTable);
+        QCOMPARE(readFile(path("elsewhere/biblio.dbt")), outsideMemo);
+        QVERIFY(!QFile::exists(path("elsewhere/none.dbf")));
+        QCOMPARE(QFileInfo(path("table/") + name).symLinkTarget(), pointsTo);
+    }
+
     void missingMemoFile() {
         exportTo(path("biblio.dbf"), {add({{Fld::Kuerzel, "k"}})});
         QFile::remove(path("biblio_new.dbt"));

@@ -163,7 +163,8 @@ void TestWriteFaults::failedWriteKeepsOldFiles_data() {
                                    "Word source list", "dBase table", "template slot",   "cover picture"};
     const std::pair<WriteFault, const char*> faults[] = {{WriteFault::FileSizeLimit, "file-size limit"},
                                                          {WriteFault::FullDisk, "full disk"},
-                                                         {WriteFault::WriteProtected, "write-protected"}};
+                                                         {WriteFault::WriteProtected, "write-protected"},
+                                                         {WriteFault::ReadOnlyDisk, "read-only disk"}};
     for (const char* w : writers)
         for (const auto& [fault, faultName] : faults)
             QTest::addRow("%s, %s", w, faultName) << QString::fromLatin1(w) << fault;

@@ -223,6 +223,79 @@ private slots:
                                         QStringLiteral("other.qfl.tmp-a1B2c3")}));
         QCOMPARE(readFile(path), QByteArray("good"));
     }
+
+    // A successful write removes what earlier interrupted writes of the same file left beside it, and nothing else:
+    // not the leftovers of other files, and not a temporary file that appeared while it wrote.
+    void successfulWriteRemovesTheFilesLeftovers() {
+        const QString path = writeFile(dir_.filePath(QStringLiteral("export.bib")), "old");
+        writeFile(path + QStringLiteral(".tmp-a1B2c3"), "half");
+        writeFile(path + QStringLiteral(".tmp-Z9y8X7"), "half");
+        writeFile(dir_.filePath(QStringLiteral("other.bib.tmp-a1B2c3")), "not ours");
+        AtomicFile failing(path);
+        failing.open();
+        failing.discard();
+        QCOMPARE(AtomicFile::leftovers(path).size(), 2); // a failed write leaves them
+        AtomicFile file(path);
+        file.open();
+        writeFile(path + QStringLiteral(".tmp-QqRr12"), "another write going on");
+        file.writeChecked("new");
+        file.commit();
+        QCOMPARE(readFile(path), QByteArray("new"));
+        QCOMPARE(folder(), (QStringList{QStringLiteral("export.bib"), QStringLiteral("export.bib.tmp-QqRr12"),
+                                        QStringLiteral("other.bib.tmp-a1B2c3")}));
+    }
+
+    // The leftovers of every file in a folder, and only such names.
+    void leftoversInAFolder() {
+        const QStringList kept{"a.tmp-toolong", "b.tmp-12345", "quorix.ini", "quorix.qfl", "x.tmp-ab_d12"};
+        for (const QString& name : kept)
+            writeFile(dir_.filePath(name), "keep");
+        for (const char* name : {"quorix.ini.tmp-a1B2c3", "qrxquote_A.cfg.tmp-000000", ".hidden.tmp-zzzzzz"})
+            writeFile(dir_.filePath(QString::fromLatin1(name)), "half");
+        QVERIFY(QDir().mkdir(dir_.filePath(QStringLiteral("folder.tmp-a1B2c3"))));
+        AtomicFile::removeLeftoversIn(dir_.path());
+        QStringList expected = kept;
+        expected << QStringLiteral("folder.tmp-a1B2c3");
+        expected.sort();
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 expected);
+        QVERIFY(QDir().rmdir(dir_.filePath(QStringLiteral("folder.tmp-a1B2c3"))));
+    }
+
+    // Where links are refused, a link (even one to nothing) or anything but a regular file is never written, and
+    // what it points to stays as it is.
+    void refusedLinks_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("link to nothing") << "dangling";
+        QTest::newRow("pipe") << "fifo";
+    }
+    void refusedLinks() {
+        QFETCH(QString, kind);
+        const QString outside = writeFile(dir_.filePath(QStringLiteral("outside.txt")), "precious");
+        const QString path = dir_.filePath(QStringLiteral("table.dbt"));
+        if (kind == QLatin1String("link")) QVERIFY(QFile::link(outside, path));
+        if (kind == QLatin1String("dangling")) QVERIFY(QFile::link(dir_.filePath(QStringLiteral("gone.txt")), path));
+        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        try {
+            AtomicFile::write(path, "new", AtomicFile::Links::Refuse);
+            QFAIL("written");
+        } catch (const IoError& e) {
+            const QString reason = kind == QLatin1String("fifo") ? QStringLiteral("it is not a regular file")
+                                                                 : QStringLiteral("it is a symbolic link");
+            QCOMPARE(e.reason(), reason);
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+        QCOMPARE(readFile(outside), QByteArray("precious"));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("gone.txt"))));
+        QCOMPARE(QDir(dir_.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"outside.txt", "table.dbt"}));
+        // A regular file is replaced as usual.
+        QFile::remove(path);
+        AtomicFile::write(path, "new", AtomicFile::Links::Refuse);
+        QCOMPARE(readFile(path), QByteArray("new"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

@@ -5,14 +5,19 @@
 #include "ioerror.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 #include "testfiles.h"
 #include "zipreader.h"
+#include "zipwriter.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <zip.h>
 
@@ -100,10 +105,31 @@ class TestConfigFolder : public QObject {
             return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
         };
     }
-    // The state after a restore or reset that failed once the table was closed.
+    // The message of the failure of a command that put every file back (a UserError), or a text that says why not.
+    static QString refusalOf(const std::function<void()>& command) {
+        try {
+            command();
+        } catch (const ConfigFolderError& e) {
+            return QStringLiteral("<given up> ") + e.message();
+        } catch (const UserError& e) {
+            return e.message();
+        }
+        return QStringLiteral("<no failure>");
+    }
+    // The state after a restore or reset that failed once the table was closed and could not put every file back.
     void verifyGivenUp() {
         QVERIFY(!table_.active());
         QVERIFY(!settings_);
+    }
+    // The state after a restore or reset that failed once the table was closed and put every file back: the
+    // records and settings of the folder are loaded again.
+    void verifyLoadedAgain(const QStringList& keys) {
+        QVERIFY(table_.active());
+        QCOMPARE(this->keys(), keys);
+        QVERIFY(settings_);
+        QCOMPARE(settings_->fileName(), path(QStringLiteral("quorix.ini")));
+        QCOMPARE(settings_->readString(QStringLiteral("Default"), QStringLiteral("Language"), QString()),
+                 QStringLiteral("en"));
     }
 
 private slots:
@@ -248,6 +274,26 @@ private slots:
         settings_->save();
         table_.saveToFile(dataFileName_);
         const QMap<QString, QByteArray> before = everything();
+        const QString message = refusalOf([&] { reset ? folder_->reset() : void(folder_->restore()); });
+        // The system's reason, and that the old state is back.
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EACCES))), qPrintable(message));
+        QVERIFY2(message.endsWith(rs(reset ? rs_x_nicht_zurueckgesetzt : rs_x_nicht_wiederhergestellt)),
+                 qPrintable(message));
+        QVERIFY(calls > 4); // the moved files were moved back
+        QCOMPARE(everything(), before);
+        verifyLoadedAgain({});
+    }
+
+    // When the old files cannot all be put back, the English message says so and the table stays closed.
+    void deletionFailureWithoutWayBack_data() { deletionFailure_data(); }
+    void deletionFailureWithoutWayBack() {
+        QFETCH(bool, reset);
+        folder_->backup();
+        int calls = 0;
+        folder_->moveFile = [&calls](const QString& from, const QString& to) {
+            if (++calls > 1) return false; // the second file stays, and the first does not come back
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
         try {
             reset ? folder_->reset() : void(folder_->restore());
             QFAIL("no failure");
@@ -259,10 +305,9 @@ private slots:
                     : QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually "
                                      "extract ") +
                           cfg_ + QStringLiteral("Backup/backup.zip.");
-            QCOMPARE(e.message(), expected);
+            QVERIFY2(e.message().startsWith(expected + QStringLiteral(" The previous files are kept in ")),
+                     qPrintable(e.message()));
         }
-        QVERIFY(calls > 4); // the moved files were moved back
-        QCOMPARE(everything(), before);
         verifyGivenUp();
     }
 
@@ -305,10 +350,88 @@ private slots:
         settings_->save();
         table_.saveToFile(dataFileName_);
         const QMap<QString, QByteArray> before = everything();
-        QVERIFY_THROWS_EXCEPTION(ConfigFolderError, folder_->restore());
+        const QString message = refusalOf([&] { folder_->restore(); });
+        QVERIFY2(message.endsWith(rs(rs_x_nicht_wiederhergestellt)), qPrintable(message));
         QCOMPARE(everything().keys(), before.keys());
         QCOMPARE(everything(), before);
-        verifyGivenUp();
+        verifyLoadedAgain({});
+    }
+
+    // Before anything is unpacked, the archive's stated sizes must fit twice onto the disk, with room to spare.
+    void archiveLargerThanTheFreeSpace() {
+        folder_->backup();
+        const qint64 data = ZipReader(archive()).totalSize();
+        QVERIFY(data > 0);
+        settings_->save();
+        table_.saveToFile(dataFileName_);
+        const QMap<QString, QByteArray> before = everything();
+        QStringList asked;
+        folder_->freeSpace = [&](const QString& folder) {
+            asked << folder;
+            return 2 * data + 16 * 1024 * 1024 - 1;
+        };
+        QCOMPARE(refusalOf([&] { folder_->restore(); }), rs(rs_x_sicherung_kein_platz).arg(archive()).arg(17).arg(16));
+        QCOMPARE(asked, QStringList{cfg_ + QStringLiteral("Backup")});
+        QCOMPARE(everything(), before);
+        QVERIFY(table_.active());
+        QVERIFY(settings_);
+        // One byte more, and it fits.
+        folder_->freeSpace = [&](const QString&) { return 2 * data + 16 * 1024 * 1024; };
+        QVERIFY(folder_->restore());
+    }
+
+    // An entry that unpacks to more than its stated size is refused before the old files are touched, and the
+    // reader never hands on more than the stated size.
+    void entryLargerThanItSays() {
+        const QByteArray zeros(1024 * 1024, '\0');
+        {
+            ZipWriter zip;
+            zip.addData(QStringLiteral("quorix.ini"), "[Default]\n");
+            zip.addData(QStringLiteral("big.bin"), zeros);
+            QVERIFY(QDir().mkpath(cfg_ + QStringLiteral("Backup")));
+            zip.write(archive());
+        }
+        // The stated size of "big.bin" shrinks to 1000 in its local header and in the directory.
+        QByteArray bytes = readFile(archive());
+        const QByteArray name = "big.bin";
+        int patched = 0;
+        for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+            const quint32 local = 0x04034b50, central = 0x02014b50;
+            auto le32 = [&](qsizetype p) {
+                return quint32(quint8(bytes[p])) | quint32(quint8(bytes[p + 1])) << 8 |
+                       quint32(quint8(bytes[p + 2])) << 16 | quint32(quint8(bytes[p + 3])) << 24;
+            };
+            auto put32 = [&](qsizetype p, quint32 v) {
+                for (int i = 0; i < 4; ++i)
+                    bytes[p + i] = char(v >> (8 * i));
+            };
+            if (at >= 30 && le32(at - 30) == local) {
+                put32(at - 30 + 22, 1000);
+                ++patched;
+            } else if (at >= 46 && le32(at - 46) == central) {
+                put32(at - 46 + 24, 1000);
+                ++patched;
+            }
+        }
+        QCOMPARE(patched, 2);
+        writeFile(archive(), bytes);
+        qint64 handedOn = 0;
+        {
+            ZipReader zip(archive());
+            QCOMPARE(zip.size(1), qint64(1000));
+            QVERIFY_THROWS_EXCEPTION(IoError, zip.read(1, [&](QByteArrayView chunk) { handedOn += chunk.size(); }));
+        }
+        QVERIFY(handedOn <= 1000);
+        settings_->save();
+        table_.saveToFile(dataFileName_);
+        const QMap<QString, QByteArray> before = everything();
+        const QString message = refusalOf([&] { folder_->restore(); });
+        QVERIFY2(
+            message.startsWith(rs(rs_x_zip_mehr_als_angegeben).arg(QStringLiteral("big.bin"), archive()).arg(1000)),
+            qPrintable(message));
+        QCOMPARE(everything(), before);
+        QVERIFY(table_.active());
+        QVERIFY(settings_);
     }
 
     void resetThenRestore() {
