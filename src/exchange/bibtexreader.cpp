@@ -468,6 +468,8 @@ QString BibTeXReader::fitted(int field, const QString& text, const QString& name
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() <= size) return text;
     QString value = QString::fromUtf8(Utf8Text::cut(utf8, size));
+    // The cut leaves no group or command in two, so that the stored text reads as a prefix of the value.
+    value.truncate(BibTeXValue::balancedCut(text, value.size()));
     while (!value.isEmpty() && value.back().isSpace())
         value.chop(1);
     ++result_.cutValues;

@@ -1,4 +1,5 @@
 #include "bibtexreader.h"
+#include "bibtexvalue.h"
 #include "bibtexwriter.h"
 #include "exchangeerror.h"
 #include "latextounicode.h"
@@ -125,9 +126,10 @@ private slots:
         QTest::newRow("unknown entry type kept")
             << "unknown-type.bib"
             << QStringList{"0 Kuerzel=web", "0 Titel=A web page", "0 Typ=online", "0 URL=http://example.org"};
-        QTest::newRow("cut to the field size, braces kept in pairs, no blank at the end")
-            << "cut-to-size.bib" << QStringList{"0 Kuerzel=cut",       "0 Jahr=\\noopsort",  "0 Typ=book",
-                                                "0 Seiten=100--200 a", "0 Nummer=ü12345678", "0 Serie=Vol. 1234"};
+        QTest::newRow("cut to the field size before a group it would split, no blank at the end")
+            << "cut-to-size.bib"
+            << QStringList{"0 Kuerzel=cut", "0 Typ=book", "0 Seiten=100--200 a", "0 Nummer=ü12345678",
+                           "0 Serie=Vol. 1234"};
         QTest::newRow("an @ at the start of a line inside an open value is text")
             << "at-in-value.bib"
             << QStringList{"0 Kuerzel=thanks",
@@ -251,6 +253,34 @@ private slots:
                      .arg(rs(rs_x_werte_gekuerzt).arg(2), rs(rs_x_eintrag_nr).arg(1), rs(rs_typ), rs(rs_kuerzel)));
     }
 
+    // A cut keeps no group and no command in two.
+    void balancedCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("group holding all") << "{\\noopsort{1973b}}1973" << 10 << "";
+        QTest::newRow("command and its argument") << "see \\url{http://example.org}" << 12 << "see ";
+        QTest::newRow("command name") << "abc \\noopsort x" << 7 << "abc ";
+        QTest::newRow("command before its argument") << "abc \\LaTeX{} x" << 10 << "abc ";
+        QTest::newRow("whole command stays") << "abc \\LaTeX x" << 10 << "abc \\LaTeX";
+        QTest::newRow("group that closes before") << "{The} Title" << 6 << "{The} ";
+        QTest::newRow("group split") << "{The} Title" << 3 << "";
+        QTest::newRow("braces without partner do not count") << "a } b {c d}" << 8 << "a } b ";
+        QTest::newRow("open brace without partner") << "x { y and more" << 7 << "x { y a";
+        QTest::newRow("second argument") << "\\href{a}{b c}" << 11 << "";
+        QTest::newRow("plain groups before a split one stay") << "{A}{B C}" << 5 << "{A}";
+        QTest::newRow("control symbol and its argument") << "\\'{e}tude" << 3 << "";
+        QTest::newRow("backslash at the cut") << "ab\\cd" << 3 << "ab";
+        QTest::newRow("escaped backslash stays") << "ab\\\\cd" << 4 << "ab\\\\";
+        QTest::newRow("fits") << "{x}" << 3 << "{x}";
+    }
+    void balancedCut() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, kept);
+        QCOMPARE(text.left(BibTeXValue::balancedCut(text, limit)), kept);
+    }
+
     // Files made to break a reader: each is read whole, with the right records, and the program goes on. How the
     // time grows with their size is measured by bench_bibtex.
     void hostileFile_data() {
@@ -264,7 +294,7 @@ private slots:
                                                      << QStringList{"0 Kuerzel=open", "0 Typ=misc"};
         QTest::newRow("200,000 nested braces in a group with a command")
             << "@misc{cmd, title = {{\\em x" + QByteArray(deep, '{') + "y" + QByteArray(deep, '}') + "}}}\n"
-            << QStringList{"0 Kuerzel=cmd", "0 Titel=\\em x", "0 Typ=misc"};
+            << QStringList{"0 Kuerzel=cmd", "0 Typ=misc"};
         const int mb = 1 << 20;
         QTest::newRow("1 MB run of backslashes")
             << "@misc{bs, title = {" + QByteArray(mb, '\\') + "\"u}, note = " + QByteArray(mb, '\\') + "% x\n}\n"

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +171,7 @@ private slots:
             if (f != Fld::Typ) fieldOf.insert(BibTeXNameTable().at(f), f);
 
         int checkedFields = 0;
+        QStringList cutToNothing; // keys of records with a value that had to go whole to fit its field
         for (const ScannedEntry& e : entries) {
             const QString key =
                 QString::fromUtf8(table.field(Fld::Kuerzel).size > 0 ? LatexToUnicode(e.key).toUtf8().left(50)
@@ -193,9 +195,10 @@ private slots:
                 if (it.value().contains(u'#')) {
                     QVERIFY2(!stored.isEmpty() || expected.isEmpty(), qPrintable(where));
                 } else {
-                    // Whole, or cut at the field's size.
-                    const bool cut = stored.toUtf8().size() > def.size - 12;
+                    // Whole, or cut at the field's size (before a group or command that would not fit whole).
+                    const bool cut = it.value().toUtf8().size() > def.size;
                     QVERIFY2(actual == expected || (cut && expected.startsWith(actual)), qPrintable(where));
+                    if (cut && actual.isEmpty() && !expected.isEmpty()) cutToNothing << e.key;
                 }
                 ++checkedFields;
             }
@@ -222,7 +225,8 @@ private slots:
                                              back.textAt(b, f))));
         }
 
-        // bibtex reads the export with no error and no warning it does not give for the file itself.
+        // bibtex reads the export with no error and no warning it does not give for the file itself, but for a field
+        // left empty because its value was one group too long for it ({\noopsort{1973b}}1973 as a year).
         QFile::copy(file, cfg + QStringLiteral("original.bib"));
         const BibTeXRun original = runBibTeX(bibtex, cfg, QStringLiteral("original"));
         const BibTeXRun ours = runBibTeX(bibtex, cfg, QStringLiteral("export"));
@@ -233,6 +237,10 @@ private slots:
         QStringList added = ours.warnings;
         for (const QString& w : original.warnings)
             added.removeOne(w);
+        added.removeIf([&](const QString& w) {
+            return std::any_of(cutToNothing.cbegin(), cutToNothing.cend(),
+                               [&](const QString& key) { return w.endsWith(QStringLiteral(" in ") + key); });
+        });
         QVERIFY2(added.isEmpty(), qPrintable(added.join(u'\n') + QStringLiteral("\n\n") + QString::fromUtf8(ours.log)));
     }
 
