@@ -74,8 +74,8 @@ void Form1::BtnBibImportClick() {
     Tabelle->fitColumns();
     guarded(this, [this] { Main.first(); });
     if (result.duplicateRecNo > 0) DialogService::instance().showMessage(this, rs(rs_hinweis));
-    const QString cuts = BibTeXReader::cutMessage(result);
-    if (!cuts.isEmpty()) DialogService::instance().showMessage(this, cuts);
+    const QString message = BibTeXReader::message(result);
+    if (!message.isEmpty()) DialogService::instance().showMessage(this, message);
 }
 
 void Form1::ExportNachBibTeXClick() {
