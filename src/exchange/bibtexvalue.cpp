@@ -183,8 +183,9 @@ qsizetype balancedCut(const QString& text, qsizetype limit) {
         qsizetype start = p;
         while (start > 0 && isAsciiLetter(text.at(start - 1)))
             --start;
-        if (start < p && startsCommand(text, start - 1)) return start - 1;                        // a control word
-        if (p >= 2 && !isAsciiLetter(text.at(p - 1)) && startsCommand(text, p - 2)) return p - 2; // a control symbol
+        // A control word, or a control symbol (\'{e}).
+        if (start < p && startsCommand(text, start - 1)) return start - 1;
+        if (p >= 2 && !isAsciiLetter(text.at(p - 1)) && startsCommand(text, p - 2)) return p - 2;
     }
     return cut;
 }

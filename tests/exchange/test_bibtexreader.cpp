@@ -163,10 +163,12 @@ private slots:
             << QStringList{"0 Kuerzel=a3", "0 Titel=x3",   "0 Typ=misc",   "1 Kuerzel=a4", "1 Titel=x4",
                            "1 Typ=misc",   "2 Kuerzel=a5", "2 Titel=x5",   "2 Typ=book",   "3 Kuerzel=a6",
                            "3 Titel=x6",   "3 Typ=misc",   "4 Kuerzel=a7", "4 Titel=x7",   "4 Typ=misc"};
-        QTest::newRow("a quotation mark never closed ends its entry at the closing brace")
+        QTest::newRow("a quotation mark never closed ends its entry at a closing brace no brace in it opened")
             << "open-quote.bib"
-            << QStringList{"0 Kuerzel=open", "0 Autor=A. Author", "0 Typ=misc",   "1 Kuerzel=after", "1 Titel=After",
-                           "1 Typ=misc",     "2 Kuerzel=last",    "2 Titel=Last", "2 Typ=book"};
+            << QStringList{"0 Kuerzel=open",  "0 Autor=A. Author", "0 Typ=misc",     "1 Kuerzel=after",
+                           "1 Titel=After",   "1 Typ=misc",        "2 Kuerzel=last", "2 Titel=Last",
+                           "2 Typ=book",      "3 Kuerzel=second",  "3 Typ=misc",     "4 Kuerzel=closing",
+                           "4 Titel=Closing", "4 Typ=misc"};
         QTest::newRow("a quotation mark never closed ends its entry at a line that starts one")
             << "open-quote-head.bib"
             << QStringList{
@@ -275,7 +277,8 @@ private slots:
         QTest::addColumn<QStringList>("named");
         QTest::newRow("quotation mark")
             << "open-quote.bib"
-            << QStringList{rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"open"_qs)).arg(3)};
+            << QStringList{rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"open"_qs)).arg(3),
+                           rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"second"_qs)).arg(8)};
         QTest::newRow("quotation marks before a new entry")
             << "open-quote-head.bib"
             << QStringList{rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"open"_qs)).arg(1),
