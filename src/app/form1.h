@@ -1,11 +1,13 @@
 #pragma once
 
 #include "columnlayoutstore.h"
+#include "prosetext.h"
 #include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
 #include "textformatting.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -446,6 +448,14 @@ private:
     void connectBibTeX();
     std::function<void(int, int)> progressReporter();
     QString lastFileName_;
+    // Record texts as prose, with the @string list as it stands (read anew only when the file changed; without
+    // definitions when it cannot be read).
+    const ProseText& proseText();
+    struct {
+        QDateTime modified;
+        qint64 size = -1;
+        ProseText prose;
+    } prose_;
 
     // collection values
     void connectValues();

@@ -46,7 +46,7 @@ void Form1::HTMLExClick() {
         Detached detached(this);
         StatusBar1->setPanelText(2, rs(rs_literaturverzeichniswirderstellt));
         StatusBar1->repaint();
-        HtmlBibliography bibliography(Main, BibliographyTemplate);
+        HtmlBibliography bibliography(Main, BibliographyTemplate, proseText());
         bibliography.setProgress(progressReporter());
         bibliography.write(file, rs(rs_literaturverzeichnis), records);
     });

@@ -10,10 +10,12 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "statusbar.h"
+#include "stringlistfile.h"
 #include "usererror.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -50,6 +52,21 @@ std::function<void(int, int)> Form1::progressReporter() {
     };
 }
 
+const ProseText& Form1::proseText() {
+    const QFileInfo info(StringListFile(ConfigDir).fileName());
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.lastModified();
+    if (size == prose_.size && modified == prose_.modified) return prose_.prose;
+    prose_.size = size;
+    prose_.modified = modified;
+    try {
+        prose_.prose = ProseText(StringListFile(ConfigDir).definitions());
+    } catch (const UserError&) {
+        prose_.prose = ProseText(); // an unreadable list gives no names; the markup is read all the same
+    }
+    return prose_.prose;
+}
+
 void Form1::BtnBibImportClick() {
     klang(QStringLiteral("open.wav"));
     const QString file = DialogService::instance().openFileName(this, rs(rs_ausbibteximportieren), lastFileName_,
@@ -74,8 +91,8 @@ void Form1::BtnBibImportClick() {
     Tabelle->fitColumns();
     guarded(this, [this] { Main.first(); });
     if (result.duplicateRecNo > 0) DialogService::instance().showMessage(this, rs(rs_hinweis));
-    const QString cuts = BibTeXReader::cutMessage(result);
-    if (!cuts.isEmpty()) DialogService::instance().showMessage(this, cuts);
+    const QString message = BibTeXReader::message(result);
+    if (!message.isEmpty()) DialogService::instance().showMessage(this, message);
 }
 
 void Form1::ExportNachBibTeXClick() {

@@ -83,6 +83,7 @@ void Form1::SpreadsheetImportierenClick() {
     // The import makes the grid's columns anew; the user's arrangement of them is kept.
     const QList<ColumnLayoutItem> layout = Tabelle->columnLayout();
     CsvImport::Outcome outcome = CsvImport::Outcome::WrongStructure;
+    qsizetype nulBytes = 0;
     QString failure;
     {
         Detached detached(this);
@@ -92,6 +93,7 @@ void Form1::SpreadsheetImportierenClick() {
             CsvImport importer(Main);
             importer.setProgress(progressReporter());
             outcome = importer.readFile(file);
+            nulBytes = importer.nulBytes();
         } catch (const UserError& e) {
             failure = e.message();
         } catch (const std::exception& e) {
@@ -102,12 +104,15 @@ void Form1::SpreadsheetImportierenClick() {
     Panel_Tabelle->show();
     showPage(page);
     Tabelle->fitColumns();
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         DialogService::instance().showError(this, rs(rs_fehlerbeimladen) + QLatin1Char('\n') + failure);
-    else if (outcome == CsvImport::Outcome::WrongStructure)
+    } else if (outcome == CsvImport::Outcome::WrongStructure) {
         DialogService::instance().showError(this, rs(rs_csv_struktur_falsch));
-    else
+    } else {
         guarded(this, [this] { Main.first(); });
+        // What the import left out is said, as every import says it.
+        if (nulBytes > 0) DialogService::instance().showMessage(this, rs(rs_x_nullbytes).arg(nulBytes));
+    }
 }
 
 void Form1::PDFClick() {

@@ -376,7 +376,7 @@ bool Form1::BeispielZitat(QPainter& painter) {
     const bool noRecord = Main.recordCount() == 0 && !(Main.state() == RecordTable::State::Insert && Main.modified());
     if (IsClosing || !Main.active() || noRecord) return false;
     BeispielPanel->setCaption(QString());
-    const QList<EntryPiece> pieces = FormatEntry(Main, shownTemplate());
+    const QList<EntryPiece> pieces = FormatEntry(Main, shownTemplate(), proseText());
     BeispielPanel->drawPieces(painter, ExamplePanel::place(pieces, BeispielPanel->font(), BeispielPanel->size()));
     return true;
 }

@@ -8,9 +8,12 @@ namespace {
 
 // The pieces of one record whose field texts valueOf(field index) gives; -1 stands for a field the table lacks.
 template <typename ValueOf>
-QList<EntryPiece> formatWith(const RecordTable& table, const TemplateList& entryTemplate, ValueOf valueOf) {
+QList<EntryPiece> formatWith(const RecordTable& table, const TemplateList& entryTemplate, const ProseText& prose,
+                             ValueOf valueOf) {
     const QList<TemplateItem> items = entryTemplate.items();
-    const auto fieldText = [&](int field) { return field >= 0 ? valueOf(field) : QString(); };
+    const auto fieldText = [&](int field) {
+        return field >= 0 ? prose.field(table, field, valueOf(field)) : QString();
+    };
     QList<EntryPiece> pieces;
     pieces.reserve(items.size());
     for (int i = 0; i < items.size(); ++i) {
@@ -43,11 +46,11 @@ QList<EntryPiece> formatWith(const RecordTable& table, const TemplateList& entry
 
 } // namespace
 
-QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entryTemplate) {
-    return formatWith(table, entryTemplate, [&table](int field) { return table.asString(field); });
+QList<EntryPiece> FormatEntry(const RecordTable& table, const TemplateList& entryTemplate, const ProseText& prose) {
+    return formatWith(table, entryTemplate, prose, [&table](int field) { return table.asString(field); });
 }
 
-QList<EntryPiece> FormatEntry(const RecordTable& table, RecordTable::Bookmark record,
-                              const TemplateList& entryTemplate) {
-    return formatWith(table, entryTemplate, [&](int field) { return table.textAt(record, field); });
+QList<EntryPiece> FormatEntry(const RecordTable& table, RecordTable::Bookmark record, const TemplateList& entryTemplate,
+                              const ProseText& prose) {
+    return formatWith(table, entryTemplate, prose, [&](int field) { return table.textAt(record, field); });
 }

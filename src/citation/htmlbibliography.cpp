@@ -4,8 +4,10 @@
 #include "formatentry.h"
 #include "htmlwriter.h"
 
-HtmlBibliography::HtmlBibliography(const RecordTable& table, const TemplateList& bibliography)
-    : table_(table), bibliography_(bibliography) {}
+#include <utility>
+
+HtmlBibliography::HtmlBibliography(const RecordTable& table, const TemplateList& bibliography, ProseText prose)
+    : table_(table), bibliography_(bibliography), prose_(std::move(prose)) {}
 
 int HtmlBibliography::styleFlags(const EntryPiece& piece) {
     return (piece.italic ? HtmlWriter::Italic : 0) | (piece.bold ? HtmlWriter::Bold : 0) |
@@ -24,7 +26,7 @@ void HtmlBibliography::write(QIODevice& out, const QString& title, const QList<R
     const int total = int(records.size());
     for (int k = 0; k < total; ++k) {
         if (progress_) progress_(k, total);
-        for (const EntryPiece& piece : FormatEntry(table_, records.at(k), bibliography_)) {
+        for (const EntryPiece& piece : FormatEntry(table_, records.at(k), bibliography_, prose_)) {
             if (piece.text.isEmpty()) continue;
             lastFlags = styleFlags(piece);
             html.HtmlStyledText(lastFlags, piece.text);

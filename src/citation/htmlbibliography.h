@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entrypiece.h"
+#include "prosetext.h"
 #include "recordtable.h"
 #include "templatelist.h"
 
@@ -17,8 +18,9 @@ public:
     // Called with the number of records written so far and the number to write.
     using Progress = std::function<void(int done, int total)>;
 
-    // A bibliography of the table's records by the template (items named by the fields' stored names).
-    HtmlBibliography(const RecordTable& table, const TemplateList& bibliography);
+    // A bibliography of the table's records by the template (items named by the fields' stored names), their texts
+    // read as prose with the @string definitions of the prose.
+    HtmlBibliography(const RecordTable& table, const TemplateList& bibliography, ProseText prose = ProseText());
 
     // Sets the progress callback.
     void setProgress(Progress progress) { progress_ = std::move(progress); }
@@ -36,5 +38,6 @@ public:
 private:
     const RecordTable& table_;
     TemplateList bibliography_;
+    ProseText prose_;
     Progress progress_;
 };

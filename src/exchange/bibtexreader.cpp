@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,6 +32,62 @@ bool isBlank(QChar c) {
 QString listText(const QString& value) {
     const bool edgeBlank = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
     return edgeBlank || BibTeXValue::isOneGroup(value) ? u'{' + value + u'}' : value;
+}
+
+// What follows an "@" (or, on the line after a lone "@", the line's start): the type word, blanks allowed around it,
+// and then a bracket or the line's end. The look stops at the first character that cannot belong to a head, so that
+// text full of "@" is passed once.
+struct Head {
+    QString word;           // lower-cased
+    qsizetype bracket = -1; // position of "{" or "(" after the word, or -1
+    bool atLineEnd = false; // nothing but blanks after the word: the head goes on in the next line
+};
+
+Head readHead(const QString& line, qsizetype from) {
+    const qsizetype n = line.size();
+    qsizetype i = from;
+    while (i < n && isBlank(line.at(i)))
+        ++i;
+    const qsizetype wordStart = i;
+    while (i < n) {
+        const QChar c = line.at(i);
+        if (isBlank(c) || c == u'{' || c == u'(' || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%' ||
+            c == u'@')
+            break;
+        ++i;
+    }
+    Head head;
+    head.word = line.mid(wordStart, i - wordStart).toLower();
+    while (i < n && isBlank(line.at(i)))
+        ++i;
+    if (i == n)
+        head.atLineEnd = true;
+    else if (line.at(i) == u'{' || line.at(i) == u'(')
+        head.bracket = i;
+    return head;
+}
+
+// True when the line, from the "@" at the position, opens an entry as a file writes one: "@type{key," (or with round
+// brackets), or the head of a @string, @preamble or @comment. Text that merely starts with "@" ("@someone(x) said")
+// has no key followed by a comma.
+bool looksLikeEntryHead(const QString& line, qsizetype at) {
+    const Head head = readHead(line, at + 1);
+    if (head.bracket < 0 || head.word.isEmpty()) return false;
+    if (head.word == QLatin1String("string") || head.word == QLatin1String("preamble") ||
+        head.word == QLatin1String("comment"))
+        return true;
+    const qsizetype n = line.size();
+    qsizetype i = head.bracket + 1;
+    while (i < n && isBlank(line.at(i)))
+        ++i;
+    const qsizetype keyStart = i;
+    static const QString NoKey = QStringLiteral(",{}()\"=%");
+    while (i < n && !isBlank(line.at(i)) && !NoKey.contains(line.at(i)))
+        ++i;
+    if (i == keyStart) return false;
+    while (i < n && isBlank(line.at(i)))
+        ++i;
+    return i < n && line.at(i) == u',';
 }
 
 } // namespace
@@ -56,25 +113,29 @@ BibTeXReader::Result BibTeXReader::readFile(const QString& fileName) {
 BibTeXReader::Result BibTeXReader::readText(const QByteArray& utf8) {
     const bool bom = utf8.startsWith("\xEF\xBB\xBF");
     const QByteArrayView text = QByteArrayView(utf8).sliced(bom ? 3 : 0);
-    // NUL bytes carry no text (a UTF-16 file taken for 8-bit holds one beside every letter); they are dropped.
+    // NUL bytes carry no text (a UTF-16 file taken for 8-bit holds one beside every letter); they are dropped, and
+    // counted for the message.
     QByteArray withoutNul;
     if (text.contains('\0')) {
         withoutNul = text.toByteArray();
         withoutNul.removeIf([](char c) { return c == '\0'; });
     }
     TextLines lines(withoutNul.isNull() ? text : QByteArrayView(withoutNul));
-    return readLines(lines.count(), [&lines](QString& line) { return lines.next(line); });
+    Result result = readLines(lines.count(), [&lines](QString& line) { return lines.next(line); });
+    result.nulBytes = withoutNul.isNull() ? 0 : text.size() - withoutNul.size();
+    return result;
 }
 
 BibTeXReader::Result BibTeXReader::readLines(int total, const std::function<bool(QString&)>& next) {
     result_ = Result();
     stringLines_.clear();
     preambleBodies_.clear();
-    macros_.clear();
     mode_ = Mode::Outside;
     recordOpen_ = false;
     entries_ = 0;
+    pending_ = Pending::None;
     pendingWord_.clear();
+    notKept_.clear();
 
     fieldByName_.clear();
     const QStringList& names = BibTeXNameTableFor(table_);
@@ -87,8 +148,7 @@ BibTeXReader::Result BibTeXReader::readLines(int total, const std::function<bool
     }
     seen_.assign(size_t(table_.fieldCount()), false);
     // Definitions kept from earlier imports can be referred to as well.
-    for (const QString& line : StringListFile(configDir_).lines())
-        if (line.contains(u'=')) macros_.insert(StringListFile::nameOf(line).toLower(), StringListFile::valueOf(line));
+    macros_ = StringListFile(configDir_).definitions();
 
     // A record the window left open is settled first; every entry then gets a record of its own.
     table_.checkBrowseMode();
@@ -98,8 +158,11 @@ BibTeXReader::Result BibTeXReader::readLines(int total, const std::function<bool
         for (int n = 0; next(line); ++n) {
             if (progress_) progress_(n, total);
             if (heap_ && n % 4096 == 0) heap_->grown();
+            lineNo_ = n + 1;
             processLine(LatexToUnicode(line));
         }
+        // A value still open took the rest of the file, as in BibTeX; it is not stored, and the message names it.
+        if (insideOpenText()) breakEntry(inQuotes_ ? BrokenEntry::Kind::QuoteToEnd : BrokenEntry::Kind::BraceToEnd);
         endEntry();
     } catch (...) {
         table_.enableControls();
@@ -130,6 +193,42 @@ QString BibTeXReader::cutMessage(const Result& result) {
     return text;
 }
 
+QString BibTeXReader::message(const Result& result) {
+    QStringList parts;
+    if (result.brokenEntries > 0) {
+        QString text = rs(rs_x_eintraege_unvollstaendig).arg(result.brokenEntries);
+        for (const BrokenEntry& b : result.firstBroken) {
+            const QString entry = !b.block.isEmpty() ? b.block
+                                  : b.key.isEmpty()  ? rs(rs_x_eintrag_nr).arg(b.entry)
+                                                     : rs(rs_x_eintrag_kuerzel).arg(b.key);
+            const RsId what = b.kind == BrokenEntry::Kind::Quote        ? rs_x_anfuehrungszeichen_offen
+                              : b.kind == BrokenEntry::Kind::QuoteToEnd ? rs_x_anfuehrungszeichen_bis_ende
+                                                                        : rs_x_klammer_bis_ende;
+            text += u'\n' + rs(what).arg(entry).arg(b.line);
+        }
+        if (result.brokenEntries > result.firstBroken.size()) text += QStringLiteral("\n...");
+        parts << text;
+    }
+    if (!result.fieldsNotKept.isEmpty()) {
+        QList<QPair<QString, int>> fields;
+        for (auto it = result.fieldsNotKept.cbegin(); it != result.fieldsNotKept.cend(); ++it)
+            fields.append({it.key(), it.value()});
+        // The most frequent first; names of equal count in alphabetical order, so the message does not vary.
+        std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        QStringList named;
+        for (qsizetype i = 0; i < fields.size() && i < NamedFields; ++i)
+            named << QStringLiteral("%1 (%2)").arg(fields.at(i).first).arg(fields.at(i).second);
+        if (fields.size() > NamedFields) named << QStringLiteral("...");
+        parts << rs(rs_x_felder_nicht_uebernommen).arg(named.join(QStringLiteral(", ")));
+    }
+    const QString cuts = cutMessage(result);
+    if (!cuts.isEmpty()) parts << cuts;
+    if (result.nulBytes > 0) parts << rs(rs_x_nullbytes).arg(result.nulBytes);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 void BibTeXReader::writeCollected() {
     if (!stringLines_.isEmpty()) StringListFile(configDir_).addDefinitions(stringLines_);
     if (!preambleBodies_.isEmpty()) PreambleFile(configDir_).replace(preambleBodies_);
@@ -139,25 +238,44 @@ bool BibTeXReader::insideOpenText() const {
     return (mode_ == Mode::Value || mode_ == Mode::Block) && (depth_ > 0 || inQuotes_);
 }
 
+bool BibTeXReader::quoteOpenOutsideGroups() const {
+    return (mode_ == Mode::Value || mode_ == Mode::Block) && inQuotes_ && depth_ == 0;
+}
+
+void BibTeXReader::breakEntry(BrokenEntry::Kind kind) {
+    // The value read so far is dropped, as BibTeX drops it; the fields before it stay, and the entry ends here.
+    ++result_.brokenEntries;
+    if (result_.firstBroken.size() < NamedCuts) {
+        BrokenEntry broken{key_, entries_, QString(), openLine_, kind};
+        if (kind_ != Kind::Record)
+            broken.block = kind_ == Kind::String     ? QStringLiteral("@string")
+                           : kind_ == Kind::Preamble ? QStringLiteral("@preamble")
+                                                     : QStringLiteral("@comment");
+        result_.firstBroken.append(broken);
+    }
+    field_ = -1;
+    notKept_.clear();
+    clearRaw();
+    depth_ = 0;
+    inQuotes_ = false;
+    if (mode_ == Mode::Block) mode_ = Mode::Outside; // a block without its text leaves nothing
+    endEntry();
+}
+
 void BibTeXReader::processLine(const QString& line) {
     qsizetype first = 0;
     while (first < line.size() && isBlank(line.at(first)))
         ++first;
     if (first == line.size()) return; // an empty line changes nothing, also inside a value
-    if (!pendingWord_.isEmpty()) {
-        const QString word = pendingWord_;
-        pendingWord_.clear();
-        if (line.at(first) == u'{' || line.at(first) == u'(') {
-            openEntry(word, line.at(first));
-            scan(line, first + 1);
-            return;
-        }
-    }
+    if (pending_ != Pending::None && continueHead(line, first)) return;
     // "@" at the start of a line opens an entry, unless it stands inside braces or quotes that a value or a
-    // @string left open: there it is text ("Thanks to" and on the next line "@jdoe (on Twitter)").
-    if (line.at(first) == u'@' && !insideOpenText()) {
+    // @string left open: there it is text ("Thanks to" and on the next line "@jdoe (on Twitter)"). A quotation mark
+    // still open when a line starts an entry as files write one ("@misc{key,") was never closed: as a quoted value
+    // ends at the entry's closing brace in BibTeX, it ends there, and the entry before keeps what came before it.
+    if (line.at(first) == u'@') {
+        if (quoteOpenOutsideGroups() && looksLikeEntryHead(line, first)) breakEntry(BrokenEntry::Kind::Quote);
         qsizetype next = 0;
-        if (startEntry(line, first, next)) {
+        if (!insideOpenText() && startEntry(line, first, next)) {
             scan(line, next);
             return;
         }
@@ -170,35 +288,46 @@ void BibTeXReader::processLine(const QString& line) {
     scan(line, first);
 }
 
-bool BibTeXReader::startEntry(const QString& line, qsizetype at, qsizetype& next) {
-    // An entry line is "@", a type word and "{" or "(" (blanks allowed between); a line of "@" and the word alone
-    // waits for the bracket on the next line. Anything else is text. The look stops at the first character that
-    // cannot belong to a head, so that text full of "@" is passed once.
-    const qsizetype n = line.size();
-    qsizetype i = at + 1;
-    while (i < n && isBlank(line.at(i)))
-        ++i;
-    const qsizetype wordStart = i;
-    while (i < n) {
-        const QChar c = line.at(i);
-        if (isBlank(c) || c == u'{' || c == u'(' || c == u'=' || c == u',' || c == u'"' || c == u'}' || c == u'%' ||
-            c == u'@')
-            break;
-        ++i;
+bool BibTeXReader::continueHead(const QString& line, qsizetype first) {
+    // A head over several lines, as BibTeX reads one: "@", the type word and the bracket may stand on lines of their
+    // own. A line that does not go on with the head is read as any other.
+    const Pending pending = pending_;
+    QString word = pendingWord_;
+    pending_ = Pending::None;
+    pendingWord_.clear();
+    qsizetype bracket = first;
+    if (pending == Pending::At) {
+        const Head head = readHead(line, first);
+        if (head.word.isEmpty()) return false;
+        if (head.atLineEnd) {
+            pending_ = Pending::Word;
+            pendingWord_ = head.word;
+            return true;
+        }
+        if (head.bracket < 0) return false;
+        word = head.word;
+        bracket = head.bracket;
     }
-    const QString word = line.mid(wordStart, i - wordStart).toLower();
-    while (i < n && isBlank(line.at(i)))
-        ++i;
-    if (i == n) {
-        if (word.isEmpty()) return false;
+    if (line.at(bracket) != u'{' && line.at(bracket) != u'(') return false;
+    openEntry(word, line.at(bracket));
+    scan(line, bracket + 1);
+    return true;
+}
+
+bool BibTeXReader::startEntry(const QString& line, qsizetype at, qsizetype& next) {
+    // An entry line is "@", a type word and "{" or "(" (blanks allowed between); a line that ends after the "@" or
+    // the word waits for the rest of the head on the next lines. Anything else is text.
+    const Head head = readHead(line, at + 1);
+    if (head.atLineEnd) {
         endEntry();
-        pendingWord_ = word;
-        next = n;
+        pending_ = head.word.isEmpty() ? Pending::At : Pending::Word;
+        pendingWord_ = head.word;
+        next = line.size();
         return true;
     }
-    if (line.at(i) != u'{' && line.at(i) != u'(') return false;
-    openEntry(word, line.at(i));
-    next = i + 1;
+    if (head.bracket < 0) return false;
+    openEntry(head.word, line.at(head.bracket));
+    next = head.bracket + 1;
     return true;
 }
 
@@ -208,6 +337,7 @@ void BibTeXReader::openEntry(const QString& word, QChar opener) {
     clearRaw();
     depth_ = 0;
     inQuotes_ = false;
+    openLine_ = lineNo_;
     if (word == QLatin1String("string")) {
         kind_ = Kind::String;
         mode_ = Mode::Block;
@@ -302,6 +432,8 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 auto it = fieldByName_.find(name);
                 if (it == fieldByName_.end()) it = fieldByName_.find(name.toUpper());
                 field_ = it == fieldByName_.end() ? -1 : it->second;
+                // A field without a column is counted by name once its value turns out not to be empty.
+                notKept_ = field_ < 0 ? name.toUpper() : QString();
                 // A field given twice keeps its first value, as BibTeX does.
                 if (field_ >= 0 && seen_[size_t(field_)]) field_ = -1;
                 if (field_ >= 0) seen_[size_t(field_)] = true;
@@ -309,6 +441,7 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 seg_ = i + 1;
                 depth_ = 0;
                 inQuotes_ = false;
+                openLine_ = lineNo_;
                 mode_ = Mode::Value;
             } else if (c == u',') {
                 mode_ = Mode::Body; // a name without "=" is no field
@@ -327,10 +460,15 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 else if (c == u'}')
                     --depth_;
             } else if (inQuotes_) {
-                if (c == u'"')
+                if (c == u'"') {
                     inQuotes_ = false;
-                else if (c == u'{')
+                } else if (c == u'{') {
                     ++depth_;
+                } else if (c == u'}') {
+                    // A closing brace that no brace inside the quotes opened: the quotation mark was never closed,
+                    // and BibTeX ends the entry here. The rest of the line is read as text between entries.
+                    breakEntry(BrokenEntry::Kind::Quote);
+                }
             } else if (c == closer_) {
                 flush(i);
                 endEntry();
@@ -344,8 +482,11 @@ void BibTeXReader::scan(const QString& line, qsizetype from) {
                 return;
             } else if (c == u'{') {
                 ++depth_;
-            } else if (c == u'"') {
+                openLine_ = lineNo_;
+            } else if (c == u'"' && kind_ != Kind::Comment) {
+                // A @comment is text to BibTeX: a quotation mark in it opens nothing.
                 inQuotes_ = true;
+                openLine_ = lineNo_;
             }
             break;
         }
@@ -390,8 +531,13 @@ void BibTeXReader::finishKey() {
 }
 
 void BibTeXReader::finishValue() {
-    if (field_ >= 0) storeField(field_, fieldText(raw_));
+    if (field_ >= 0) {
+        storeField(field_, fieldText(raw_));
+    } else if (!notKept_.isEmpty() && !rawLast_.isNull()) {
+        if (!fieldText(raw_).isEmpty()) ++result_.fieldsNotKept[notKept_];
+    }
     field_ = -1;
+    notKept_.clear();
     clearRaw();
 }
 
@@ -468,6 +614,8 @@ QString BibTeXReader::fitted(int field, const QString& text, const QString& name
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() <= size) return text;
     QString value = QString::fromUtf8(Utf8Text::cut(utf8, size));
+    // The cut leaves no group or command in two, so that the stored text reads as a prefix of the value.
+    value.truncate(BibTeXValue::balancedCut(text, value.size()));
     while (!value.isEmpty() && value.back().isSpace())
         value.chop(1);
     ++result_.cutValues;

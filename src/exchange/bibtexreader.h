@@ -28,19 +28,41 @@ public:
         QString field; // the field's BibTeX name (the caption for the key and the type)
     };
 
-    struct Result {
-        int records = 0;           // records appended and posted
-        int strings = 0;           // @string definitions read
-        int preambles = 0;         // @preamble bodies read
-        int duplicateRecNo = -1;   // FindDuplicateKey after the import: above 0 when a key occurs twice
-        int cutValues = 0;         // values cut at their field's size
-        QList<CutValue> firstCuts; // the first few of them
+    // An entry that could not be read whole: a value whose quotation mark or brace was never closed.
+    struct BrokenEntry {
+        enum class Kind {
+            Quote,      // a quotation mark not closed before the entry's end or a line that starts a new entry
+            QuoteToEnd, // a quotation mark not closed before the end of the file
+            BraceToEnd  // a brace not closed before the end of the file
+        };
+        QString key;   // the record's key (empty when the entry has none)
+        int entry = 0; // the entry's number in the file, from 1
+        QString block; // "@string", "@preamble" or "@comment" for those, else empty
+        int line = 0;  // the line, from 1, where the value's quotation mark or brace opened
+        Kind kind = Kind::Quote;
     };
 
-    // How many cut values the result names at most.
+    struct Result {
+        int records = 0;                   // records appended and posted
+        int strings = 0;                   // @string definitions read
+        int preambles = 0;                 // @preamble bodies read
+        int duplicateRecNo = -1;           // FindDuplicateKey after the import: above 0 when a key occurs twice
+        int cutValues = 0;                 // values cut at their field's size
+        QList<CutValue> firstCuts;         // the first few of them
+        int brokenEntries = 0;             // entries that could not be read whole
+        QList<BrokenEntry> firstBroken;    // the first few of them
+        QHash<QString, int> fieldsNotKept; // upper-cased name of a field the table has no column for -> values dropped
+        qsizetype nulBytes = 0;            // NUL bytes dropped from the text
+    };
+
+    // How many cut values and broken entries the result names at most, and how many names of fields not kept.
     static constexpr int NamedCuts = 5;
+    static constexpr int NamedFields = 10;
     // The message that tells the user which values were cut, or an empty text when none was.
     static QString cutMessage(const Result& result);
+    // The message that tells the user what the import could not take over as it stood in the file: broken entries,
+    // fields without a column (the most frequent first), cut values and NUL bytes; an empty text when nothing.
+    static QString message(const Result& result);
 
     // A reader for the table and the configuration folder (its path ends with "/") of the @string list and preamble.
     BibTeXReader(RecordTable& table, const QString& configDir);
@@ -59,13 +81,18 @@ public:
 private:
     enum class Mode { Outside, Key, Body, FieldName, Value, Block };
     enum class Kind { Record, String, Preamble, Comment };
+    // What the last line left of an entry head: nothing, a lone "@", or "@" and the type word.
+    enum class Pending { None, At, Word };
 
     // Reads the lines that next gives one by one (false at the end), total of them.
     Result readLines(int total, const std::function<bool(QString&)>& next);
     void processLine(const QString& line);
+    bool continueHead(const QString& line, qsizetype first);
     bool startEntry(const QString& line, qsizetype at, qsizetype& next);
     void openEntry(const QString& word, QChar opener);
     bool insideOpenText() const;
+    bool quoteOpenOutsideGroups() const;
+    void breakEntry(BrokenEntry::Kind kind);
     void scan(const QString& line, qsizetype from);
     void flush(qsizetype end);
     void clearRaw();
@@ -102,7 +129,11 @@ private:
 
     // The entry being read.
     Mode mode_ = Mode::Outside;
-    QString pendingWord_; // "@word" seen on a line of its own, waiting for its bracket
+    Pending pending_ = Pending::None;
+    QString pendingWord_; // the type word of a head that waits for its bracket on a later line
+    int lineNo_ = 0;      // the line being read, from 1
+    int openLine_ = 0;    // the line where the value's last quotation mark or brace opened
+    QString notKept_;     // the upper-cased name of a field the table has no column for, while its value is read
     Kind kind_ = Kind::Record;
     QChar closer_;
     bool recordOpen_ = false;

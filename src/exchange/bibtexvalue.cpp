@@ -1,5 +1,6 @@
 #include "bibtexvalue.h"
 
+#include "helpers.h"
 #include "latexscan.h"
 
 #include <algorithm>
@@ -13,6 +14,15 @@ const char* const MonthNames[12][2] = {
     {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
     {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
 };
+
+// True when the character at the position is a backslash that starts a command: one not escaped by another.
+bool startsCommand(const QString& text, qsizetype at) {
+    if (at < 0 || text.at(at) != u'\\') return false;
+    qsizetype run = 0;
+    while (at - run - 1 >= 0 && text.at(at - run - 1) == u'\\')
+        ++run;
+    return run % 2 == 0;
+}
 
 int monthIndex(const QString& text) {
     if (text.size() != 3) return -1;
@@ -135,27 +145,49 @@ QString dropGroupingBraces(const QString& text) {
 
 QString balanceBraces(const QString& text) {
     if (!text.contains(u'{') && !text.contains(u'}')) return text;
-    // First mark the braces without partner, then copy the rest.
-    std::vector<bool> drop(size_t(text.size()), false);
-    std::vector<qsizetype> open;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'{') {
-            open.push_back(i);
-        } else if (c == u'}') {
-            if (open.empty())
-                drop[size_t(i)] = true;
-            else
-                open.pop_back();
-        }
-    }
-    for (const qsizetype i : open)
-        drop[size_t(i)] = true;
+    const std::vector<qsizetype> partner = BracePartners(text);
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!drop[size_t(i)]) out.append(text.at(i));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c != u'{' && c != u'}') || partner[size_t(i)] >= 0) out.append(c);
+    }
     return out;
+}
+
+qsizetype balancedCut(const QString& text, qsizetype limit) {
+    const qsizetype n = text.size();
+    if (limit >= n) return n;
+    if (limit <= 0) return 0;
+    const std::vector<qsizetype> partner = BracePartners(text);
+    qsizetype cut = limit;
+    // The outermost group that would lose its closing brace goes whole.
+    for (qsizetype i = 0; i < limit; ++i) {
+        if (text.at(i) == u'{' && partner[size_t(i)] >= limit) {
+            cut = i;
+            break;
+        }
+    }
+    // A command name split by the cut goes (\noo of \noopsort), and so does a lone backslash at the end.
+    qsizetype word = cut;
+    while (word > 0 && isAsciiLetter(text.at(word - 1)))
+        --word;
+    if (word < cut && isAsciiLetter(text.at(cut)) && startsCommand(text, word - 1)) return word - 1;
+    if (cut > 0 && text.at(cut - 1) == u'\\' && startsCommand(text, cut - 1)) return cut - 1;
+    // A command whose argument group is left out goes with it, also after arguments of its own that stay whole
+    // (\href{a} of \href{a}{b}).
+    if (text.at(cut) == u'{') {
+        qsizetype p = cut;
+        while (p > 0 && text.at(p - 1) == u'}' && partner[size_t(p - 1)] >= 0)
+            p = partner[size_t(p - 1)];
+        qsizetype start = p;
+        while (start > 0 && isAsciiLetter(text.at(start - 1)))
+            --start;
+        // A control word, or a control symbol (\'{e}).
+        if (start < p && startsCommand(text, start - 1)) return start - 1;
+        if (p >= 2 && !isAsciiLetter(text.at(p - 1)) && startsCommand(text, p - 2)) return p - 2;
+    }
+    return cut;
 }
 
 bool isMonthMacro(const QString& text) {

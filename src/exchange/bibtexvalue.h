@@ -24,6 +24,12 @@ QString dropGroupingBraces(const QString& text);
 // The text without the braces that have no partner, so that BibTeX reads it as one value in braces.
 QString balanceBraces(const QString& text);
 
+// The length of the longest prefix of at most limit characters that cuts no brace group and no command in two: a
+// group that would lose its closing brace is left out whole, and so is a command whose name or argument the cut would
+// split (\url{http://... gives nothing rather than \url{http). Braces without partner in the whole text count for
+// nothing here; balanceBraces removes them.
+qsizetype balancedCut(const QString& text, qsizetype limit);
+
 // True when the text is one of BibTeX's twelve month macros (jan ... dec), in any case.
 bool isMonthMacro(const QString& text);
 

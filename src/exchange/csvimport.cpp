@@ -45,6 +45,7 @@ CsvImport::Outcome CsvImport::readFile(const QString& fileName) {
 
 CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     // The cells go into the table as UTF-8 bytes; a text that is not valid UTF-8 gets replacement characters first.
+    nulBytes_ = 0;
     const QByteArray utf8 = bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
     CsvReader reader(utf8, CsvDocument::detectSeparator(utf8));
     QList<QByteArrayView> cells;
@@ -88,11 +89,18 @@ CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     return Outcome::Replaced;
 }
 
-void CsvImport::addRecord(RecordTable& into, const QList<QByteArrayView>& cells, int row) const {
+void CsvImport::addRecord(RecordTable& into, const QList<QByteArrayView>& cells, int row) {
     into.append();
     const int fields = qMin(into.fieldCount(), int(cells.size()));
     for (int f = 0; f < fields; ++f) {
-        const QByteArrayView cell = cells.at(f);
+        QByteArrayView cell = cells.at(f);
+        QByteArray withoutNul;
+        if (cell.contains('\0')) {
+            withoutNul = cell.toByteArray();
+            withoutNul.removeIf([](char c) { return c == '\0'; });
+            nulBytes_ += cell.size() - withoutNul.size();
+            cell = withoutNul;
+        }
         if (cell.isEmpty()) continue;
         const FieldKind kind = into.field(f).kind;
         if (kind == FieldKind::Text) {

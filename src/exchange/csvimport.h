@@ -42,6 +42,10 @@ public:
     // Imports UTF-8 text as readFile does with a file's text.
     Outcome readText(const QByteArray& utf8);
 
+    // The NUL bytes that the last import dropped from its cells: they carry no text, and a reader of C strings
+    // would lose what follows them.
+    qsizetype nulBytes() const { return nulBytes_; }
+
     // True when a cell of the first row equals the caption of `Autor` in the current language (case-sensitive).
     static bool isHeader(const QStringList& firstRow);
     // True when the first row has exactly one cell per field of the table and, when it is a header, holds the
@@ -52,8 +56,9 @@ public:
     static void replaceRecords(RecordTable& table, const RecordTable& from);
 
 private:
-    void addRecord(RecordTable& into, const QList<QByteArrayView>& cells, int row) const;
+    void addRecord(RecordTable& into, const QList<QByteArrayView>& cells, int row);
 
     RecordTable& table_;
     Progress progress_;
+    qsizetype nulBytes_ = 0;
 };

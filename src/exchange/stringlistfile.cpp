@@ -18,6 +18,13 @@ QStringList StringListFile::lines() const {
     return TextFileStore::readLines(fileName_);
 }
 
+QHash<QString, QString> StringListFile::definitions() const {
+    QHash<QString, QString> definitions;
+    for (const QString& line : lines())
+        if (line.contains(u'=')) definitions.insert(nameOf(line).toLower(), valueOf(line));
+    return definitions;
+}
+
 QStringList StringListFile::sortedLines() const {
     QStringList list = lines();
     QCollator collator{QLocale()};

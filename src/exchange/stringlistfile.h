@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ public:
     bool exists() const;
     // The lines as the file holds them; empty when it does not exist. Throws ExchangeError when it cannot be read.
     QStringList lines() const;
+    // The definitions of the file: for each line holding "=", its name (nameOf) lower-cased -> its value (valueOf);
+    // of lines with the same name the later one, as of two @string definitions in BibTeX. Empty when the file does
+    // not exist. Throws ExchangeError.
+    QHash<QString, QString> definitions() const;
     // The lines sorted ascending without regard to case (what the list editor shows).
     QStringList sortedLines() const;
     // Adds definitions to the file, which stays sorted without regard to case and takes no definition equal to one it

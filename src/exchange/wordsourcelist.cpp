@@ -131,7 +131,7 @@ QStringList WordSourceList::lines(const QList<RecordTable::Bookmark>& records) {
     for (const RecordTable::Bookmark bm : records) {
         out << QStringLiteral("<b:Source>");
         for (int f = 0; f < fields; ++f) {
-            const QString line = WordSourceElement(names.at(f), table_.textAt(bm, f));
+            const QString line = WordSourceElement(names.at(f), prose_.field(table_, f, table_.textAt(bm, f)));
             if (!line.isEmpty()) out << line;
         }
         out << QStringLiteral("</b:Source>");

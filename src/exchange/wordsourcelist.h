@@ -1,11 +1,13 @@
 #pragma once
 
+#include "prosetext.h"
 #include "recordtable.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // The text with "&" as "&amp;", "<" as "&lt;" and "]]>" as "]]&gt;"; characters that XML 1.0 does not allow
 // (control characters other than TAB, LF and CR, U+FFFE and U+FFFF) are dropped, so the result is always
@@ -30,7 +32,10 @@ public:
     // The namespace of the Office Open XML bibliography.
     static const QString Namespace;
 
-    explicit WordSourceList(RecordTable& table) : table_(table) {}
+    // A list of the table's records, their texts read as prose with the @string definitions of the prose (the key
+    // and the type as they are stored).
+    explicit WordSourceList(RecordTable& table, ProseText prose = ProseText())
+        : table_(table), prose_(std::move(prose)) {}
 
     // The lines of the file for the records (bookmarks, in that order). A record being edited is posted first.
     QStringList lines(const QList<RecordTable::Bookmark>& records);
@@ -46,4 +51,5 @@ public:
 
 private:
     RecordTable& table_;
+    ProseText prose_;
 };

@@ -94,3 +94,19 @@ QString WithExtension(const QString& fileName, const QString& extension) {
     const qsizetype dot = extensionDot(fileName);
     return (dot < 0 ? fileName : fileName.left(dot)) + extension;
 }
+
+std::vector<qsizetype> BracePartners(const QString& text) {
+    std::vector<qsizetype> partner(size_t(text.size()), -1);
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'{') {
+            open.push_back(i);
+        } else if (c == u'}' && !open.empty()) {
+            partner[size_t(open.back())] = i;
+            partner[size_t(i)] = open.back();
+            open.pop_back();
+        }
+    }
+    return partner;
+}

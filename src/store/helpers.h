@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // An embedded resource that is missing.
 class ResourceError : public UserError {
@@ -44,3 +45,7 @@ QString WithExtension(const QString& fileName, const QString& extension);
 // Writes the embedded resource ":/resources/<name>" to the file, replacing it; an empty resource writes nothing.
 // Throws ResourceError when the resource does not exist, IoError when the file cannot be written.
 void ExtractResourceToFile(const QString& resourceName, const QString& fileName);
+
+// For each brace of the text the position of its partner, or -1 for a brace without one (and for every other
+// character). Braces pair as BibTeX pairs them: a backslash before one changes nothing.
+std::vector<qsizetype> BracePartners(const QString& text);

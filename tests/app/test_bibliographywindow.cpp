@@ -33,6 +33,7 @@ private slots:
     void overwriteQuestionNamesTheFileWritten();
     void failedExportIsNoSuccess();
     void titleFollowsTheLanguage();
+    void valuesAsProse();
     void styleSheetOfTheShownTemplates();
     void styleSheetOverwriteAndCancel();
     void failedStyleSheetShowsNoMessage();
@@ -218,6 +219,18 @@ void TestBibliographyWindow::failedExportIsNoSuccess() {
     QCOMPARE(readFile(path("blocker")), QByteArray("x"));
     QVERIFY(w_->Main.beforePost());
     QVERIFY(!w_->ProgressBar1->isVisible());
+}
+
+// A bibliography to be read: @string names of the list as their text, LaTeX markup as characters.
+void TestBibliographyWindow::valuesAsProse() {
+    writeFile(w_->ConfigDir + QStringLiteral("strings.qrx"), "ieee = {IEEE Press}\nj-x = {{\\TeX}niques}\n");
+    fill({QStringLiteral("{\\LaTeX{}} Command Summary"), QStringLiteral("J-X"), QStringLiteral("IEEE Transactions")});
+    clickRow(0);
+    dialogs_->fileNames = {path("prose.htm")};
+    clickRibbon(1, "HTMLEx");
+    QCOMPARE(recordLines(readFile(path("prose.htm"))),
+             (QList<QByteArray>{"), <I>LaTeX Command Summary</I><I></I><BR>", "), <I>TeXniques</I><I></I><BR>",
+                                "), <I>IEEE Transactions</I><I></I><BR>"}));
 }
 
 void TestBibliographyWindow::titleFollowsTheLanguage() {

@@ -25,6 +25,9 @@ private slots:
     void exportWritesAndOffersViewer();
     void failedExportIsNoSuccess();
     void importNamesCutValues();
+    void importRecoversAsBibTeXDoes_data();
+    void importRecoversAsBibTeXDoes();
+    void importMessageFollowsTheLanguage();
     void exportNamesAdjustedEntries();
     void exportPostsTheTypedRecordByItsRules();
 
@@ -125,6 +128,58 @@ void TestBibTeXWindow::importNamesCutValues() {
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_x_werte_gekuerzt).arg(1) + QStringLiteral("\nlong: YEAR")});
     QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("long")));
     QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1234567890"));
+}
+
+namespace {
+
+const QByteArray OpenQuote = "@misc{open,\n  title = \"oops,\n  year = 2000\n}\n@misc{after, title = {After}}\n"
+                             "@book{last, title = {Last}}\n";
+
+} // namespace
+
+void TestBibTeXWindow::importRecoversAsBibTeXDoes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("message");
+    const QString open = rs(rs_x_eintrag_kuerzel).arg(QStringLiteral("open"));
+    QTest::newRow("a lone @ before the type")
+        << QByteArray("@\nmisc{a3, title={x3}}\n@misc{a4, title={x4}}\n") << QStringList{"a3", "a4"} << QString();
+    QTest::newRow("quotation mark never closed")
+        << OpenQuote << QStringList{"after", "last", "open"}
+        << rs(rs_x_eintraege_unvollstaendig).arg(1) + u'\n' + rs(rs_x_anfuehrungszeichen_offen).arg(open).arg(2);
+    QTest::newRow("brace never closed, fields without a column")
+        << QByteArray("@misc{first, title = {First}, doi = {10.1/x}}\n@misc{open,\n  doi = {10.1/y},\n"
+                      "  title = {oops,\n  year = 2000,\n\n@misc{after, title = {After}}\n")
+        << QStringList{"first", "open"}
+        << rs(rs_x_eintraege_unvollstaendig).arg(1) + u'\n' + rs(rs_x_klammer_bis_ende).arg(open).arg(4) +
+               QStringLiteral("\n\n") + rs(rs_x_felder_nicht_uebernommen).arg(QStringLiteral("DOI (2)"));
+}
+
+void TestBibTeXWindow::importRecoversAsBibTeXDoes() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, message);
+    writeFile(path("shape.bib"), file);
+    dialogs_->fileNames = {path("shape.bib")};
+    clickRibbon(0, "BibTeXImportieren");
+    // Every entry that bibtex reads arrives; the message names the broken entry with its line, and the fields not
+    // kept with the number of their values.
+    QStringList imported;
+    for (w_->Main.first(); !w_->Main.eof(); w_->Main.next())
+        imported << w_->Main.asString(Fld::Kuerzel);
+    imported.sort();
+    QCOMPARE(imported, keys);
+    QCOMPARE(dialogs_->messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestBibTeXWindow::importMessageFollowsTheLanguage() {
+    w_->switchLanguage(QStringLiteral("en"));
+    writeFile(path("shape.bib"), OpenQuote);
+    dialogs_->fileNames = {path("shape.bib")};
+    clickRibbon(0, "BibTeXImportieren");
+    QCOMPARE(dialogs_->messages,
+             QStringList{QStringLiteral("Entries that could not be read completely: 1\nEntry «open», line 2: quotation "
+                                        "mark not closed; the entry was not imported from there on.")});
 }
 
 void TestBibTeXWindow::exportNamesAdjustedEntries() {

@@ -70,6 +70,7 @@ private slots:
     void declinedImportDoesNothing();
     void wrongStructureKeepsRecords();
     void cellThatDoesNotFitKeepsRecords();
+    void importNamesDroppedNulBytes();
     void snapshotFollowsTheGrid();
     void pdfCopy();
     void spreadsheetCopy_data();
@@ -250,6 +251,20 @@ void TestCsvWindow::wrongStructureKeepsRecords() {
     QCOMPARE(w_->currentPage(), 3);
     QVERIFY(w_->Panel_Tabelle->isVisible());
     QVERIFY(w_->Main.beforePost());
+}
+
+void TestCsvWindow::importNamesDroppedNulBytes() {
+    fill();
+    QByteArray text = CsvExport(w_->Main).render();
+    text.replace("k2", QByteArray("k\0\x00"
+                                  "2",
+                                  4));
+    writeFile(path("nul.csv"), text);
+    dialogs_->answers = {true};
+    dialogs_->fileNames = {path("nul.csv")};
+    clickRibbon(0, "SpreadsheetImportieren");
+    QCOMPARE(dialogs_->messages, QStringList{rs(rs_x_nullbytes).arg(2)});
+    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
 }
 
 void TestCsvWindow::cellThatDoesNotFitKeepsRecords() {

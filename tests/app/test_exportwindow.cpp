@@ -33,6 +33,7 @@ private slots:
     void libreCancelAndFailure();
     void wordCancelled();
     void wordWritesXmlName();
+    void wordReadsValuesAsProse();
     void wordOverwriteQuestion_data();
     void wordOverwriteQuestion();
     void lyxNeedsExactlyOneRow_data();
@@ -227,6 +228,21 @@ void TestExportWindow::wordWritesXmlName() {
     QVERIFY(xml.endsWith("</b:Source>\n</b:Sources>\n"));
     QVERIFY(dialogs_->messages.isEmpty()); // no message follows
     QVERIFY(w_->Main.beforePost());
+}
+
+// Word shows text: a @string name of the list as its text, LaTeX markup as characters.
+void TestExportWindow::wordReadsValuesAsProse() {
+    writeFile(w_->ConfigDir + QStringLiteral("strings.qrx"), "tug = {TUGboat}\n");
+    addRecordsDetached(1, [](RecordTable& t, int) {
+        t.setAsString(Fld::Kuerzel, QStringLiteral("k1"));
+        t.setAsString(Fld::Titel, QStringLiteral("{\\LaTeX} Guide"));
+        t.setAsString(Fld::Zeitschrift, QStringLiteral("tug"));
+    });
+    dialogs_->answers = {true};
+    dialogs_->fileNames = {path("prose.xml")};
+    press("WordXML");
+    const QByteArray xml = readFile(path("prose.xml"));
+    QVERIFY2(xml.contains("<b:Title>LaTeX Guide</b:Title>\n<b:JournalName>TUGboat</b:JournalName>\n"), xml.constData());
 }
 
 void TestExportWindow::wordOverwriteQuestion_data() {

@@ -47,6 +47,7 @@ private slots:
     void languageSwitchKeepsUnsavedItems();
     void exampleOfAnEmptyTable();
     void exampleFollowsTheShownTemplate();
+    void exampleReadsValuesAsProse();
     void exampleWrapsWholePieces();
     void exampleStopsBelowThePanel();
 
@@ -553,6 +554,29 @@ void TestTemplateEditor::exampleFollowsTheShownTemplate() {
     const QList<ExamplePanel::Placed>& pieces = w_->BeispielPanel->drawn();
     for (const ExamplePanel::Placed& p : pieces)
         QCOMPARE(p.font.italic(), p.text == QLatin1String("Buch"));
+}
+
+// The example shows what a reader of the bibliography sees: LaTeX markup as characters, a @string name as the text
+// the list holds now (changed by an import or the list editor while the window is open).
+void TestTemplateEditor::exampleReadsValuesAsProse() {
+    start();
+    put(cfg() + QStringLiteral("strings.qrx"), "tug = {TUGboat}\n");
+    addRecord({{Fld::Autor, QStringLiteral("{\\TeX} Users Group")},
+               {Fld::Jahr, QStringLiteral("{\\it 1984}")},
+               {Fld::Titel, QStringLiteral("Buch")},
+               {Fld::Zeitschrift, QStringLiteral("tug")}});
+    openPage();
+    click(ribbon("PresetLaden"));
+    click(w_->RadioButton2);
+    auto joined = [this] {
+        QString text;
+        for (const ExamplePanel::Placed& p : paintExample())
+            text += p.text;
+        return text;
+    };
+    QCOMPARE(joined(), QStringLiteral("TeX Users Group (1984), Buch, TUGboat"));
+    put(cfg() + QStringLiteral("strings.qrx"), "tug = {TUGboat, the journal of TUG}\n");
+    QCOMPARE(joined(), QStringLiteral("TeX Users Group (1984), Buch, TUGboat, the journal of TUG"));
 }
 
 void TestTemplateEditor::exampleWrapsWholePieces() {

@@ -1,8 +1,10 @@
 // Real programs read what the citation exports write: xmllint the Word style sheet, xsltproc the style sheet over
 // our own Word source list, xmllint's HTML parser and a headless Chromium the HTML bibliography.
+#include "bibtexreader.h"
 #include "htmlbibliography.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "stringlistfile.h"
 #include "templatepreset.h"
 #include "testfiles.h"
 #include "wordsourcelist.h"
@@ -66,6 +68,15 @@ QStringList sourceBlocks(const QByteArray& list) {
     return blocks;
 }
 
+// The page as a headless Chromium reads it, written out as UTF-8 (its DOM).
+Run browserDom(const QString& chromium, const QString& file) {
+    QTemporaryDir profile;
+    return run(chromium,
+               {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--disable-quic"_qs, u"--no-first-run"_qs,
+                u"--disable-background-networking"_qs, u"--disable-component-update"_qs, u"--disable-sync"_qs,
+                u"--user-data-dir="_qs + profile.path(), u"--dump-dom"_qs, QUrl::fromLocalFile(file).toString()});
+}
+
 // A document that Word hands to a style: the root element with the namespace and the given content.
 QByteArray wordQuery(const QString& root, const QString& content) {
     return (u"<?xml version=\"1.0\"?>\n<"_qs + root + u" xmlns:b=\""_qs + BibliographyNamespace + u"\">\n"_qs +
@@ -86,6 +97,7 @@ private slots:
     void xsltprocAnswersWordsQuestions();
     void xmllintReadsEveryEscapedCharacter();
     void chromiumReadsTheBibliography();
+    void chromiumShowsTexniqueAsProse();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -238,16 +250,46 @@ void TestCitationPeers::chromiumReadsTheBibliography() {
     // xmllint takes a page without a character set for Latin-1; the references read right all the same.
     QCOMPARE(htmlText(xmllint, readFile(file), u"//i"_qs), u"Über € ł"_qs);
 
-    QTemporaryDir profile;
-    const Run r =
-        run(chromium,
-            {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--disable-quic"_qs, u"--no-first-run"_qs,
-             u"--disable-background-networking"_qs, u"--disable-component-update"_qs, u"--disable-sync"_qs,
-             u"--user-data-dir="_qs + profile.path(), u"--dump-dom"_qs, QUrl::fromLocalFile(file).toString()});
+    const Run r = browserDom(chromium, file);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     // The browser's own reading of the page, written out as UTF-8.
     QVERIFY2(QString::fromUtf8(r.out).contains(u"<i>Über € ł</i>"_qs), r.out.constData());
     QCOMPARE(htmlText(xmllint, r.out, u"//h2"_qs).trimmed(), u"Literaturverzeichnis"_qs);
+}
+
+// TeX Live's texnique.bib names its journal by a @string and writes its titles in LaTeX: the page a browser shows
+// holds the journal's name and neither a backslash nor a brace.
+void TestCitationPeers::chromiumShowsTexniqueAsProse() {
+    const QString bib = u"/usr/share/texlive/texmf-dist/bibtex/bib/beebe/texnique.bib"_qs;
+    if (!QFile::exists(bib)) QSKIP("texnique.bib is missing (Debian package texlive-bibtex-extra)");
+    const QString xmllint = program("xmllint", "libxml2-utils");
+    const QString chromium = program("chromium", "chromium");
+    if (xmllint.isEmpty() || chromium.isEmpty()) QSKIP("xmllint or chromium is missing");
+    const QString cfg = dir_->path() + u'/';
+    RecordTable records;
+    CreateNewRecordTable(records);
+    QCOMPARE(BibTeXReader(records, cfg).readFile(bib).records, 48);
+    QList<RecordTable::Bookmark> all;
+    for (records.first(); !records.eof(); records.next())
+        all << records.bookmark();
+    const QString file = path(u"texnique.htm"_qs);
+    HtmlBibliography(records, TemplateList(TemplatePreset::bibliography()),
+                     ProseText(StringListFile(cfg).definitions()))
+        .write(file, u"Literaturverzeichnis"_qs, all);
+
+    const Run r = browserDom(chromium, file);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    // The browser writes its DOM in UTF-8 without saying so; xmllint is told.
+    QByteArray dom = r.out;
+    dom.replace("<head>", "<head><meta charset=\"utf-8\">");
+    const QString text = htmlText(xmllint, dom, u"//body"_qs);
+    for (const QChar c : {u'\\', u'{', u'}'})
+        QVERIFY2(!text.contains(c), qPrintable(text));
+    QVERIFY2(!text.contains(u"j-TEXNIQUES"_qs), qPrintable(text));
+    QCOMPARE(text.count(u"TeXniques, Publications for the TeX community"_qs), 48);
+    QVERIFY2(text.contains(u"Table Making—the INRSTeX Method"_qs), qPrintable(text));
+    QVERIFY2(text.contains(u"User's Guide to the IdxTeX Program"_qs), qPrintable(text));
+    QVERIFY2(text.contains(u"LaTeX Command Summary"_qs), qPrintable(text));
 }
 
 QTEST_MAIN(TestCitationPeers)

@@ -27,6 +27,7 @@ private slots:
     void bibliographyPresetStyles();
     void everyPieceCarriesItsStyle();
     void nonTextFields();
+    void valuesAsProse();
 };
 
 void TestFormatEntry::entries_data() {
@@ -127,6 +128,30 @@ void TestFormatEntry::nonTextFields() {
     t.post();
     QCOMPARE(joined(FormatEntry(t, TemplateList({"Bewertung=00000", "%=0009"}))), QStringLiteral("80"));
     QCOMPARE(joined(FormatEntry(t, TemplateList({"Bewertung=00000", ")=0009"}))), QStringLiteral("80)"));
+}
+
+// The example reads values as prose: @string names as their text, LaTeX markup as characters, also for the
+// look-ahead of a literal (a note of "{}" is empty, so "; " goes) and the author names; the URL stays as stored.
+void TestFormatEntry::valuesAsProse() {
+    RecordTable t;
+    CreateNewRecordTable(t);
+    t.append();
+    t.setAsString(Fld::Autor, QStringLiteral("Eduard \\v{C}ech and D.~E. Knuth"));
+    t.setAsString(Fld::Titel, QStringLiteral("{\\LaTeX{}} Command Summary"));
+    t.setAsString(Fld::Zeitschrift, QStringLiteral("j-TEXNIQUES"));
+    t.setAsString(Fld::Notiz, QStringLiteral("{}"));
+    t.setAsString(Fld::URL, QStringLiteral("http://a.org/~me"));
+    t.post();
+    const ProseText prose({{QStringLiteral("j-texniques"), QStringLiteral("{\\TeX{}}{\\-}niques")}});
+    const TemplateList items(
+        {"Autor=00001", "Titel=00000", ", =0009", "Zeitschrift=00000", "; =0009", "Notiz=00000", "URL=00000"});
+    QCOMPARE(joined(FormatEntry(t, items, prose)),
+             QString::fromUtf8("Čech, Knuth, LaTeX Command Summary, TeXniqueshttp://a.org/~me"));
+    QCOMPARE(joined(FormatEntry(t, t.bookmark(), items, prose)),
+             QString::fromUtf8("Čech, Knuth, LaTeX Command Summary, TeXniqueshttp://a.org/~me"));
+    // Without definitions the name stays a name, the markup still goes.
+    QCOMPARE(joined(FormatEntry(t, TemplateList({"Titel=00000", ", =0009", "Zeitschrift=00000"}))),
+             QStringLiteral("LaTeX Command Summary, j-TEXNIQUES"));
 }
 
 QTEST_MAIN(TestFormatEntry)

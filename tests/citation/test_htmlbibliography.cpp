@@ -57,6 +57,7 @@ private slots:
     void progressCoversTheList();
     void writesTheFileWhole();
     void failureKeepsTheOldFile();
+    void valuesAsProse();
 
 private:
     RecordTable table_;
@@ -97,6 +98,9 @@ void TestHtmlBibliography::lines_data() {
         << QByteArray("<I><B><U>T</U></B></I><B>! </B><U>2</U><U></U><BR>");
     QTest::newRow("line breaks continue the line")
         << QStringList{"Titel=00000"} << Values{{"Titel", "a\nb"}} << QByteArray("a\nb<BR>");
+    QTest::newRow("LaTeX markup becomes text")
+        << QStringList{"Titel=00000"} << Values{{"Titel", u"Table Making\\emdash{}the {INRS\\TeX{}} Method"_qs}}
+        << QByteArray("Table Making&#8212;the INRSTeX Method<BR>");
     QTest::newRow("markup in values is text")
         << QStringList{"Titel=00000"} << Values{{"Titel", "<b>&amp;"}} << QByteArray("&lt;b&gt;&amp;amp;<BR>");
 }
@@ -182,6 +186,16 @@ void TestHtmlBibliography::failureKeepsTheOldFile() {
     QCOMPARE(readFile(file), QByteArray("old"));
     QVERIFY_THROWS_EXCEPTION(
         IoError, writer.write(dir.filePath(QStringLiteral("no/such/folder.htm")), QStringLiteral("t"), records));
+}
+
+void TestHtmlBibliography::valuesAsProse() {
+    const auto bm = add(table_, {{"Titel", u"{Idx\\TeX{}}"_qs}, {"Zeitschrift", "j-TEXNIQUES"}});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    HtmlBibliography(table_, TemplateList({"Titel=00000", ", =0009", "Zeitschrift=00000"}),
+                     ProseText({{u"j-TEXNIQUES"_qs, u"{\\TeX{}}niques"_qs}}))
+        .write(buffer, QStringLiteral("Literaturverzeichnis"), {bm});
+    QCOMPARE(recordLines(buffer.data()), QList<QByteArray>{"IdxTeX, TeXniques<BR>"});
 }
 
 QTEST_MAIN(TestHtmlBibliography)

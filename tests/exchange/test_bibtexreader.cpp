@@ -1,4 +1,5 @@
 #include "bibtexreader.h"
+#include "bibtexvalue.h"
 #include "bibtexwriter.h"
 #include "exchangeerror.h"
 #include "latextounicode.h"
@@ -125,9 +126,10 @@ private slots:
         QTest::newRow("unknown entry type kept")
             << "unknown-type.bib"
             << QStringList{"0 Kuerzel=web", "0 Titel=A web page", "0 Typ=online", "0 URL=http://example.org"};
-        QTest::newRow("cut to the field size, braces kept in pairs, no blank at the end")
-            << "cut-to-size.bib" << QStringList{"0 Kuerzel=cut",       "0 Jahr=\\noopsort",  "0 Typ=book",
-                                                "0 Seiten=100--200 a", "0 Nummer=ü12345678", "0 Serie=Vol. 1234"};
+        QTest::newRow("cut to the field size before a group it would split, no blank at the end")
+            << "cut-to-size.bib"
+            << QStringList{"0 Kuerzel=cut", "0 Typ=book", "0 Seiten=100--200 a", "0 Nummer=ü12345678",
+                           "0 Serie=Vol. 1234"};
         QTest::newRow("an @ at the start of a line inside an open value is text")
             << "at-in-value.bib"
             << QStringList{"0 Kuerzel=thanks",
@@ -156,6 +158,25 @@ private slots:
         QTest::newRow("quotation marks inside braces are text")
             << "quotes.bib"
             << QStringList{"0 Kuerzel=q", "0 Titel=He said \"hi\" {\\\"e}", "0 Typ=misc", "0 Notiz=A \"quoted\" mark"};
+        QTest::newRow("a lone @ before the type, as bibtex reads it")
+            << "lone-at.bib"
+            << QStringList{"0 Kuerzel=a3", "0 Titel=x3",   "0 Typ=misc",   "1 Kuerzel=a4", "1 Titel=x4",
+                           "1 Typ=misc",   "2 Kuerzel=a5", "2 Titel=x5",   "2 Typ=book",   "3 Kuerzel=a6",
+                           "3 Titel=x6",   "3 Typ=misc",   "4 Kuerzel=a7", "4 Titel=x7",   "4 Typ=misc"};
+        QTest::newRow("a quotation mark never closed ends its entry at a closing brace no brace in it opened")
+            << "open-quote.bib"
+            << QStringList{"0 Kuerzel=open",  "0 Autor=A. Author", "0 Typ=misc",     "1 Kuerzel=after",
+                           "1 Titel=After",   "1 Typ=misc",        "2 Kuerzel=last", "2 Titel=Last",
+                           "2 Typ=book",      "3 Kuerzel=second",  "3 Typ=misc",     "4 Kuerzel=closing",
+                           "4 Titel=Closing", "4 Typ=misc"};
+        QTest::newRow("a quotation mark never closed ends its entry at a line that starts one")
+            << "open-quote-head.bib"
+            << QStringList{
+                   "0 Kuerzel=open", "0 Autor=A. Author",       "0 Typ=misc",     "1 Kuerzel=after", "1 Titel=After",
+                   "1 Typ=misc",     "1 Notiz=a b @miscc, d e", "2 Kuerzel=last", "2 Titel=Last",    "2 Typ=book"};
+        QTest::newRow("a brace never closed takes the rest of the file, as in bibtex")
+            << "open-brace.bib" << QStringList{"0 Kuerzel=first", "0 Titel=First",     "0 Typ=misc",
+                                               "1 Kuerzel=open",  "1 Autor=A. Author", "1 Typ=misc"};
         const QStringList encoded{"0 Kuerzel=enc", "0 Autor=Jörg Müller", "0 Titel=Straße in Zürich", "0 Typ=book"};
         QTest::newRow("Latin-1") << "latin1.bib" << encoded;
         QTest::newRow("UTF-16") << "utf16le.bib" << encoded;
@@ -251,6 +272,98 @@ private slots:
                      .arg(rs(rs_x_werte_gekuerzt).arg(2), rs(rs_x_eintrag_nr).arg(1), rs(rs_typ), rs(rs_kuerzel)));
     }
 
+    void brokenEntriesAreNamed_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("quotation mark")
+            << "open-quote.bib"
+            << QStringList{rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"open"_qs)).arg(3),
+                           rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"second"_qs)).arg(8)};
+        QTest::newRow("quotation marks before a new entry")
+            << "open-quote-head.bib"
+            << QStringList{rs(rs_x_anfuehrungszeichen_offen).arg(rs(rs_x_eintrag_kuerzel).arg(u"open"_qs)).arg(1),
+                           rs(rs_x_anfuehrungszeichen_offen).arg(u"@string"_qs).arg(4)};
+        QTest::newRow("brace") << "open-brace.bib"
+                               << QStringList{
+                                      rs(rs_x_klammer_bis_ende).arg(rs(rs_x_eintrag_kuerzel).arg(u"open"_qs)).arg(4)};
+        QTest::newRow("quotation mark to the end, entry without key")
+            << "" << QStringList{rs(rs_x_anfuehrungszeichen_bis_ende).arg(rs(rs_x_eintrag_nr).arg(2)).arg(3)};
+        QTest::newRow("every entry read whole") << "lone-at.bib" << QStringList();
+        QTest::newRow("an @ inside open text is no new entry") << "at-in-value.bib" << QStringList();
+    }
+    void brokenEntriesAreNamed() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, named);
+        const BibTeXReader::Result r =
+            file.isEmpty() ? BibTeXReader(table_, cfg_).readText("@misc{a, title={A}}\n@misc{,\n  note = \"x\n")
+                           : BibTeXReader(table_, cfg_).readFile(fixture(file));
+        QCOMPARE(r.brokenEntries, int(named.size()));
+        const QString message = BibTeXReader::message(r);
+        if (named.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QCOMPARE(message, rs(rs_x_eintraege_unvollstaendig).arg(named.size()) + u'\n' + named.join(u'\n'));
+        QVERIFY(!QFile::exists(cfg_ + "strings.qrx")); // a @string whose quotation mark never closed defines nothing
+    }
+
+    void fieldsNotKeptAreCountedByName() {
+        const BibTeXReader::Result r =
+            BibTeXReader(table_, cfg_).readFile(fixture(QStringLiteral("fields-not-kept.bib")));
+        QCOMPARE(r.records, 2);
+        // Every value of a field without a column counts, a repeated one too; an empty one loses nothing.
+        QCOMPARE(r.fieldsNotKept, (QHash<QString, int>{{"DOI", 3}, {"KEY", 2}, {"DATE", 1}, {"BIBSOURCE", 1}}));
+        QCOMPARE(BibTeXReader::message(r),
+                 rs(rs_x_felder_nicht_uebernommen).arg(u"DOI (3), KEY (2), BIBSOURCE (1), DATE (1)"_qs));
+        // Beyond the first few names the message says only that there are more; the cut values follow.
+        QByteArray many = "@misc{m,\n  year = {12345678901},\n";
+        for (int i = 0; i < 12; ++i)
+            many += "  f" + QByteArray::number(i) + " = {x},\n";
+        many += "  f0 = {again}}\n";
+        const BibTeXReader::Result more = BibTeXReader(table_, cfg_).readText(many);
+        QCOMPARE(
+            BibTeXReader::message(more),
+            rs(rs_x_felder_nicht_uebernommen)
+                    .arg(u"F0 (2), F1 (1), F10 (1), F11 (1), F2 (1), F3 (1), F4 (1), F5 (1), F6 (1), F7 (1), ..."_qs) +
+                u"\n\n"_qs + BibTeXReader::cutMessage(more));
+    }
+
+    void nulBytesAreCounted() {
+        const BibTeXReader::Result r =
+            BibTeXReader(table_, cfg_).readText(QByteArray("@misc{n") + '\0' + "ul, title = {a" + '\0' + "b}}\n");
+        QCOMPARE(dump(), (QStringList{"0 Kuerzel=nul", "0 Titel=ab", "0 Typ=misc"}));
+        QCOMPARE(r.nulBytes, 2);
+        QCOMPARE(BibTeXReader::message(r), rs(rs_x_nullbytes).arg(2));
+        QCOMPARE(BibTeXReader(table_, cfg_).readText("@misc{x}").nulBytes, 0);
+    }
+
+    // A cut keeps no group and no command in two.
+    void balancedCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("group holding all") << "{\\noopsort{1973b}}1973" << 10 << "";
+        QTest::newRow("command and its argument") << "see \\url{http://example.org}" << 12 << "see ";
+        QTest::newRow("command name") << "abc \\noopsort x" << 7 << "abc ";
+        QTest::newRow("command before its argument") << "abc \\LaTeX{} x" << 10 << "abc ";
+        QTest::newRow("whole command stays") << "abc \\LaTeX x" << 10 << "abc \\LaTeX";
+        QTest::newRow("group that closes before") << "{The} Title" << 6 << "{The} ";
+        QTest::newRow("group split") << "{The} Title" << 3 << "";
+        QTest::newRow("braces without partner do not count") << "a } b {c d}" << 8 << "a } b ";
+        QTest::newRow("open brace without partner") << "x { y and more" << 7 << "x { y a";
+        QTest::newRow("second argument") << "\\href{a}{b c}" << 11 << "";
+        QTest::newRow("plain groups before a split one stay") << "{A}{B C}" << 5 << "{A}";
+        QTest::newRow("control symbol and its argument") << "\\'{e}tude" << 3 << "";
+        QTest::newRow("backslash at the cut") << "ab\\cd" << 3 << "ab";
+        QTest::newRow("escaped backslash stays") << "ab\\\\cd" << 4 << "ab\\\\";
+        QTest::newRow("fits") << "{x}" << 3 << "{x}";
+    }
+    void balancedCut() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, kept);
+        QCOMPARE(text.left(BibTeXValue::balancedCut(text, limit)), kept);
+    }
+
     // Files made to break a reader: each is read whole, with the right records, and the program goes on. How the
     // time grows with their size is measured by bench_bibtex.
     void hostileFile_data() {
@@ -264,7 +377,7 @@ private slots:
                                                      << QStringList{"0 Kuerzel=open", "0 Typ=misc"};
         QTest::newRow("200,000 nested braces in a group with a command")
             << "@misc{cmd, title = {{\\em x" + QByteArray(deep, '{') + "y" + QByteArray(deep, '}') + "}}}\n"
-            << QStringList{"0 Kuerzel=cmd", "0 Titel=\\em x", "0 Typ=misc"};
+            << QStringList{"0 Kuerzel=cmd", "0 Typ=misc"};
         const int mb = 1 << 20;
         QTest::newRow("1 MB run of backslashes")
             << "@misc{bs, title = {" + QByteArray(mb, '\\') + "\"u}, note = " + QByteArray(mb, '\\') + "% x\n}\n"

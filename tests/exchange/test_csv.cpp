@@ -333,6 +333,25 @@ private slots:
 
     // Exported in German, imported under the English interface: the first row is data, and its captions in the
     // number columns stop the import.
+    // NUL bytes carry no text, and a reader of C strings would lose what follows them: they are dropped from every
+    // cell, numbers too, and counted.
+    void nulBytesAreDroppedAndCounted() {
+        QByteArray text = dataRow({{Fld::Kuerzel, QByteArray("k\0ey", 4)},
+                                   {Fld::Titel, QByteArray("Ti\0\0tle", 7)},
+                                   {Fld::Bewertung, QByteArray("5\0", 2)}});
+        text += dataRow({{Fld::Kuerzel, "plain"}});
+        CsvImport importer(table_);
+        QCOMPARE(importer.readText(text), CsvImport::Outcome::Replaced);
+        QCOMPARE(importer.nulBytes(), 4);
+        table_.first();
+        QCOMPARE(table_.asUtf8(Fld::Kuerzel), QByteArray("key"));
+        QCOMPARE(table_.asUtf8(Fld::Titel), QByteArray("Title"));
+        QCOMPARE(table_.asString(Fld::Bewertung), QStringLiteral("5"));
+        // The count is the last import's.
+        QCOMPARE(importer.readText(dataRow({{Fld::Kuerzel, "k"}})), CsvImport::Outcome::Replaced);
+        QCOMPARE(importer.nulBytes(), 0);
+    }
+
     void germanFileUnderEnglishInterface() {
         add({{Fld::Kuerzel, "g"}});
         CsvExport(table_).write(path("de.csv"));

@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +172,8 @@ private slots:
             if (f != Fld::Typ) fieldOf.insert(BibTeXNameTable().at(f), f);
 
         int checkedFields = 0;
+        QHash<QString, int> notKept; // what the message must count: every non-empty value of a field without column
+        QStringList cutToNothing;    // keys of records with a value that had to go whole to fit its field
         for (const ScannedEntry& e : entries) {
             const QString key =
                 QString::fromUtf8(table.field(Fld::Kuerzel).size > 0 ? LatexToUnicode(e.key).toUtf8().left(50)
@@ -177,6 +181,11 @@ private slots:
             QList<RecordTable::Bookmark>& candidates = byKey[key];
             QVERIFY2(!candidates.isEmpty(), qPrintable(QStringLiteral("no record for the key %1").arg(e.key)));
             const RecordTable::Bookmark bm = candidates.takeFirst();
+            for (const auto& f : e.fields) {
+                QString text = f.second;
+                text.remove(QRegularExpression(QStringLiteral("[{}\"\\s]")));
+                if (!fieldOf.contains(f.first) && !text.isEmpty()) ++notKept[f.first];
+            }
             QHash<int, QString> firstValue;
             // A field given twice keeps its first value, as in bibtex.
             for (const auto& f : e.fields)
@@ -193,14 +202,18 @@ private slots:
                 if (it.value().contains(u'#')) {
                     QVERIFY2(!stored.isEmpty() || expected.isEmpty(), qPrintable(where));
                 } else {
-                    // Whole, or cut at the field's size.
-                    const bool cut = stored.toUtf8().size() > def.size - 12;
+                    // Whole, or cut at the field's size (before a group or command that would not fit whole).
+                    const bool cut = it.value().toUtf8().size() > def.size;
                     QVERIFY2(actual == expected || (cut && expected.startsWith(actual)), qPrintable(where));
+                    if (cut && actual.isEmpty() && !expected.isEmpty()) cutToNothing << e.key;
                 }
                 ++checkedFields;
             }
         }
-        qInfo("%d entries, %d fields checked", int(entries.size()), checkedFields);
+        qInfo("%d entries, %d fields checked, %d entries not read whole, %d field names without a column",
+              int(entries.size()), checkedFields, result.brokenEntries, int(result.fieldsNotKept.size()));
+        QCOMPARE(result.brokenEntries, 0);
+        QCOMPARE(result.fieldsNotKept, notKept);
 
         // The export reads back as the same records, and adds no second line to the @string list.
         const QString exported = cfg + QStringLiteral("export.bib");
@@ -222,7 +235,8 @@ private slots:
                                              back.textAt(b, f))));
         }
 
-        // bibtex reads the export with no error and no warning it does not give for the file itself.
+        // bibtex reads the export with no error and no warning it does not give for the file itself, but for a field
+        // left empty because its value was one group too long for it ({\noopsort{1973b}}1973 as a year).
         QFile::copy(file, cfg + QStringLiteral("original.bib"));
         const BibTeXRun original = runBibTeX(bibtex, cfg, QStringLiteral("original"));
         const BibTeXRun ours = runBibTeX(bibtex, cfg, QStringLiteral("export"));
@@ -233,6 +247,10 @@ private slots:
         QStringList added = ours.warnings;
         for (const QString& w : original.warnings)
             added.removeOne(w);
+        added.removeIf([&](const QString& w) {
+            return std::any_of(cutToNothing.cbegin(), cutToNothing.cend(),
+                               [&](const QString& key) { return w.endsWith(QStringLiteral(" in ") + key); });
+        });
         QVERIFY2(added.isEmpty(), qPrintable(added.join(u'\n') + QStringLiteral("\n\n") + QString::fromUtf8(ours.log)));
     }
 
@@ -281,6 +299,77 @@ private slots:
         QVERIFY2(run.finished && run.errors == 0 && run.warnings.isEmpty(), run.log.constData());
         const QByteArray bbl = readFile(cfg + QStringLiteral("export.bbl"));
         QVERIFY2(bbl.contains(printed), bbl.constData());
+    }
+
+    // Files with entries broken in the ways real files break them: every entry that bibtex reads arrives, with the
+    // fields bibtex reads (the reader may read more entries than bibtex, never fewer).
+    void readsWhatBibTeXReads_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("moreThanBibTeX");
+        for (const char* file :
+             {"lone-at.bib", "open-quote.bib", "open-brace.bib", "at-in-value.bib", "email-at.bib", "multiline.bib"})
+            QTest::newRow(file) << QString::fromLatin1(file) << 0;
+        // bibtex reads the quoted value to the end of the file; the reader ends it at the next entry's head.
+        QTest::newRow("open-quote-head.bib") << QStringLiteral("open-quote-head.bib") << 2;
+    }
+    void readsWhatBibTeXReads() {
+        QFETCH(QString, file);
+        QFETCH(int, moreThanBibTeX);
+        const QString bibtex = QStandardPaths::findExecutable(QStringLiteral("bibtex"));
+        if (bibtex.isEmpty()) QSKIP("The bibtex program is not installed (texlive-binaries).");
+        QTemporaryDir dir;
+        const QString cfg = dir.path() + QLatin1Char('/');
+        const QString path = QStringLiteral(QUORIX_TEST_DATA "/reader/") + file;
+        QFile::copy(path, cfg + QStringLiteral("shape.bib"));
+
+        // What bibtex reads: a style that writes every entry's key and fields as they were read.
+        const QStringList names{"author", "title", "year", "journal", "booktitle", "note", "annote", "abstract"};
+        QByteArray style = "ENTRY { " + names.join(u' ').toUtf8() +
+                           " } {} {}\nFUNCTION {dump}\n{ \"@@key=\" cite$ * "
+                           "write$ newline$\n";
+        for (const QString& name : names)
+            style += "  " + name.toUtf8() + " empty$ 'skip$ { \"@@" + name.toUtf8() + "=\" " + name.toUtf8() +
+                     " * write$ newline$ } if$\n";
+        style += "}\nREAD\nITERATE {dump}\n";
+        writeFile(cfg + QStringLiteral("dump.bst"), style);
+        writeFile(cfg + QStringLiteral("shape.aux"), "\\citation{*}\n\\bibstyle{dump}\n\\bibdata{shape}\n");
+        QProcess p;
+        p.setWorkingDirectory(cfg);
+        p.start(bibtex, {QStringLiteral("shape")});
+        QVERIFY(p.waitForFinished(60000));
+        // bibtex breaks long lines at a blank: a line that starts no field goes on the one before.
+        QHash<QString, QHash<QString, QString>> read;
+        QString key;
+        for (const QString& item : QString::fromUtf8(readFile(cfg + QStringLiteral("shape.bbl"))).split(u"\n@@"_qs)) {
+            const QString text = item.startsWith(u"@@"_qs) ? item.mid(2) : item;
+            const qsizetype eq = text.indexOf(u'=');
+            if (eq < 0) continue;
+            const QString name = text.left(eq);
+            const QString value = text.mid(eq + 1).simplified();
+            if (name == u"key")
+                read[key = value.toLower()];
+            else
+                read[key].insert(name, value);
+        }
+        QVERIFY2(!read.isEmpty(), readFile(cfg + QStringLiteral("shape.blg")).constData());
+
+        RecordTable table;
+        CreateNewRecordTable(table);
+        BibTeXReader(table, cfg).readFile(path);
+        QCOMPARE(table.recordCount(), int(read.size()) + moreThanBibTeX);
+        // Values compared as text: braces that only group and the accents the import converts make no difference.
+        const auto plain = [](const QString& value) {
+            QString text = LatexToUnicode(value);
+            text.remove(u'{').remove(u'}');
+            return text.simplified();
+        };
+        for (auto entry = read.cbegin(); entry != read.cend(); ++entry) {
+            QVERIFY2(table.locate(Fld::Kuerzel, entry.key()), qPrintable(entry.key()));
+            for (const QString& name : names) {
+                const QString ours = table.asString(BibTeXNameTable().indexOf(name.toUpper()));
+                QCOMPARE(plain(ours), plain(entry->value(name)));
+            }
+        }
     }
 
     // A user field added by the user goes out under its upper-cased name, and bibtex reads it.

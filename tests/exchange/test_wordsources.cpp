@@ -63,6 +63,24 @@ private slots:
                               "<b:StandardNumber>978-3</b:StandardNumber>", "</b:Source>", "</b:Sources>"}));
     }
 
+    // The list is read as prose, so Word shows text: @string names as their text, LaTeX markup as characters; the
+    // key, the type and the URL stay as stored.
+    void valuesAsProse() {
+        add({{Fld::Kuerzel, "k--1"},
+             {Fld::Typ, "book"},
+             {Fld::Autor, "Eduard \\v{C}ech"},
+             {Fld::Titel, "{\\LaTeX} \\& {BibTeX}"},
+             {Fld::Verlag, "aw"},
+             {Fld::URL, "http://a.org/~me"}});
+        QCOMPARE(WordSourceList(table_, ProseText({{"AW", "Addison--Wesley"}})).lines().mid(2),
+                 (QStringList{"<b:Source>", "<b:Tag>k--1</b:Tag>",
+                              "<b:Author><b:Author><b:NameList><b:Person><b:Last>Čech</b:Last><b:First>Eduard</b:First>"
+                              "</b:Person></b:NameList></b:Author></b:Author>",
+                              "<b:Title>LaTeX &amp; BibTeX</b:Title>", "<b:SourceType>Book</b:SourceType>",
+                              "<b:URL>http://a.org/~me</b:URL>", "<b:Publisher>Addison–Wesley</b:Publisher>",
+                              "</b:Source>", "</b:Sources>"}));
+    }
+
     void elements_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
