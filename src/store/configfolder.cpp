@@ -6,6 +6,7 @@
 #include "ioerror.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,17 +35,16 @@ bool nonFolderAt(const QString& path) {
 // Copies a file's bytes to a new file of that name, in pieces.
 void copyFile(const QString& from, const QString& to) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(from, in.errorString()), from,
-                      in.errorString());
+    const auto cannotRead = [&] {
+        return IoError(rs(rs_x_datei_lesen).arg(from, in.errorString()), from, in.errorString());
+    };
+    if (!in.open(QIODevice::ReadOnly)) throw cannotRead();
     AtomicFile out(to);
     out.open();
     QByteArray chunk;
     while (!(chunk = in.read(64 * 1024)).isEmpty())
         out.writeChecked(chunk);
-    if (in.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(from, in.errorString()), from,
-                      in.errorString());
+    if (in.error() != QFileDevice::NoError) throw cannotRead();
     out.commit();
 }
 
@@ -64,17 +64,15 @@ public:
             QByteArray templ = QFile::encodeName(configDir_ + QStringLiteral(".quorix-replaced-XXXXXX"));
             if (!::mkdtemp(templ.data())) {
                 const int error = errno;
-                throw IoError(QStringLiteral("No folder for the old files can be made in \"%1\": %2.")
-                                  .arg(configDir_, systemReason(error)),
-                              configDir_, systemReason(error));
+                throw IoError(rs(rs_x_ordner_alte_dateien).arg(configDir_, systemReason(error)), configDir_,
+                              systemReason(error));
             }
             aside_ = QFile::decodeName(templ) + QLatin1Char('/');
         }
         const QString to = aside_ + QFileInfo(path).fileName();
         if (!moveFile_(path, to)) {
             const int error = errno;
-            throw IoError(QStringLiteral("The file \"%1\" cannot be removed: %2.").arg(path, systemReason(error)), path,
-                          systemReason(error));
+            throw IoError(rs(rs_x_datei_entfernen).arg(path, systemReason(error)), path, systemReason(error));
         }
         moved_.append({path, to});
     }
@@ -118,7 +116,7 @@ public:
         created_.clear();
         for (qsizetype i = moved_.size() - 1; i >= 0; --i)
             if (!moveFile_(moved_.at(i).second, moved_.at(i).first)) allBack = false;
-        if (!allBack) return QStringLiteral(" The previous files are kept in %1.").arg(aside_);
+        if (!allBack) return QLatin1Char(' ') + rs(rs_x_bisherige_dateien).arg(aside_);
         moved_.clear();
         if (!aside_.isEmpty()) QDir().rmdir(aside_);
         return {};
@@ -152,8 +150,7 @@ bool ConfigFolder::hasArchive() const {
 
 void ConfigFolder::backup() {
     const QString folder = configDir_ + QStringLiteral("Backup");
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-        throw IoError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) throw IoError(rs(rs_x_ordner_anlegen).arg(folder));
     // The records are saved before the folder is listed, so a first start's backup holds them too.
     table_.saveToFile(dataFileName_);
     settings_->save();
@@ -173,17 +170,14 @@ bool ConfigFolder::restore() {
     if (!hasArchive()) return false;
     QTemporaryDir staging(configDir_ + QStringLiteral("Backup/restore-XXXXXX"));
     if (!staging.isValid())
-        throw IoError(QStringLiteral("No temporary folder can be made in \"%1Backup\": %2.")
-                          .arg(configDir_, staging.errorString()),
+        throw IoError(rs(rs_x_vorlaeufiger_ordner).arg(configDir_ + QStringLiteral("Backup"), staging.errorString()),
                       configDir_ + QStringLiteral("Backup"), staging.errorString());
     const QString stagingDir = staging.path() + QLatin1Char('/');
     const QStringList names = UnzipFile(archivePath(), stagingDir);
 
     closeForReplacement();
     TopLevelSwap swap(configDir_, moveFile);
-    swap.moveAllAside(
-        QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
-        archivePath() + QLatin1Char('.'));
+    swap.moveAllAside(rs(rs_x_wiederherstellen_fehler).arg(archivePath()));
     try {
         for (const QString& name : names)
             swap.bringIn(name, stagingDir + name);
@@ -202,8 +196,7 @@ bool ConfigFolder::restore() {
 void ConfigFolder::reset() {
     closeForReplacement();
     TopLevelSwap swap(configDir_, moveFile);
-    swap.moveAllAside(QStringLiteral("Error while trying to reset data. Please close Quorix and delete all files in ") +
-                      configDir_ + QStringLiteral(". Then restart Quorix."));
+    swap.moveAllAside(rs(rs_x_zuruecksetzen_fehler).arg(configDir_));
     swap.commit();
     CreateNewRecordTable(table_);
     table_.append();

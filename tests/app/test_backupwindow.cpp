@@ -124,16 +124,17 @@ void TestBackupWindow::reset() {
     QCOMPARE(keys(), (QStringList{"k1", "k2"}));
 }
 
-// Deleting the old files fails: the English message shows, and closing writes neither settings nor records.
+// Deleting the old files fails: the message shows in the interface language, and closing writes neither settings nor
+// records.
 void TestBackupWindow::deletionFailure_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
     QTest::newRow("restore") << "RestoreAll"
-                             << "Error while trying to restore data. Please exit Quorix and try to manually extract "
-                                "%1Backup/backup.zip.";
+                             << "Fehler beim Wiederherstellen der Daten. Bitte beenden Sie Quorix und versuchen Sie, "
+                                "%1Backup/backup.zip von Hand zu entpacken.";
     QTest::newRow("reset") << "ResetQuorix"
-                           << "Error while trying to reset data. Please close Quorix and delete all files in %1. Then "
-                              "restart Quorix.";
+                           << "Fehler beim Zurücksetzen der Daten. Bitte schließen Sie Quorix und löschen Sie alle "
+                              "Dateien in %1. Starten Sie Quorix dann neu.";
 }
 
 void TestBackupWindow::deletionFailure() {
