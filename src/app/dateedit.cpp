@@ -27,3 +27,7 @@ void DateEdit::showDate(const QDate& date) {
 QDate DateEdit::shownDate() const {
     return date() == NoDate ? QDate() : date();
 }
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}

@@ -16,6 +16,10 @@ signals:
     // The user changed the date.
     void userChanged(const QDate& date);
 
+protected:
+    // Tab leaves the editor, as it leaves every other editor; the arrow keys move between day, month and year.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     bool showing_ = false;
 };

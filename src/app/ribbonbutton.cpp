@@ -120,6 +120,16 @@ void RibbonButton::openMenu() {
     menu_->popup(mapToGlobal(QPoint(0, height())));
 }
 
+void RibbonButton::openMenuFromKeyboard() {
+    openMenu();
+    if (!menu_ || !menu_->isVisible()) return;
+    for (QAction* a : menu_->actions())
+        if (a->isEnabled() && !a->isSeparator() && a->isVisible()) {
+            menu_->setActiveAction(a);
+            break;
+        }
+}
+
 void RibbonButton::mousePressEvent(QMouseEvent* event) {
     if (!opensMenu()) {
         QToolButton::mousePressEvent(event);
@@ -184,7 +194,7 @@ void RibbonButton::paintEvent(QPaintEvent*) {
 }
 
 void RibbonButton::paintSmall(QPainter& p) {
-    const bool hot = isEnabled() && underMouse();
+    const bool hot = isEnabled() && (underMouse() || hasFocus());
     if (isDown() || isChecked())
         paintFrame(p, rect(), true, false);
     else if (hot)
@@ -197,7 +207,7 @@ void RibbonButton::paintSmall(QPainter& p) {
 }
 
 void RibbonButton::paintLarge(QPainter& p) {
-    const bool hot = isEnabled() && underMouse();
+    const bool hot = isEnabled() && (underMouse() || hasFocus());
     const QRect arrowPart = arrowPartRect();
     if (kind_ == Kind::InertSplit) {
         if (menuOpen_) {
