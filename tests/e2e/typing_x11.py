@@ -5,43 +5,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 from recordfile import read_record_file
+from xdo import check, finish, keys, require_xdotool, settle, type_text, wait_window, xdotool
 
 program = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], check=True, capture_output=True,
-                          text=True).stdout.split()
-
-
-def wait_window(title, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    return None
-
-
-def settle():
-    time.sleep(0.4)
-
-
-if shutil.which("xdotool") is None:
-    print("FAIL xdotool is not installed (tools/install-deps --tests)")
-    sys.exit(1)
+require_xdotool()
 
 base = tempfile.mkdtemp(prefix="quorix-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=base, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
@@ -56,14 +25,6 @@ try:
     def click(x, y):
         # Points on the window of 834 x 778 pixels that the program lays out the same on every start.
         xdotool("mousemove", "--window", main, x, y, "click", "1")
-        settle()
-
-    def type_text(text):
-        xdotool("type", "--delay", "40", text)
-        settle()
-
-    def keys(*names):
-        xdotool("key", "--delay", "40", *names)
         settle()
 
     click(50, 229)  # the entry type "Buch": its editors appear below the fixed ones
@@ -107,4 +68,4 @@ finally:
         proc.kill()
     shutil.rmtree(base, ignore_errors=True)
 
-sys.exit(1 if failures else 0)
+finish()
