@@ -89,8 +89,10 @@ QStringList Form1::categoryNames() const {
 }
 
 void Form1::SetSprache() {
-    // The ribbon's captions and the names of the styles.
+    // The ribbon's captions and the names of the styles; the language menu marks the language in force.
     ApplyRibbonCaptions(*SpkToolbar1);
+    for (QAction* a : DropSprachen->actions())
+        a->setChecked(a->data().toString() == LanguageCode);
     for (QAction* a : Menu_Stilauswahl->actions())
         a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
                                                            ? QStringLiteral("Siber-Türkis")

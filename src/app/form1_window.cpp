@@ -126,6 +126,7 @@ void Form1::buildRibbon() {
         QAction* a = DropSprachen->addAction(Icons::get(item.flag), QString::fromUtf8(item.name));
         a->setObjectName(QString::fromLatin1(item.objectName));
         a->setToolTip(QString::fromLatin1(item.code));
+        a->setData(QString::fromLatin1(item.code));
         a->setCheckable(true);
         a->setEnabled(item.enabled);
         a->setActionGroup(langGroup);

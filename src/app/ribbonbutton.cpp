@@ -123,11 +123,13 @@ void RibbonButton::openMenu() {
 void RibbonButton::openMenuFromKeyboard() {
     openMenu();
     if (!menu_ || !menu_->isVisible()) return;
+    // The item chosen now (a language, a style) when there is one, else the first.
+    QAction* active = nullptr;
     for (QAction* a : menu_->actions())
-        if (a->isEnabled() && !a->isSeparator() && a->isVisible()) {
-            menu_->setActiveAction(a);
-            break;
-        }
+        if (a->isEnabled() && !a->isSeparator() && a->isVisible() &&
+            (!active || (a->isChecked() && !active->isChecked())))
+            active = a;
+    if (active) menu_->setActiveAction(active);
 }
 
 void RibbonButton::mousePressEvent(QMouseEvent* event) {

@@ -378,6 +378,19 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
     // The window's focus is back in the editor (the desktop makes the window active again after the menu).
     QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->EditJahr));
     QVERIFY(!w_->SpkToolbar1->inKeyboardMode());
+    // Opened again, the menu starts on the language in force; Esc closes it and leaves the focus on its button.
+    activate();
+    focus(w_->EditJahr);
+    press(Qt::Key_F10);
+    press(Qt::Key_Down);
+    QCOMPARE(describe(focused()), QStringLiteral("SprachenauswahlButton"));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(w_->DropSprachen->isVisible());
+    QCOMPARE(w_->DropSprachen->activeAction()->objectName(), QStringLiteral("Englisch"));
+    QTest::keyClick(w_->DropSprachen, Qt::Key_Escape);
+    QTRY_VERIFY(!w_->DropSprachen->isVisible());
+    QVERIFY(w_->SpkToolbar1->inKeyboardMode());
+    QCOMPARE(w_->LanguageCode, QStringLiteral("en"));
 }
 
 // The status line and the editors are on the accessibility bus: the status line with its panels, each editor named
