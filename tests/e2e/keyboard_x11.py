@@ -1,7 +1,7 @@
 """A whole small task with the keyboard alone under a window manager, as a user without a mouse does it, in the
 language given ("de" or "en"): from the start, Tab to the entry type and choose the book; Tab to Autor and Titel and
 on to Jahr and fill them; store the record with the ribbon's first button (F10, Down, Enter); search it with Ctrl+F;
-export BibTeX through the ribbon (F10, Right, Down, Enter) and decline to view the file; then Tab from the key's
+export BibTeX through the ribbon (Alt, Right, Down, Enter) and decline to view the file; then Tab from the key's
 button through the grid, which lets Tab go on, round to Autor, change it and close with Esc and "Ja". The record file
 and the BibTeX file must hold what was typed."""
 import os
@@ -38,7 +38,7 @@ try:
 
     search("knuth", "Ctrl+F opens the search dialog")
 
-    keys("F10", "Right", "Down", "Return")  # the second tab, its first button: export to BibTeX
+    keys("alt", "Right", "Down", "Return")  # Alt alone as F10; the second tab, its first button: export to BibTeX
     save = wait_window(export_title, timeout=15)
     if check(save is not None, "the ribbon's export button opens the save dialog by keyboard"):
         settle(1.0)
