@@ -24,6 +24,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace {
@@ -144,6 +146,8 @@ void Form1::FormShow() {
     SetStyle(Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), 0));
     SpkToolbar1->setCurrentTab(0);
     showPage(0);
+    // The keyboard starts on the page tabs: Tab goes on to the entry type and its editors.
+    KPageControl->tabBar()->setFocus(Qt::OtherFocusReason);
     UpdateStatusBar();
     if (Main.active() && Main.state() != RecordTable::State::Insert) {
         const QString typ = Main.asString(Fld::Typ);

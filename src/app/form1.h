@@ -54,7 +54,8 @@ class Suchdialog;
 
 class Form1;
 
-// Hands the key presses of the window's controls to the window's shortcuts before the controls see them.
+// Hands the keys of the window's controls (of the window itself while no control has the focus) to the window's
+// shortcuts before the controls see them.
 class ShortcutFilter : public QObject {
 public:
     explicit ShortcutFilter(Form1* window);
@@ -250,6 +251,13 @@ public:
     void AllesClick();
     // The keyboard shortcuts of the field editors.
     void FormKeyDown(QKeyEvent* event);
+    // The keys of the whole window: Ctrl+F and F3 (search), Ctrl+Left and Ctrl+Right (pages), F10 and Alt alone
+    // (the ribbon and back); true when the key was used.
+    bool windowKeyDown(QKeyEvent* event);
+    // The editors of a page (0..4) that Tab moves through, in reading order.
+    QList<QWidget*> pageEditors(int page) const;
+    // The first editor of a page that takes the focus by Tab (the page tabs when none does).
+    QWidget* firstEditorOfPage(int page) const;
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
     // Stores the abstract editor's text into the current record (as RTF) and posts it.
@@ -495,7 +503,11 @@ private:
     void setListFilter(const QString& expression);
     void placeSearchDialog();
     bool askSearchFromTheTop();
-    void selectSearchHit(int field, const QString& text, bool wholeWords);
+    // Selects the text of a hit in the abstract or the annotation and focuses that editor; false for other fields or
+    // when the text is not found there.
+    bool selectSearchHit(int field, const QString& text, bool wholeWords);
+    // Makes the hit the grid's only highlighted row, as a click on it does.
+    void highlightSearchHit();
     RecordFilter textFilter_;
     QString filterFieldName_;
     Suchdialog* searchDialog_ = nullptr;
@@ -515,6 +527,15 @@ private:
     void connectLookup();
     bool pictureDialogUsed_ = false;
     QString pictureFolder_;
+
+    // keyboard: focus chain, page keys, ribbon
+    void buildFocusChain();
+    // Gives the focus to the editor found; when that editor is replaced later, to the one found then.
+    void focusWhenBuilt(const std::function<QWidget*()>& editor, Qt::FocusReason reason);
+    QWidget* editorOfField(int field) const;
+    void focusEditorOfField(int field);
+    void toggleRibbonKeyboard();
+    bool altAlone_ = false;
 
     // editor pages
     void inhaltPageShown();

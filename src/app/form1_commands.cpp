@@ -88,9 +88,14 @@ void Form1::connectEditorCommands() {
 ShortcutFilter::ShortcutFilter(Form1* window) : QObject(window), window_(window) {}
 
 bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
-        window_->isAncestorOf(qobject_cast<QWidget*>(watched)))
-        window_->FormKeyDown(static_cast<QKeyEvent*>(event));
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* focused = QApplication::focusWidget();
+    const bool ours = focused ? target == focused && window_->isAncestorOf(target) : target == window_;
+    if (!ours) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (window_->windowKeyDown(key)) return true;
+    if (event->type() == QEvent::KeyPress && focused) window_->FormKeyDown(key);
     return false; // the key reaches the focused control as well
 }
 
@@ -384,7 +389,7 @@ void Form1::AuswahlKatChange(int index) {
 
 void Form1::FormKeyDown(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !focused->objectName().contains(QLatin1String("Ed"))) return;
+    if (!focused || !focused->objectName().contains(QLatin1String("Ed")) || SpkToolbar1->isAncestorOf(focused)) return;
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
@@ -394,19 +399,12 @@ void Form1::FormKeyDown(QKeyEvent* event) {
         VorigerDatensatzClick();
     else if (mods == Qt::AltModifier && key == Qt::Key_Right)
         NaechsterDatensatzClick();
-    else if (mods == Qt::ControlModifier && key == Qt::Key_F)
-        SuchBtnClick(true);
-    else if (mods == Qt::ControlModifier && key == Qt::Key_Left) {
-        if (currentPage() > 0) showPage(currentPage() - 1);
-    } else if (mods == Qt::ControlModifier && key == Qt::Key_Right) {
-        if (currentPage() < 4) showPage(currentPage() + 1);
-    } else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
+    else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
+        // Ctrl+F, F3 and the page keys are the window's (windowKeyDown).
         if (key == Qt::Key_Escape)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         else if (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))
             NeuerDatenSatzClick();
-        else if (key == Qt::Key_F3)
-            SuchBtnClick(false);
     }
 }
 

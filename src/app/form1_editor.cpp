@@ -150,6 +150,7 @@ void Form1::buildTypeEditors(int type) {
         auto* lab = new QLabel(FieldCaption(field), Panel_dyn);
         lab->setObjectName(QStringLiteral("Lab%1").arg(n));
         lab->setFont(small);
+        lab->setBuddy(ed); // names the editor to screen readers
         const int h = ed->sizeHint().height();
         int left = 110, width = 620, labelLeft = 5;
         if (twoColumns && n >= 4) {
@@ -183,6 +184,7 @@ void Form1::buildTypeEditors(int type) {
     auto* monthLabel = new QLabel(rs(rs_monat), Panel_dyn);
     monthLabel->setObjectName(QStringLiteral("Lab%1").arg(n));
     monthLabel->setFont(small);
+    monthLabel->setBuddy(month);
     const int top = editors.isEmpty() ? 5 : editors.last()->y() + editors.last()->height();
     month->setGeometry(110, top, qMax(80, month->sizeHint().width()), month->sizeHint().height());
     monthLabel->move(5, top);
@@ -201,4 +203,5 @@ void Form1::buildTypeEditors(int type) {
     for (const char* name : {"LabelISSN", "EditISSN"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.issn);
     BtISBN->setEnabled(ids.lookup);
+    buildFocusChain();
 }

@@ -55,9 +55,8 @@ void (Form1::*const CategoryHandlers[])() = {&Form1::Menu_AClick, &Form1::Menu_B
 } // namespace
 
 void Form1::connectFilters() {
-    // The filter row comes after the pages in the focus chain: taking the first focus would empty the placeholder.
-    setTabOrder(KPageControl, FilterEdit);
-    setTabOrder(FilterEdit, CBFilterfeld);
+    // The filter row leads the focus chain (buildFocusChain); the first focus goes to the page tabs, since the
+    // filter edit empties its placeholder when it gets the focus.
     FilterEdit->installEventFilter(new FilterEditFocus(this));
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { FilterEditChange(); });
     connect(CBFilterfeld, qOverload<int>(&QComboBox::activated), this, &Form1::CBFilterfeldChange);

@@ -16,6 +16,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "ribboncontent.h"
+#include "statusbar.h"
 #include "typeddate.h"
 
 #include <QAction>
@@ -64,6 +65,17 @@ const Bound BoundEditors[] = {
     {"LabelISSN", rs_issn, "EditISSN", "ISSN"},
 };
 
+// Labels that name a choice or an editor that no field text is bound to.
+const char* const LabelledEditors[][2] = {{"Label_Kreuzreferenz", "CBKreuzref"},
+                                          {"Label_Erwerbsdatum", "Auswahl_Datum"},
+                                          {"Label_Geschlecht", "CBGender"},
+                                          {"Label_Bewertung", "TITrackBar1"},
+                                          {"Label_Kategorie", "AuswahlKat"},
+                                          {"Label_Zusammenfassung", "RichMemo1"},
+                                          {"Label_verfuegbareFelder", "Feldliste"},
+                                          {"Label_Reihenfolge", "Reihenfolge"},
+                                          {"Label_zwischenzeichen", "EditFuellzeichen"}};
+
 // Ribbon styles: appearance and background colour.
 QColor styleBackground(int style) {
     return Ribbon::backgroundColorOf(RibbonStyle(style));
@@ -79,8 +91,10 @@ QStringList Form1::categoryNames() const {
 }
 
 void Form1::SetSprache() {
-    // The ribbon's captions and the names of the styles.
+    // The ribbon's captions and the names of the styles; the language menu marks the language in force.
     ApplyRibbonCaptions(*SpkToolbar1);
+    for (QAction* a : DropSprachen->actions())
+        a->setChecked(a->data().toString() == LanguageCode);
     for (QAction* a : Menu_Stilauswahl->actions())
         a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
                                                            ? QStringLiteral("Siber-Türkis")
@@ -91,10 +105,19 @@ void Form1::SetSprache() {
     setFilterEditLook(true);
 
     // The record form's labels, and the fields their editors show; the key is edited only through its own command.
+    // Each label is its editor's buddy, which names the editor to screen readers.
     for (const Bound& b : BoundEditors) {
-        if (auto* label = findChild<QLabel*>(QString::fromLatin1(b.label))) label->setText(rs(b.text));
-        if (auto* editor = dynamic_cast<DataAware*>(findChild<QWidget*>(QString::fromLatin1(b.editor ? b.editor : ""))))
+        auto* label = findChild<QLabel*>(QString::fromLatin1(b.label));
+        if (label) label->setText(rs(b.text));
+        QWidget* editorWidget = findChild<QWidget*>(QString::fromLatin1(b.editor ? b.editor : ""));
+        if (label && editorWidget) label->setBuddy(editorWidget);
+        if (auto* editor = dynamic_cast<DataAware*>(editorWidget))
             editor->setDataField(&Main, QString::fromLatin1(b.field));
+    }
+    for (const auto& pair : LabelledEditors) {
+        auto* label = findChild<QLabel*>(QString::fromLatin1(pair[0]));
+        if (QWidget* editor = findChild<QWidget*>(QString::fromLatin1(pair[1])); label && editor)
+            label->setBuddy(editor);
     }
     EditKuerzel->setEnabled(false);
     // Dates are shown and typed in the form of the language, as the user's locale writes it.
@@ -104,12 +127,10 @@ void Form1::SetSprache() {
     StatusGroup->setTitle(rs(rs_status));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));
 
-    // Hints of the number edits and the look-up buttons.
+    // Hints of the number edits (the look-up buttons get theirs with the other picture buttons).
     EditEAN->setToolTip(rs(rs_eaninternet));
     EditISBN->setToolTip(rs(rs_isbnhint));
     EditISSN->setToolTip(rs(rs_issnhint));
-    BtISBN->setToolTip(rs(rs_iminternetnachschlagen));
-    BtAmazon->setToolTip(rs(rs_amazonlink));
     // The cover's caption is there only while the placeholder shows.
     if (!LabelCover->text().isEmpty()) LabelCover->setText(rs(rs_keinbild));
 
@@ -121,9 +142,8 @@ void Form1::SetSprache() {
     // Buttons that show only a picture say what they do as tool tip and to screen readers.
     describePictureButtons();
 
-    // The user-field page, the status reset and the link below the address.
+    // The user-field page and the link below the address.
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
-    StatusReset->setToolTip(rs(rs_statusreset));
     LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
     // The template page; the type buttons may switch the template shown.
     applyTemplateTexts();
@@ -155,6 +175,11 @@ void Form1::SetSprache() {
     // The template editor shows the templates in memory in the new language; unsaved edits stay.
     if (templatesLoaded_) refreshTemplateEditor();
 
+    // The ribbon and the status line by name for screen readers; the rebuilt choices back into the focus chain.
+    SpkToolbar1->setAccessibleName(rs(rs_x_menueband));
+    StatusBar1->setAccessibleName(rs(rs_x_statuszeile));
+    buildFocusChain();
+
     // The current record is shown again in place.
     if (Main.active()) showCurrentRecord();
 }
@@ -181,6 +206,17 @@ void Form1::describePictureButtons() {
         {"RichUndo", rs_x_rueckgaengig},
         {"BtNeuesFeld", rs_x_benutzerfeld_neu},
         {"BtFeldLoeschen", rs_x_benutzerfeld_loeschen},
+        {"BitAuswahlFelder", rs_x_feld_uebernehmen},
+        {"BitFuellzeichen", rs_x_zwischentext_uebernehmen},
+        {"BitNachOben", rs_x_eintrag_nach_oben},
+        {"BitNachUnten", rs_x_eintrag_nach_unten},
+        {"BitLoeschen", rs_x_eintrag_loeschen},
+        {"BtEditKuerzel", rs_x_kuerzel_bearbeiten},
+        {"BtEditURL", rs_x_datei_verknuepfen},
+        {"SchlagwortButton", rs_x_schlagworte_auswaehlen},
+        {"BtISBN", rs_iminternetnachschlagen},
+        {"BtAmazon", rs_amazonlink},
+        {"StatusReset", rs_statusreset},
     };
     for (const Described& d : Buttons) {
         const QString name = QString::fromLatin1(d.name);

@@ -62,6 +62,7 @@ void Form1::UpdateStatusBar() {
     if (!Main.active()) return;
     showRecordPosition();
     StatusBar1->setPanelText(2, QString());
+    StatusBar1DrawPanel(1);
     StatusBar1->update();
 }
 
@@ -73,6 +74,7 @@ void Form1::showRecordPosition() {
 
 void Form1::StatusBar1DrawPanel(int panel) {
     if (panel != 1) return;
+    StatusBar1->setSymbolText(Main.filtered() ? rs(rs_x_gefiltert) : rs(rs_x_ungefiltert));
     if (Main.filtered())
         StatusBar1->setSymbol(Icons::pixmap(Icons::Id::Filtered, 16), QPoint(0, 0));
     else

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "guard.h"
 #include "recordfields.h"
+#include "recordgrid.h"
 #include "recordsearch.h"
 #include "resourcestrings.h"
 #include "suchdialog.h"
@@ -71,25 +72,38 @@ void Form1::SuchBtnClick(bool newSearch) {
     guarded(this, [&] { moved = Main.gotoBookmark(hit.record); });
     if (!moved) return;
     showPage(RecordSearch::pageOfField(hit.field));
-    selectSearchHit(hit.field, search.selectionText(), options.wholeWords);
+    highlightSearchHit();
+    // The focus goes to the hit, where F3 goes on and the user can go on typing.
+    if (!selectSearchHit(hit.field, search.selectionText(), options.wholeWords)) focusEditorOfField(hit.field);
 }
 
-void Form1::selectSearchHit(int field, const QString& text, bool wholeWords) {
-    if (text.isEmpty()) return;
+void Form1::highlightSearchHit() {
+    Tabelle->clearSelectedRows();
+    Tabelle->selectCurrentRow();
+    SelectionAnchor = Main.recNo();
+    TabelleCellClick();
+}
+
+bool Form1::selectSearchHit(int field, const QString& text, bool wholeWords) {
+    if (text.isEmpty()) return false;
     if (field == Fld::Abstrakt) {
         // The page has loaded the abstract into the editor; positions count characters of its text.
         const QTextCursor found = RichMemo1->document()->find(
             text, 0, wholeWords ? QTextDocument::FindWholeWords : QTextDocument::FindFlags());
-        if (found.isNull()) return;
+        if (found.isNull()) return false;
         RichMemo1->setFocus();
         RichMemo1->setTextCursor(found);
-    } else if (field == Fld::Anmerkungen) {
+        return true;
+    }
+    if (field == Fld::Anmerkungen) {
         const int at = int(DBMemo1->toPlainText().indexOf(text, 0, Qt::CaseInsensitive));
-        if (at < 0) return;
+        if (at < 0) return false;
         DBMemo1->setFocus();
         QTextCursor c = DBMemo1->textCursor();
         c.setPosition(at);
         c.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
         DBMemo1->setTextCursor(c);
+        return true;
     }
+    return false;
 }

@@ -126,6 +126,7 @@ void Form1::OptFelderZeigen() {
         const int width = qMax(60, Panel_Optional->contentsRect().width() - left - 40);
         edit->setGeometry(left, top, width, edit->sizeHint().height());
         edit->setDataField(&Main, name);
+        edit->setAccessibleName(name);
         auto* mark = new QCheckBox(Panel_Optional);
         mark->setObjectName(QStringLiteral("NChBx%1").arg(i));
         mark->setChecked(false);
@@ -139,6 +140,7 @@ void Form1::OptFelderZeigen() {
     }
     for (DbEdit* edit : Panel_Optional->findChildren<DbEdit*>(QString(), Qt::FindDirectChildrenOnly))
         edit->refresh();
+    buildFocusChain();
 }
 
 // ---------------------------------------------------------------- categories

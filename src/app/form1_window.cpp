@@ -42,17 +42,19 @@ constexpr int StatusStripHeight = 32;
 // The cover picture's box: a picture is stretched to fit it.
 constexpr int CoverSide = 170;
 
-// The languages the interface can take (the menu shows flags only).
+// The languages the interface can take: each item a flag with the language's own name, which also names it to
+// screen readers.
 struct LanguageItem {
     const char* objectName;
     const char* code;
+    const char* name;
     Icons::Id flag;
     bool enabled;
 };
-const LanguageItem LanguageItems[] = {{"Deutsch", "de", Icons::Id::FlagGermany, true},
-                                      {"Englisch", "en", Icons::Id::FlagUnitedKingdom, true},
-                                      {"Franz", "fr", Icons::Id::FlagFrance, false},
-                                      {"Span", "es", Icons::Id::FlagSpain, false}};
+const LanguageItem LanguageItems[] = {{"Deutsch", "de", "Deutsch", Icons::Id::FlagGermany, true},
+                                      {"Englisch", "en", "English", Icons::Id::FlagUnitedKingdom, true},
+                                      {"Franz", "fr", "Français", Icons::Id::FlagFrance, false},
+                                      {"Span", "es", "Español", Icons::Id::FlagSpain, false}};
 
 // The style menu in its order, with each item's style number.
 struct StyleItem {
@@ -69,6 +71,8 @@ const StyleItem StyleItems[] = {{"Dunkel", "Dunkel", 4},
 QWidget* scrolled(QWidget* page, QWidget* content) {
     auto* area = new QScrollArea(page);
     area->setFrameShape(QFrame::NoFrame);
+    // Tab goes from editor to editor; the area scrolls to the one that gets the focus.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(content);
     auto* l = new QVBoxLayout(page);
@@ -120,9 +124,10 @@ void Form1::buildRibbon() {
     DropSprachen->setObjectName(QStringLiteral("DropSprachen"));
     auto* langGroup = new QActionGroup(DropSprachen);
     for (const LanguageItem& item : LanguageItems) {
-        QAction* a = DropSprachen->addAction(Icons::get(item.flag), QString());
+        QAction* a = DropSprachen->addAction(Icons::get(item.flag), QString::fromUtf8(item.name));
         a->setObjectName(QString::fromLatin1(item.objectName));
         a->setToolTip(QString::fromLatin1(item.code));
+        a->setData(QString::fromLatin1(item.code));
         a->setCheckable(true);
         a->setEnabled(item.enabled);
         a->setActionGroup(langGroup);
@@ -149,6 +154,8 @@ void Form1::buildRibbon() {
     connect(ribbonButton("SuchBtn"), &QToolButton::clicked, this, [this] { SuchBtnClick(true); });
     connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
+    connect(SpkToolbar1, &Ribbon::focusWanted, this,
+            [this] { firstEditorOfPage(currentPage())->setFocus(Qt::ShortcutFocusReason); });
 }
 
 void Form1::buildFilterRow() {
@@ -164,6 +171,10 @@ void Form1::buildPages() {
     KPageControl->setObjectName(QStringLiteral("KPageControl"));
     KPageControl->setDocumentMode(false);
     KPageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 110px; }"));
+    // The tab bar is the focus chain's stop for the pages; the page control itself (which would hand the focus to
+    // the tab bar from wherever it stands in the chain) is none.
+    KPageControl->setFocusProxy(nullptr);
+    KPageControl->setFocusPolicy(Qt::NoFocus);
     auto page = [this](const char* name) {
         auto* w = new QWidget;
         w->setObjectName(QString::fromLatin1(name));
@@ -391,6 +402,8 @@ void Form1::buildInhaltPage() {
     RichMemo1 = new QTextEdit(Panel_abstrakt);
     RichMemo1->setObjectName(QStringLiteral("RichMemo1"));
     RichMemo1->setAcceptRichText(true);
+    // Tab moves on to the next editor here too, as in every other editor of the window.
+    RichMemo1->setTabChangesFocus(true);
     RichMemo1->setMinimumHeight(140);
     v->addWidget(RichMemo1, 3);
     auto* kw = new QHBoxLayout;
@@ -406,6 +419,7 @@ void Form1::buildInhaltPage() {
     DBMemo1 = new DbMemo(Panel_abstrakt);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setFixedHeight(70);
+    DBMemo1->setTabChangesFocus(true);
     v->addWidget(DBMemo1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -15,6 +16,7 @@ RadioGroup::RadioGroup(int columns, QWidget* parent) : QGroupBox(parent), column
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
         const bool differs = id != index_;
         index_ = id;
+        setTabStop(id);
         if (differs) emit changed(id);
         emit clicked(id);
     });
@@ -30,10 +32,12 @@ void RadioGroup::setItems(const QStringList& items) {
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
         buttons_->addButton(b, i);
+        b->installEventFilter(this);
         // Items run down the columns, as a radio group of several columns fills them.
         grid_->addWidget(b, rows > 0 ? i % rows : 0, rows > 0 ? i / rows : 0);
     }
     index_ = -1;
+    setTabStop(0);
 }
 
 void RadioGroup::setItemIndex(int index) {
@@ -47,5 +51,31 @@ void RadioGroup::setItemIndex(int index) {
         buttons_->button(index)->setChecked(true);
     }
     index_ = index;
+    setTabStop(index < 0 ? 0 : index);
     emit changed(index);
+}
+
+QList<QAbstractButton*> RadioGroup::buttons() const {
+    QList<QAbstractButton*> list;
+    for (int i = 0; i < items_.size(); ++i)
+        list << buttons_->button(i);
+    return list;
+}
+
+QAbstractButton* RadioGroup::tabStop() const {
+    return buttons_->button(tabStop_);
+}
+
+void RadioGroup::setTabStop(int item) {
+    // Qt takes Tab from every button but a checked one; with none checked the group would have no stop at all.
+    tabStop_ = item;
+    for (QAbstractButton* b : buttons_->buttons())
+        b->setFocusPolicy(buttons_->id(b) == item ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    // While nothing is chosen, the button the arrow keys moved to keeps the group's stop.
+    if (event->type() == QEvent::FocusIn && index_ < 0)
+        if (auto* b = qobject_cast<QAbstractButton*>(watched)) setTabStop(buttons_->id(b));
+    return QGroupBox::eventFilter(watched, event);
 }

@@ -15,6 +15,8 @@ RecordGrid::RecordGrid(RecordTable* table, QWidget* parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the grid for the next and previous control; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->hide();

@@ -1,10 +1,17 @@
 #include "ribbon.h"
 
+#include "accessibleitem.h"
+#include "ribbonbutton.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -32,6 +39,26 @@ QColor readableOn(const QColor& background, const QColor& preferred) {
     return contrast(background, dark) >= contrast(background, light) ? dark : light;
 }
 
+// Screen readers see the ribbon as a list of page tabs (the headers it paints), followed by the tabs' panes.
+QAccessibleInterface* ribbonAccessible(const QString&, QObject* object) {
+    auto* ribbon = qobject_cast<Ribbon*>(object);
+    if (!ribbon) return nullptr;
+    PaintedItemAccessible::Source headers;
+    headers.name = [ribbon](int i) { return ribbon->tab(i) ? ribbon->tab(i)->caption() : QString(); };
+    headers.rect = [ribbon](int i) { return ribbon->tabRect(i); };
+    headers.state = [ribbon](int i) {
+        QAccessible::State s;
+        s.focusable = true;
+        s.selectable = true;
+        s.selected = i == ribbon->currentTab();
+        s.focused = i == ribbon->focusedTab();
+        return s;
+    };
+    headers.press = [ribbon](int i) { ribbon->clickTab(i); };
+    return new PaintedItemsAccessible(
+        ribbon, QAccessible::PageTabList, QAccessible::PageTab, [ribbon] { return ribbon->count(); }, headers);
+}
+
 } // namespace
 
 Ribbon::Ribbon(QWidget* parent)
@@ -43,14 +70,20 @@ Ribbon::Ribbon(QWidget* parent)
     QFont f = font();
     f.setPixelSize(RibbonMetrics::fontPixels);
     setFont(f);
+    static const bool accessible = (QAccessible::installFactory(&ribbonAccessible), true);
+    Q_UNUSED(accessible);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
 RibbonTab* Ribbon::addTab(const QString& objectName) {
     auto* t = new RibbonTab(&look_, this);
     t->setObjectName(objectName);
-    connect(t, &RibbonTab::captionChanged, this, [this] {
+    connect(t, &RibbonTab::captionChanged, this, [this, t] {
         updateGeometry();
         update();
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        named.setChild(int(tabs_.indexOf(t)));
+        QAccessible::updateAccessibility(&named);
     });
     tabs_.append(t);
     if (current_ < 0) current_ = 0;
@@ -74,12 +107,20 @@ bool Ribbon::switchTo(int index) {
     bool allowed = true;
     emit tabChanging(current_, index, &allowed);
     if (!allowed) return false;
+    // A tab that is hidden while it holds the focus would take the focus with it.
+    const bool itemFocused = tabs_[current_]->isAncestorOf(QApplication::focusWidget());
     tabs_[index]->show();
+    if (itemFocused) setFocus(Qt::OtherFocusReason);
     tabs_[current_]->hide();
     current_ = index;
     update();
+    if (hasFocus()) tellFocusedHeader();
     emit currentTabChanged(index);
     return true;
+}
+
+void Ribbon::clickTab(int index) {
+    if (index >= 0 && index < tabs_.size() && switchTo(index)) emit tabClicked(index);
 }
 
 QFont Ribbon::tabFont() const {
@@ -220,5 +261,222 @@ void Ribbon::paintEvent(QPaintEvent*) {
             p.setPen(inactiveText);
         }
         p.drawText(r.adjusted(0, 1, 0, 0), Qt::AlignCenter, tabs_[i]->caption());
+        if (i == focusedTab()) {
+            p.setPen(QPen(look_.accent, 1, Qt::DotLine));
+            p.drawRect(r.adjusted(3, 3, -4, -2));
+        }
     }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+int Ribbon::focusedTab() const {
+    return keyboard_ && hasFocus() ? current_ : -1;
+}
+
+QList<QWidget*> Ribbon::keyboardItems(int tab) const {
+    QList<QWidget*> items;
+    if (RibbonTab* t = this->tab(tab))
+        for (RibbonPane* pane : t->panes())
+            items << pane->items();
+    return items;
+}
+
+void Ribbon::enterKeyboard(QWidget* returnTo) {
+    if (tabs_.isEmpty() || !isVisible()) return;
+    if (!isAncestorOf(returnTo) && returnTo != this) returnTo_ = returnTo;
+    keyboard_ = true;
+    for (int t = 0; t < tabs_.size(); ++t)
+        for (QWidget* item : keyboardItems(t)) {
+            item->removeEventFilter(this);
+            item->installEventFilter(this);
+        }
+    focusItem(nullptr);
+    update();
+}
+
+void Ribbon::leaveKeyboard() {
+    if (!keyboard_) return;
+    keyboard_ = false;
+    update();
+    QWidget* target = returnTo_;
+    returnTo_ = nullptr;
+    if (target && target->isVisible() && target->isEnabled() && target->window() == window())
+        target->setFocus(Qt::ShortcutFocusReason);
+    else
+        emit focusWanted();
+}
+
+void Ribbon::focusChanged(QWidget* now) {
+    // A click elsewhere, or a command that moved the focus, ends the keyboard's visit; a menu or dialog does not.
+    if (!keyboard_ || !now || now == this || isAncestorOf(now) || now->window() != window()) return;
+    keyboard_ = false;
+    returnTo_ = nullptr;
+    update();
+}
+
+void Ribbon::focusItem(QWidget* item) {
+    if (!item) {
+        setFocus(Qt::ShortcutFocusReason);
+        tellFocusedHeader();
+    } else {
+        item->setFocus(Qt::ShortcutFocusReason);
+    }
+    update();
+}
+
+void Ribbon::tellFocusedHeader() {
+    if (focusedTab() < 0) return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(focusedTab());
+    QAccessible::updateAccessibility(&focused);
+}
+
+void Ribbon::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Ribbon::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void Ribbon::keyPressEvent(QKeyEvent* event) {
+    if (!keyboard_ || tabs_.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int n = int(tabs_.size());
+    const QList<QWidget*> items = usableItems();
+    switch (event->key()) {
+    case Qt::Key_Left:
+        clickTab((current_ + n - 1) % n);
+        break;
+    case Qt::Key_Right:
+        clickTab((current_ + 1) % n);
+        break;
+    case Qt::Key_Home:
+        clickTab(0);
+        break;
+    case Qt::Key_End:
+        clickTab(n - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Tab:
+        if (!items.isEmpty()) focusItem(items.first());
+        break;
+    case Qt::Key_Backtab:
+        if (!items.isEmpty()) focusItem(items.last());
+        break;
+    case Qt::Key_Escape:
+        leaveKeyboard();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
+    if (keyboard_ && event->type() == QEvent::KeyPress) {
+        auto* item = qobject_cast<QWidget*>(watched);
+        if (item && item->hasFocus() && itemKey(item, static_cast<QKeyEvent*>(event))) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Ribbon::itemKey(QWidget* item, QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const QList<QWidget*> items = usableItems();
+    const int at = int(items.indexOf(item));
+    if (at < 0) return false;
+    const int n = int(items.size());
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Backtab:
+        focusItem(items.at((at + n - 1) % n));
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+        focusItem(items.at((at + 1) % n));
+        return true;
+    case Qt::Key_Home:
+        focusItem(items.first());
+        return true;
+    case Qt::Key_End:
+        focusItem(items.last());
+        return true;
+    case Qt::Key_Up:
+        focusItem(itemBeside(item, false)); // the header when nothing stands above
+        return true;
+    case Qt::Key_Down:
+        if (QWidget* below = itemBeside(item, true)) focusItem(below);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        activate(item);
+        return true;
+    case Qt::Key_Escape:
+        leaveKeyboard();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QWidget*> Ribbon::usableItems() const {
+    QList<QWidget*> items;
+    for (QWidget* w : keyboardItems(current_))
+        if (w->isVisibleTo(this) && w->isEnabled()) items << w;
+    return items;
+}
+
+QWidget* Ribbon::itemBeside(QWidget* item, bool below) const {
+    RibbonTab* t = tab(current_);
+    if (!t) return nullptr;
+    const QRect r(item->mapTo(t, QPoint(0, 0)), item->size());
+    QWidget* best = nullptr;
+    int bestDistance = INT_MAX;
+    for (QWidget* w : usableItems()) {
+        if (w == item) continue;
+        const QRect c(w->mapTo(t, QPoint(0, 0)), w->size());
+        // Items of one column overlap horizontally.
+        if (c.right() < r.left() || c.left() > r.right()) continue;
+        const int distance = below ? c.top() - r.bottom() : r.top() - c.bottom();
+        if (distance > 0 && distance < bestDistance) {
+            bestDistance = distance;
+            best = w;
+        }
+    }
+    return best;
+}
+
+void Ribbon::activate(QWidget* item) {
+    if (auto* button = qobject_cast<RibbonButton*>(item); button && button->dropDownMenu()) {
+        // The menu's commands end the keyboard's visit; closing the menu with Esc returns to the button.
+        connect(button->dropDownMenu(), &QMenu::triggered, this, &Ribbon::menuCommandChosen, Qt::UniqueConnection);
+        button->openMenuFromKeyboard();
+        return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(item);
+    if (!button) return;
+    if (button->isCheckable()) {
+        // Check boxes and the slot buttons are settings: the focus stays for the next one.
+        button->click();
+        return;
+    }
+    // A command runs as from the place the user came from.
+    leaveKeyboard();
+    button->click();
+}
+
+void Ribbon::menuCommandChosen() {
+    // After the menu has closed and its command has run.
+    QMetaObject::invokeMethod(this, &Ribbon::leaveKeyboard, Qt::QueuedConnection);
 }

@@ -4,11 +4,16 @@
 #include "ribbonpane.h"
 #include "ribbontab.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // The program's ribbon toolbar: a row of tab headers over the panes of the current tab. Tabs, panes and
 // items carry object names so that the window (and tests) find them with findChild; their captions are set
-// separately because a language switch sets them again.
+// separately because a language switch sets them again. Screen readers see the headers as page tabs.
+//
+// By keyboard, as desktop ribbons work: the window hands the ribbon the focus (enterKeyboard); the arrow keys move
+// between the tab headers and from a header into its tab's items and among them, Enter or Space runs an item (a
+// menu button opens its menu), and Esc gives the focus back to where it was.
 class Ribbon : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +47,19 @@ public:
     // Returns the width the widest tab needs at the fixed height.
     QSize sizeHint() const override;
 
+    // Takes the keyboard focus onto the current tab's header; leaving gives it back to returnTo.
+    void enterKeyboard(QWidget* returnTo);
+    // Gives the focus back to the control that had it before; when that is gone, asks for a place (focusWanted).
+    void leaveKeyboard();
+    // True while the focus is on the ribbon after enterKeyboard.
+    bool inKeyboardMode() const { return keyboard_; }
+    // The tab whose header has the keyboard focus (the current tab), -1 when the focus is not on a header.
+    int focusedTab() const;
+    // The items of a tab that the keyboard moves through, in order: pane by pane, item by item.
+    QList<QWidget*> keyboardItems(int tab) const;
+    // Makes a tab current as a click on its header does.
+    void clickTab(int index);
+
 signals:
     // The user clicked the header of tab index, which is now current.
     void tabClicked(int index);
@@ -50,6 +68,8 @@ signals:
     void tabChanging(int oldIndex, int newIndex, bool* allowed);
     // The current tab is now index.
     void currentTabChanged(int index);
+    // The keyboard left the ribbon and the control that had the focus before is gone: the owner gives it a place.
+    void focusWanted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,8 +77,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Handles a key while the focus is on an item; false for keys the item keeps.
+    bool itemKey(QWidget* item, QKeyEvent* event);
+    // Moves the focus onto an item, or onto the current header for nullptr.
+    void focusItem(QWidget* item);
+    // Runs an item as Enter or Space does.
+    void activate(QWidget* item);
+    // The current tab's items that can take the focus, in keyboard order.
+    QList<QWidget*> usableItems() const;
+    // The item above or below one in its column, or nullptr.
+    QWidget* itemBeside(QWidget* item, bool below) const;
+    void tellFocusedHeader();
+    void focusChanged(QWidget* now);
+    void menuCommandChosen();
     bool switchTo(int index);
     int tabAt(const QPoint& pos) const;
     QRect bodyRect() const;
@@ -70,4 +107,6 @@ private:
     QList<RibbonTab*> tabs_;
     int current_ = -1;
     int hover_ = -1;
+    bool keyboard_ = false;
+    QPointer<QWidget> returnTo_;
 };

@@ -120,6 +120,18 @@ void RibbonButton::openMenu() {
     menu_->popup(mapToGlobal(QPoint(0, height())));
 }
 
+void RibbonButton::openMenuFromKeyboard() {
+    openMenu();
+    if (!menu_ || !menu_->isVisible()) return;
+    // The item chosen now (a language, a style) when there is one, else the first.
+    QAction* active = nullptr;
+    for (QAction* a : menu_->actions())
+        if (a->isEnabled() && !a->isSeparator() && a->isVisible() &&
+            (!active || (a->isChecked() && !active->isChecked())))
+            active = a;
+    if (active) menu_->setActiveAction(active);
+}
+
 void RibbonButton::mousePressEvent(QMouseEvent* event) {
     if (!opensMenu()) {
         QToolButton::mousePressEvent(event);
@@ -184,7 +196,7 @@ void RibbonButton::paintEvent(QPaintEvent*) {
 }
 
 void RibbonButton::paintSmall(QPainter& p) {
-    const bool hot = isEnabled() && underMouse();
+    const bool hot = isEnabled() && (underMouse() || hasFocus());
     if (isDown() || isChecked())
         paintFrame(p, rect(), true, false);
     else if (hot)
@@ -197,7 +209,7 @@ void RibbonButton::paintSmall(QPainter& p) {
 }
 
 void RibbonButton::paintLarge(QPainter& p) {
-    const bool hot = isEnabled() && underMouse();
+    const bool hot = isEnabled() && (underMouse() || hasFocus());
     const QRect arrowPart = arrowPartRect();
     if (kind_ == Kind::InertSplit) {
         if (menuOpen_) {

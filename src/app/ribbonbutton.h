@@ -23,6 +23,8 @@ public:
     void setDropDownMenu(QMenu* menu);
     // Returns the menu set with setDropDownMenu, or nullptr.
     QMenu* dropDownMenu() const { return menu_; }
+    // Opens the menu as the keyboard does: its checked item, or else its first enabled one, is the active one.
+    void openMenuFromKeyboard();
     // Returns the part that opens the menu, in the button's coordinates (empty for plain buttons).
     QRect arrowPartRect() const;
 

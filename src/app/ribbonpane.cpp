@@ -84,6 +84,13 @@ QList<QRadioButton*> RibbonPane::addRadioColumn(const QStringList& objectNames) 
     return buttons;
 }
 
+QList<QWidget*> RibbonPane::items() const {
+    QList<QWidget*> widgets;
+    for (const Item& item : items_)
+        widgets << item.widget;
+    return widgets;
+}
+
 void RibbonPane::addItem(QWidget* widget, Placement placement, bool beginsRow) {
     items_.append({widget, placement, beginsRow});
     updateGeometry();

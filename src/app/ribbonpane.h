@@ -37,6 +37,9 @@ public:
     // Adds a column of radio buttons, exclusive among themselves only.
     QList<QRadioButton*> addRadioColumn(const QStringList& objectNames);
 
+    // Returns the items in the order they were added.
+    QList<QWidget*> items() const;
+
     // Returns the size the items and the caption need.
     QSize sizeHint() const override;
     // Returns the same as sizeHint: panes never squeeze their items.

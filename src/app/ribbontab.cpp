@@ -16,6 +16,7 @@ RibbonPane* RibbonTab::addPane(const QString& objectName) {
     pane->setObjectName(objectName);
     // Keep the stretch last so the panes line up on the left.
     panes_->insertWidget(panes_->count() - 1, pane);
+    paneList_.append(pane);
     return pane;
 }
 

@@ -16,6 +16,8 @@ public:
 
     // Adds a pane to the right of the existing ones.
     RibbonPane* addPane(const QString& objectName);
+    // Returns the panes from left to right.
+    QList<RibbonPane*> panes() const { return paneList_; }
     // Sets the caption shown in the tab's header.
     void setCaption(const QString& caption);
     // Returns the caption.
@@ -28,5 +30,6 @@ signals:
 private:
     const RibbonLook* look_;
     QHBoxLayout* panes_;
+    QList<RibbonPane*> paneList_;
     QString caption_;
 };

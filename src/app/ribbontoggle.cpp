@@ -16,7 +16,7 @@ QSize ribbonToggleSize(const QAbstractButton* button) {
 
 void paintRibbonToggle(QPainter& p, const QAbstractButton* button, const RibbonLook& look, bool round) {
     const bool enabled = button->isEnabled();
-    const bool hot = enabled && button->underMouse();
+    const bool hot = enabled && (button->underMouse() || button->hasFocus());
     const QRectF box(1.5, (button->height() - indicator) / 2 + 0.5, indicator - 1, indicator - 1);
 
     p.setRenderHint(QPainter::Antialiasing);
@@ -58,4 +58,9 @@ void paintRibbonToggle(QPainter& p, const QAbstractButton* button, const RibbonL
     const int textLeft = 1 + indicator + textGap;
     p.drawText(QRect(textLeft, 0, button->width() - textLeft, button->height()), Qt::AlignLeft | Qt::AlignVCenter,
                button->text());
+    if (button->hasFocus()) {
+        p.setPen(QPen(look.accent, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(button->rect().adjusted(0, 0, -1, -1));
+    }
 }

@@ -1,21 +1,50 @@
 #include "statusbar.h"
 
+#include "accessibleitem.h"
+
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOption>
 
 namespace {
 const int PanelWidths[] = {150, 30, 250};
 constexpr int TextMargin = 4; // between a panel's frame and its text
+
+QAccessibleInterface* statusBarAccessible(const QString&, QObject* object) {
+    auto* bar = qobject_cast<StatusBar*>(object);
+    if (!bar) return nullptr;
+    PaintedItemAccessible::Source panels;
+    panels.name = [bar](int panel) { return bar->panelText(panel); };
+    panels.rect = [bar](int panel) { return bar->panelRect(panel); };
+    panels.state = [](int) { return QAccessible::State(); };
+    return new PaintedItemsAccessible(
+        bar, QAccessible::StatusBar, QAccessible::StaticText, [] { return 3; }, panels);
+}
 } // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
+    static const bool accessible = (QAccessible::installFactory(&statusBarAccessible), true);
+    Q_UNUSED(accessible);
 }
 
 void StatusBar::setPanelText(int panel, const QString& text) {
     if (panel < 0 || panel >= texts_.size() || texts_[panel] == text) return;
     texts_[panel] = text;
     update();
+    tellNameChanged(panel);
+}
+
+void StatusBar::setSymbolText(const QString& text) {
+    if (texts_[1] == text) return;
+    texts_[1] = text;
+    tellNameChanged(1);
+}
+
+void StatusBar::tellNameChanged(int panel) {
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    named.setChild(panel);
+    QAccessible::updateAccessibility(&named);
 }
 
 void StatusBar::setSymbol(const QPixmap& picture, const QPoint& offset) {

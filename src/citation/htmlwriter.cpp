@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "resourcestrings.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -128,8 +129,7 @@ void HtmlWriter::write(const QString& text) {
     if (out_.write(bytes) == bytes.size()) return;
     const QString reason = out_.errorString();
     const QString name = deviceName(out_);
-    throw IoError(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(name), reason),
-                  name, reason);
+    throw IoError(rs(rs_x_datei_schreiben).arg(QDir::toNativeSeparators(name), reason), name, reason);
 }
 
 void HtmlWriter::writeLine(const QString& text) {

@@ -3,6 +3,7 @@
 #include "csvdocument.h"
 #include "recordfields.h"
 #include "recordtable.h"
+#include "resourcestrings.h"
 #include "textencoding.h"
 
 #include <QDateTime>
@@ -52,10 +53,7 @@ CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     if (!reader.next(cells)) return Outcome::WrongStructure;
     // A quotation mark that is never closed would swallow every later row into one cell: the file is broken.
     const auto checkQuotes = [&reader](int row) {
-        if (reader.unclosedQuote())
-            throw CsvError(QStringLiteral("Row %1: a quotation mark is never closed, so the rest of the file would "
-                                          "become one cell.")
-                               .arg(row));
+        if (reader.unclosedQuote()) throw CsvError(rs(rs_x_csv_anfuehrung).arg(row));
     };
     QStringList firstRow;
     for (const QByteArrayView cell : cells)
@@ -119,9 +117,7 @@ void CsvImport::addRecord(RecordTable& into, const QList<QByteArrayView>& cells,
         } catch (const TableError& e) {
             // A date the table cannot read either is left out; the record is kept.
             if (kind == FieldKind::DateTime) continue;
-            throw CsvError(QStringLiteral("Row %1, field \"%2\": %3.")
-                               .arg(row)
-                               .arg(FieldCaption(into.field(f).name), e.message()));
+            throw CsvError(rs(rs_x_csv_feld).arg(QString::number(row), FieldCaption(into.field(f).name), e.message()));
         }
     }
     into.post();

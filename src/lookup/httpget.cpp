@@ -54,7 +54,7 @@ QString failureOf(const QString& url, QNetworkReply& reply) {
 QByteArray HTTPGetToBytes(const QString& url, const HttpHeaders& headers, int timeoutMs) {
     const QUrl target(url);
     // Checked before anything is sent, so no other kind of address (file:, ftp:, ...) is ever opened.
-    if (!isWebUrl(target)) throw HttpError(QStringLiteral("\"%1\" is not an http or https address.").arg(url));
+    if (!isWebUrl(target)) throw HttpError(rs(rs_x_keine_webadresse).arg(url));
 
     QNetworkAccessManager manager;
     QNetworkRequest request(target);

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "platformtext.h"
 #include "zipreader.h"
 #include "zipwriter.h"
 
@@ -57,13 +58,15 @@ namespace {
 
 // Why the entry's name cannot become a file of the folder, or empty when it can.
 QString refusal(const QString& name) {
-    if (name.isEmpty()) return QStringLiteral("an entry has no name");
-    if (name.endsWith(QLatin1Char('/'))) return QStringLiteral("the entry \"%1\" is a folder").arg(name);
+    if (name.isEmpty()) return PlatformText::text("rs_x_eintrag_ohne_namen", "an entry has no name");
+    if (name.endsWith(QLatin1Char('/')))
+        return PlatformText::text("rs_x_eintrag_ist_ordner", "the entry \"%1\" is a folder").arg(name);
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return QStringLiteral("the entry \"%1\" names a file in another folder").arg(name);
+        return PlatformText::text("rs_x_eintrag_anderer_ordner", "the entry \"%1\" names a file in another folder")
+            .arg(name);
     // With no separator left, "." and ".." are the only names that lead out of the folder.
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("the entry \"%1\" names a folder").arg(name);
+        return PlatformText::text("rs_x_eintrag_nennt_ordner", "the entry \"%1\" names a folder").arg(name);
     return {};
 }
 
@@ -76,7 +79,9 @@ QStringList UnzipFile(const QString& archive, const QString& folder) {
         const QString name = zip.name(i);
         const QString why = refusal(name);
         if (!why.isEmpty())
-            throw IoError(QStringLiteral("The archive \"%1\" is not extracted: %2.").arg(archive, why), archive, why);
+            throw IoError(PlatformText::text("rs_x_archiv_nicht_entpackt", "The archive \"%1\" is not extracted: %2.")
+                              .arg(archive, why),
+                          archive, why);
         names.append(name);
     }
     // Every entry's data are checked before the first file is written.

@@ -45,14 +45,14 @@ std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos, QSt
     while (pos < line.size() && isBlank(line[pos]))
         ++pos;
     if (pos >= line.size() || line[pos] != '"') {
-        error = QStringLiteral("a quoted text is expected");
+        error = PlatformText::text("rs_x_po_anfuehrung_erwartet", "a quoted text is expected");
         return std::nullopt;
     }
     ++pos;
     QByteArray out;
     for (;;) {
         if (pos >= line.size()) {
-            error = QStringLiteral("the quoted text is not closed");
+            error = PlatformText::text("rs_x_po_anfuehrung_offen", "the quoted text is not closed");
             return std::nullopt;
         }
         const char c = line[pos++];
@@ -62,7 +62,7 @@ std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos, QSt
             continue;
         }
         if (pos >= line.size()) {
-            error = QStringLiteral("the quoted text is not closed");
+            error = PlatformText::text("rs_x_po_anfuehrung_offen", "the quoted text is not closed");
             return std::nullopt;
         }
         const char e = line[pos++];
@@ -102,7 +102,7 @@ std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos, QSt
                 ++digits;
             }
             if (digits == 0) {
-                error = QStringLiteral("\\x is not followed by a hexadecimal digit");
+                error = PlatformText::text("rs_x_po_hexziffer", "\\x is not followed by a hexadecimal digit");
                 return std::nullopt;
             }
             out += char(value);
@@ -116,14 +116,14 @@ std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos, QSt
                 out += char(value & 0xFF);
                 break;
             }
-            error = QStringLiteral("unknown escape \\%1").arg(QLatin1Char(e));
+            error = PlatformText::text("rs_x_po_escape", "unknown escape \\%1").arg(QLatin1Char(e));
             return std::nullopt;
         }
     }
     while (pos < line.size() && isBlank(line[pos]))
         ++pos;
     if (pos < line.size()) {
-        error = QStringLiteral("unexpected text after the quoted text");
+        error = PlatformText::text("rs_x_po_text_danach", "unexpected text after the quoted text");
         return std::nullopt;
     }
     return out;
@@ -236,7 +236,9 @@ GettextCatalog GettextCatalog::parsePo(const QByteArray& data, const QString& fi
         }
         QString error;
         if (line.startsWith('"')) {
-            if (last == Part::None) throw damaged(fileName, lineNo, QStringLiteral("a quoted text follows no keyword"));
+            if (last == Part::None)
+                throw damaged(fileName, lineNo,
+                              PlatformText::text("rs_x_po_ohne_schluesselwort", "a quoted text follows no keyword"));
             const std::optional<QByteArray> text = readLiteral(line, 0, error);
             if (!text) throw damaged(fileName, lineNo, error);
             switch (last) {
@@ -260,35 +262,46 @@ GettextCatalog GettextCatalog::parsePo(const QByteArray& data, const QString& fi
         const QByteArray keyword = line.left(end);
         if (keyword == "msgctxt") {
             if (hasText) finish();
-            if (started) throw damaged(fileName, lineNo, QStringLiteral("msgctxt inside a message"));
+            if (started)
+                throw damaged(fileName, lineNo,
+                              PlatformText::text("rs_x_po_msgctxt_innen", "msgctxt inside a message"));
             begin(lineNo);
             entry.hasContext = true;
             last = Part::Context;
         } else if (keyword == "msgid") {
             if (hasText) finish();
-            if (hasId) throw damaged(fileName, lineNo, QStringLiteral("the message before has no msgstr"));
+            if (hasId)
+                throw damaged(fileName, lineNo,
+                              PlatformText::text("rs_x_po_vorige_ohne_msgstr", "the message before has no msgstr"));
             if (!started) begin(lineNo);
             hasId = true;
             last = Part::Id;
         } else if (keyword == "msgid_plural") {
             if (!hasId || hasText || last == Part::Plural)
-                throw damaged(fileName, lineNo, QStringLiteral("msgid_plural without msgid"));
+                throw damaged(fileName, lineNo,
+                              PlatformText::text("rs_x_po_plural_ohne_msgid", "msgid_plural without msgid"));
             last = Part::Plural;
         } else if (keyword == "msgstr" || keyword.startsWith("msgstr[")) {
-            if (!hasId) throw damaged(fileName, lineNo, QStringLiteral("msgstr without msgid"));
+            if (!hasId)
+                throw damaged(fileName, lineNo,
+                              PlatformText::text("rs_x_po_msgstr_ohne_msgid", "msgstr without msgid"));
             bool first = true;
             if (keyword != "msgstr") {
                 bool ok = false;
                 const int form = keyword.endsWith(']') ? keyword.mid(7, keyword.size() - 8).toInt(&ok) : -1;
-                if (!ok || form < 0) throw damaged(fileName, lineNo, QStringLiteral("malformed plural index"));
+                if (!ok || form < 0)
+                    throw damaged(fileName, lineNo,
+                                  PlatformText::text("rs_x_po_pluralindex", "malformed plural index"));
                 first = form == 0;
             } else if (hasText) {
-                throw damaged(fileName, lineNo, QStringLiteral("a second msgstr"));
+                throw damaged(fileName, lineNo, PlatformText::text("rs_x_po_zweites_msgstr", "a second msgstr"));
             }
             hasText = true;
             last = first ? Part::Text : Part::OtherText;
         } else {
-            throw damaged(fileName, lineNo, QStringLiteral("unknown keyword \"%1\"").arg(QString::fromUtf8(keyword)));
+            throw damaged(
+                fileName, lineNo,
+                PlatformText::text("rs_x_po_schluesselwort", "unknown keyword \"%1\"").arg(QString::fromUtf8(keyword)));
         }
         const std::optional<QByteArray> text = readLiteral(line, end, error);
         if (!text) throw damaged(fileName, lineNo, error);
@@ -309,13 +322,14 @@ GettextCatalog GettextCatalog::parsePo(const QByteArray& data, const QString& fi
     if (hasText)
         finish();
     else if (started)
-        throw damaged(fileName, entry.position, QStringLiteral("the message has no msgstr"));
+        throw damaged(fileName, entry.position, PlatformText::text("rs_x_po_ohne_msgstr", "the message has no msgstr"));
     return build(raw, fileName, false);
 }
 
 GettextCatalog GettextCatalog::parseMo(const QByteArray& data, const QString& fileName) {
     const quint64 size = quint64(data.size());
-    if (size < 28) throw damagedMo(fileName, QStringLiteral("it is too short for a gettext catalogue"));
+    if (size < 28)
+        throw damagedMo(fileName, PlatformText::text("rs_x_mo_kurz", "it is too short for a gettext catalogue"));
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
     const auto little = [&](quint64 at) {
         return quint32(bytes[at]) | quint32(bytes[at + 1]) << 8 | quint32(bytes[at + 2]) << 16 |
@@ -327,20 +341,26 @@ GettextCatalog GettextCatalog::parseMo(const QByteArray& data, const QString& fi
     };
     bool isLittle = little(0) == MoMagic;
     if (!isLittle && big(0) != MoMagic)
-        throw damagedMo(fileName, QStringLiteral("it is not a gettext catalogue (wrong magic number)"));
+        throw damagedMo(
+            fileName, PlatformText::text("rs_x_mo_kein_katalog", "it is not a gettext catalogue (wrong magic number)"));
     const auto word = [&](quint64 at) { return isLittle ? little(at) : big(at); };
     if (word(4) >> 16 > 1)
-        throw damagedMo(fileName, QStringLiteral("its format revision %1 is not supported").arg(word(4) >> 16));
+        throw damagedMo(
+            fileName,
+            PlatformText::text("rs_x_mo_revision", "its format revision %1 is not supported").arg(word(4) >> 16));
     const quint64 count = word(8);
     const quint64 originals = word(12);
     const quint64 translations = word(16);
     if (originals + count * 8 > size || translations + count * 8 > size)
-        throw damagedMo(fileName, QStringLiteral("its message tables reach beyond the end of the file"));
+        throw damagedMo(fileName,
+                        PlatformText::text("rs_x_mo_tabellen", "its message tables reach beyond the end of the file"));
     const auto string = [&](quint64 table, quint64 i) {
         const quint64 length = word(table + i * 8);
         const quint64 offset = word(table + i * 8 + 4);
         if (offset + length > size)
-            throw damagedMo(fileName, QStringLiteral("message %1 reaches beyond the end of the file").arg(i + 1));
+            throw damagedMo(
+                fileName,
+                PlatformText::text("rs_x_mo_meldung", "message %1 reaches beyond the end of the file").arg(i + 1));
         QByteArray s = data.mid(qsizetype(offset), qsizetype(length));
         // Plural messages hold their forms one after another, each ended by a zero byte: keep the first.
         const qsizetype zero = s.indexOf('\0');

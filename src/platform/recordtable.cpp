@@ -153,7 +153,9 @@ void RecordTable::addIndexDef(const IndexDef& def) {
 }
 
 void RecordTable::addIndex(const QString& name, const QString& fields, unsigned options, const QString& descFields) {
-    if (orderCount() >= MaxIndexesCount) throw TableError(QStringLiteral("The maximum amount of indexes is reached"));
+    if (orderCount() >= MaxIndexesCount)
+        throw TableError(
+            PlatformText::text("rs_x_zu_viele_sortierungen", "The maximum number of sort orders is reached."));
     sortKeysFor(fields, options, descFields); // refuses unknown fields before anything changes
     IndexDef d{name, fields, options, descFields};
     indexDefs_.append(d);

@@ -14,8 +14,8 @@ QString zipReason(zip_error_t* error) {
     return QString::fromLocal8Bit(zip_error_strerror(error));
 }
 
-QString cannotRead(const QString& fileName) {
-    return QStringLiteral("The archive \"%1\" cannot be read").arg(fileName);
+QString cannotRead(const QString& fileName, const QString& reason) {
+    return PlatformText::text("rs_x_archiv_lesen", "The archive \"%1\" cannot be read: %2.").arg(fileName, reason);
 }
 
 } // namespace
@@ -28,13 +28,13 @@ ZipReader::ZipReader(const QString& fileName) : fileName_(fileName) {
         zip_error_init_with_code(&error, code);
         const QString reason = zipReason(&error);
         zip_error_fini(&error);
-        throw IoError(cannotRead(fileName) + QStringLiteral(": ") + reason + QLatin1Char('.'), fileName, reason);
+        throw IoError(cannotRead(fileName, reason), fileName, reason);
     }
     const zip_int64_t n = zip_get_num_entries(archive_, 0);
     if (n < 0 || n > INT_MAX) {
         zip_discard(archive_);
         archive_ = nullptr;
-        throw IoError(cannotRead(fileName) + QStringLiteral(": it holds too many entries."));
+        throw IoError(cannotRead(fileName, PlatformText::text("rs_x_archiv_zu_viele", "it holds too many entries")));
     }
     count_ = int(n);
 }
@@ -45,7 +45,7 @@ ZipReader::~ZipReader() {
 }
 
 void ZipReader::fail(const QString& reason) const {
-    throw IoError(cannotRead(fileName_) + QStringLiteral(": ") + reason + QLatin1Char('.'), fileName_, reason);
+    throw IoError(cannotRead(fileName_, reason), fileName_, reason);
 }
 
 QString ZipReader::name(int index) const {
@@ -83,7 +83,9 @@ void ZipReader::read(int index, const std::function<void(QByteArrayView)>& sink)
         for (;;) {
             // The checksum is compared when the last byte has been read, so an entry counts as sound only here.
             const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-            if (got < 0) fail(QStringLiteral("entry \"%1\": %2").arg(name(index), zipReason(zip_file_get_error(file))));
+            if (got < 0)
+                fail(PlatformText::text("rs_x_archiv_eintrag", "entry \"%1\": %2")
+                         .arg(name(index), zipReason(zip_file_get_error(file))));
             if (got == 0) break;
             if (got > left) {
                 const QString why = PlatformText::text("rs_x_zip_mehr_als_angegeben",

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "platformtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,8 @@ ZipWriter::ZipWriter() {
         zip_error_fini(&error);
         if (buffer_) zip_source_free(buffer_);
         buffer_ = nullptr;
-        throw IoError(QStringLiteral("A ZIP archive cannot be started: %1.").arg(reason), QString(), reason);
+        throw IoError(PlatformText::text("rs_x_zip_anlegen", "A ZIP archive cannot be started: %1.").arg(reason),
+                      QString(), reason);
     }
     zip_error_fini(&error);
 }
@@ -54,8 +56,14 @@ ZipWriter::~ZipWriter() {
     if (buffer_) zip_source_free(buffer_);
 }
 
-void ZipWriter::fail(const QString& what, const QString& reason) {
-    throw IoError(QStringLiteral("%1: %2.").arg(what, reason), QString(), reason);
+void ZipWriter::fail(const QString& message, const QString& reason) {
+    throw IoError(message, QString(), reason);
+}
+
+void ZipWriter::failEntry(const QString& entryName) {
+    const QString reason = QString::fromLocal8Bit(zip_strerror(archive_));
+    fail(PlatformText::text("rs_x_zip_eintrag", "The entry \"%1\" cannot be added: %2.").arg(entryName, reason),
+         reason);
 }
 
 void ZipWriter::checkOpen() const {
@@ -65,38 +73,39 @@ void ZipWriter::checkOpen() const {
 void ZipWriter::addData(const QString& entryName, const QByteArray& bytes, Method method, const QDateTime& modified) {
     checkOpen();
     if (!acceptableName(entryName))
-        throw IoError(QStringLiteral("\"%1\" cannot be the name of an entry of a ZIP archive.").arg(entryName));
+        throw IoError(
+            PlatformText::text("rs_x_zip_eintragsname", "\"%1\" cannot be the name of an entry of a ZIP archive.")
+                .arg(entryName));
     // The archive reads the bytes only when it is completed; the shared copy kept here holds them until then.
     contents_.append(bytes);
     const QByteArray& kept = contents_.last();
     zip_source_t* source = zip_source_buffer(archive_, kept.constData(), zip_uint64_t(kept.size()), 0);
-    if (!source) fail(QStringLiteral("The entry \"%1\" cannot be added").arg(entryName), zip_strerror(archive_));
+    if (!source) failEntry(entryName);
     const QByteArray name = entryName.toUtf8();
     const zip_int64_t index = zip_file_add(archive_, name.constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        fail(QStringLiteral("The entry \"%1\" cannot be added").arg(entryName), zip_strerror(archive_));
+        failEntry(entryName);
     }
     const zip_int32_t compression = method == Method::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
     const QDateTime when = modified.isValid() ? modified : QDateTime::currentDateTime();
     if (zip_set_file_compression(archive_, zip_uint64_t(index), compression, 0) != 0 ||
         zip_file_set_mtime(archive_, zip_uint64_t(index), time_t(when.toSecsSinceEpoch()), 0) != 0)
-        fail(QStringLiteral("The entry \"%1\" cannot be added").arg(entryName), zip_strerror(archive_));
+        failEntry(entryName);
     ++count_;
 }
 
 void ZipWriter::addFile(const QString& entryName, const QString& fileName, Method method) {
     checkOpen();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.")
-                          .arg(QDir::toNativeSeparators(fileName), file.errorString()),
-                      fileName, file.errorString());
+    const auto cannotRead = [&] {
+        return IoError(PlatformText::text("rs_x_datei_lesen", "The file \"%1\" cannot be read: %2.")
+                           .arg(QDir::toNativeSeparators(fileName), file.errorString()),
+                       fileName, file.errorString());
+    };
+    if (!file.open(QIODevice::ReadOnly)) throw cannotRead();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.")
-                          .arg(QDir::toNativeSeparators(fileName), file.errorString()),
-                      fileName, file.errorString());
+    if (file.error() != QFileDevice::NoError) throw cannotRead();
     addData(entryName, bytes, method, QFileInfo(file).lastModified());
 }
 
@@ -112,7 +121,8 @@ QByteArray ZipWriter::finish() {
         zip_discard(archive_);
         archive_ = nullptr;
         contents_.clear();
-        fail(QStringLiteral("The ZIP archive cannot be completed"), reason);
+        fail(PlatformText::text("rs_x_zip_abschliessen", "The ZIP archive cannot be completed: %1.").arg(reason),
+             reason);
     }
     archive_ = nullptr;
     contents_.clear();
@@ -121,12 +131,16 @@ QByteArray ZipWriter::finish() {
     zip_stat_t st;
     zip_stat_init(&st);
     const bool ok = zip_source_stat(buffer_, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer_) == 0;
-    if (!ok) fail(QStringLiteral("The ZIP archive cannot be read back"), libraryReason(zip_source_error(buffer_)));
+    const auto cannotReadBack = [this] {
+        const QString reason = libraryReason(zip_source_error(buffer_));
+        fail(PlatformText::text("rs_x_zip_zuruecklesen", "The ZIP archive cannot be read back: %1.").arg(reason),
+             reason);
+    };
+    if (!ok) cannotReadBack();
     out.resize(qsizetype(st.size));
     const zip_int64_t got = zip_source_read(buffer_, out.data(), st.size);
     zip_source_close(buffer_);
-    if (got < 0 || zip_uint64_t(got) != st.size)
-        fail(QStringLiteral("The ZIP archive cannot be read back"), libraryReason(zip_source_error(buffer_)));
+    if (got < 0 || zip_uint64_t(got) != st.size) cannotReadBack();
     return out;
 }
 

@@ -46,7 +46,9 @@ public:
     void write(const QString& fileName);
 
 private:
-    [[noreturn]] void fail(const QString& what, const QString& reason);
+    [[noreturn]] void fail(const QString& message, const QString& reason);
+    // Fails with the ZIP library's reason why an entry could not be added.
+    [[noreturn]] void failEntry(const QString& entryName);
     void checkOpen() const;
 
     zip_source* buffer_ = nullptr; // the archive's bytes, kept beyond the archive's close

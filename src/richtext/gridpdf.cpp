@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "ioerror.h"
+#include "platformtext.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -190,7 +191,9 @@ void GridPdf::write(const GridSnapshot& grid, const QString& fileName, const Gri
                                       options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       options.margins, QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&pdf)) throw IoError(QStringLiteral("The PDF file \"%1\" cannot be started.").arg(fileName));
+        if (!painter.begin(&pdf))
+            throw IoError(
+                PlatformText::text("rs_x_pdf_anlegen", "The PDF file \"%1\" cannot be started.").arg(fileName));
         Pager pager(pdf, painter, options);
 
         // Columns keep their screen widths; those that do not fit the page width go to the next band.

@@ -38,17 +38,16 @@ bool nonFolderAt(const QString& path) {
 // Copies a file's bytes to a new file of that name, in pieces.
 void copyFile(const QString& from, const QString& to) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(from, in.errorString()), from,
-                      in.errorString());
+    const auto cannotRead = [&] {
+        return IoError(rs(rs_x_datei_lesen).arg(from, in.errorString()), from, in.errorString());
+    };
+    if (!in.open(QIODevice::ReadOnly)) throw cannotRead();
     AtomicFile out(to);
     out.open();
     QByteArray chunk;
     while (!(chunk = in.read(64 * 1024)).isEmpty())
         out.writeChecked(chunk);
-    if (in.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(from, in.errorString()), from,
-                      in.errorString());
+    if (in.error() != QFileDevice::NoError) throw cannotRead();
     out.commit();
 }
 
@@ -68,17 +67,15 @@ public:
             QByteArray templ = QFile::encodeName(configDir_ + QStringLiteral(".quorix-replaced-XXXXXX"));
             if (!::mkdtemp(templ.data())) {
                 const int error = errno;
-                throw IoError(QStringLiteral("No folder for the old files can be made in \"%1\": %2.")
-                                  .arg(configDir_, systemReason(error)),
-                              configDir_, systemReason(error));
+                throw IoError(rs(rs_x_ordner_alte_dateien).arg(configDir_, systemReason(error)), configDir_,
+                              systemReason(error));
             }
             aside_ = QFile::decodeName(templ) + QLatin1Char('/');
         }
         const QString to = aside_ + QFileInfo(path).fileName();
         if (!moveFile_(path, to)) {
             const int error = errno;
-            throw IoError(QStringLiteral("The file \"%1\" cannot be removed: %2.").arg(path, systemReason(error)), path,
-                          systemReason(error));
+            throw IoError(rs(rs_x_datei_entfernen).arg(path, systemReason(error)), path, systemReason(error));
         }
         moved_.append({path, to});
     }
@@ -117,7 +114,7 @@ public:
         created_.clear();
         for (qsizetype i = moved_.size() - 1; i >= 0; --i)
             if (!moveFile_(moved_.at(i).second, moved_.at(i).first)) allBack = false;
-        if (!allBack) return QStringLiteral(" The previous files are kept in %1.").arg(aside_);
+        if (!allBack) return QLatin1Char(' ') + rs(rs_x_bisherige_dateien).arg(aside_);
         moved_.clear();
         if (!aside_.isEmpty()) QDir().rmdir(aside_);
         return {};
@@ -176,8 +173,7 @@ bool ConfigFolder::restore() {
     if (!hasArchive()) return false;
     QTemporaryDir staging(configDir_ + QStringLiteral("Backup/restore-XXXXXX"));
     if (!staging.isValid())
-        throw IoError(QStringLiteral("No temporary folder can be made in \"%1Backup\": %2.")
-                          .arg(configDir_, staging.errorString()),
+        throw IoError(rs(rs_x_vorlaeufiger_ordner).arg(configDir_ + QStringLiteral("Backup"), staging.errorString()),
                       configDir_ + QStringLiteral("Backup"), staging.errorString());
     const QString stagingDir = staging.path() + QLatin1Char('/');
     checkRoomFor(ZipReader(archivePath()).totalSize());
@@ -188,9 +184,7 @@ bool ConfigFolder::restore() {
     try {
         swap.moveAllAside();
     } catch (const UserError& e) {
-        giveUp(e.message(), swap.rollback(),
-               QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually extract ") +
-                   archivePath() + QLatin1Char('.'),
+        giveUp(e.message(), swap.rollback(), rs(rs_x_wiederherstellen_fehler).arg(archivePath()),
                rs(rs_x_nicht_wiederhergestellt));
     }
     try {
@@ -249,9 +243,7 @@ void ConfigFolder::reset() {
     try {
         swap.moveAllAside();
     } catch (const UserError& e) {
-        giveUp(e.message(), swap.rollback(),
-               QStringLiteral("Error while trying to reset data. Please close Quorix and delete all files in ") +
-                   configDir_ + QStringLiteral(". Then restart Quorix."),
+        giveUp(e.message(), swap.rollback(), rs(rs_x_zuruecksetzen_fehler).arg(configDir_),
                rs(rs_x_nicht_zurueckgesetzt));
     }
     swap.commit();

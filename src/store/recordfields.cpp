@@ -111,20 +111,16 @@ IndexDef KeyIndexDef() {
 void CheckRecordFields(const RecordTable& table) {
     const int n = table.fieldCount();
     auto refuse = [](const QString& why) { throw TableError(rs(rs_x_satzdatei_felder).arg(why)); };
-    if (n < Fld::StandardCount)
-        refuse(QStringLiteral("it has %1 fields instead of at least %2").arg(n).arg(+Fld::StandardCount));
+    if (n < Fld::StandardCount) refuse(rs(rs_x_felder_zahl).arg(n).arg(+Fld::StandardCount));
     for (int i = 0; i < Fld::StandardCount; ++i) {
         const FieldDef& f = table.field(i);
         if (f.name != QLatin1String(Standard[i].name) || f.kind != Standard[i].kind)
-            refuse(QStringLiteral("field %1 is \"%2\" where \"%3\" belongs")
-                       .arg(i + 1)
-                       .arg(f.name, QLatin1String(Standard[i].name)));
+            refuse(rs(rs_x_feld_falsch).arg(QString::number(i + 1), f.name, QLatin1String(Standard[i].name)));
     }
     if (n > Fld::StandardCount + MaxUserFields)
-        refuse(QStringLiteral("it has %1 user fields, more than %2").arg(n - Fld::StandardCount).arg(MaxUserFields));
+        refuse(rs(rs_x_benutzerfelder_zahl).arg(n - Fld::StandardCount).arg(MaxUserFields));
     for (int i = Fld::StandardCount; i < n; ++i)
-        if (table.field(i).kind != FieldKind::Text)
-            refuse(QStringLiteral("the user field \"%1\" holds no text").arg(table.field(i).name));
+        if (table.field(i).kind != FieldKind::Text) refuse(rs(rs_x_benutzerfeld_kein_text).arg(table.field(i).name));
 }
 
 void BuildBibTeXNameTable(const RecordTable& table) {

@@ -211,7 +211,7 @@ void TestBackupWindow::refusedRestoreWorksOn() {
 }
 
 // Deleting the old files fails. When they are all back in place, the window loads them again and works on; when
-// some cannot be put back, the English message shows, and closing writes neither settings nor records.
+// some cannot be put back, the message says where they are, and closing writes neither settings nor records.
 void TestBackupWindow::deletionFailure_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("allBack");
@@ -220,10 +220,12 @@ void TestBackupWindow::deletionFailure_data() {
     QTest::newRow("reset, all back") << "ResetQuorix" << true << rs(rs_x_nicht_zurueckgesetzt);
     QTest::newRow("restore, some kept aside")
         << "RestoreAll" << false
-        << "Error while trying to restore data. Please exit Quorix and try to manually extract %1Backup/backup.zip.";
+        << "Fehler beim Wiederherstellen der Daten. Bitte beenden Sie Quorix und versuchen Sie, "
+           "%1Backup/backup.zip von Hand zu entpacken.";
     QTest::newRow("reset, some kept aside")
         << "ResetQuorix" << false
-        << "Error while trying to reset data. Please close Quorix and delete all files in %1. Then restart Quorix.";
+        << "Fehler beim Zurücksetzen der Daten. Bitte schließen Sie Quorix und löschen Sie alle "
+           "Dateien in %1. Starten Sie Quorix dann neu.";
 }
 
 void TestBackupWindow::deletionFailure() {

@@ -2,6 +2,7 @@
 #include "dbmemo.h"
 #include "icons.h"
 #include "inifile.h"
+#include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -19,9 +20,11 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -66,6 +69,11 @@ private slots:
     void recordBeingTypedIsPostedByTheRules();
     void dialogKeepsItsEntries();
     void emptySearchText();
+    void searchKeysWorkAnywhere_data();
+    void searchKeysWorkAnywhere();
+    void focusAfterAHitIsInItsEditor_data();
+    void focusAfterAHitIsInItsEditor();
+    void gridHighlightsTheHit();
 
 private:
     void fill();
@@ -79,8 +87,12 @@ private:
     void gridMenu(const char* item, const char* submenu = nullptr);
     void ribbonFilterMenu(const char* item, const char* submenu = nullptr);
     void clickMenuItem(QMenu* menu, const char* item, const char* submenu = nullptr);
-    void search(const DialogEntry& entry, bool byKeyboard = false);
+    // Searches with the ribbon's button, or with Ctrl+F typed at a control (a record's editor when none is given).
+    void search(const DialogEntry& entry, bool byKeyboard = false, QWidget* keysAt = nullptr);
     QWidget* focusEditor();
+    // Puts the focus on a control of the window, as Tab or a click does.
+    QWidget* focusPlace(const QString& place);
+    void giveTypes();
     void pressF3();
 };
 
@@ -213,7 +225,7 @@ void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
     w_->SpkToolbar1->setCurrentTab(0);
 }
 
-void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard) {
+void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard, QWidget* keysAt) {
     Suchdialog* d = w_->searchDialog();
     bool answered = false;
     QTimer::singleShot(0, d, [&] {
@@ -234,8 +246,8 @@ void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard) {
         answered = true;
     });
     if (byKeyboard) {
-        // Ctrl+F in a record's editor.
-        QTest::keyClick(focusEditor(), Qt::Key_F, Qt::ControlModifier);
+        // Ctrl+F in a record's editor, or where the test put the focus.
+        QTest::keyClick(keysAt ? keysAt : focusEditor(), Qt::Key_F, Qt::ControlModifier);
     } else {
         w_->SpkToolbar1->setCurrentTab(0);
         auto* button = w_->SpkToolbar1->findChild<QToolButton*>(QStringLiteral("SuchBtn"));
@@ -669,6 +681,118 @@ void TestFilterSearch::emptySearchText() {
     // F3 before any search: the same message.
     pressF3();
     QCOMPARE(dialogs_->messages.size(), 2);
+}
+
+QWidget* TestFilterSearch::focusPlace(const QString& place) {
+    activate();
+    QWidget* w = nullptr;
+    if (place == QLatin1String("grid")) {
+        w = w_->Tabelle;
+    } else if (place == QLatin1String("page tabs")) {
+        w = w_->KPageControl->tabBar();
+    } else if (place == QLatin1String("filter field choice")) {
+        w = w_->CBFilterfeld;
+    } else if (place == QLatin1String("status choice")) {
+        w_->showPage(1);
+        w = w_->StatusGroup->tabStop();
+    } else if (place == QLatin1String("template list")) {
+        w_->showPage(4);
+        w = w_->Reihenfolge;
+    }
+    if (!w) return nullptr;
+    w->setFocus(Qt::TabFocusReason);
+    [&] { QTRY_COMPARE(QApplication::focusWidget(), w); }();
+    return w;
+}
+
+void TestFilterSearch::giveTypes() {
+    Detached detached(w_.get());
+    const int current = w_->Main.recNo();
+    for (int i = 1; i <= w_->Main.recordCount(); ++i) {
+        QVERIFY(w_->Main.setRecNo(i));
+        w_->Main.edit();
+        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->Main.post();
+    }
+    QVERIFY(w_->Main.setRecNo(current));
+}
+
+// F3 and Ctrl+F belong to the window: they work wherever the focus is, not only in a record's editors.
+void TestFilterSearch::searchKeysWorkAnywhere_data() {
+    QTest::addColumn<QString>("place");
+    for (const char* place : {"grid", "page tabs", "filter field choice", "status choice", "template list"})
+        QTest::newRow(place) << QString::fromLatin1(place);
+}
+
+void TestFilterSearch::searchKeysWorkAnywhere() {
+    QFETCH(QString, place);
+    search({QStringLiteral("goethe")});
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
+    QWidget* at = focusPlace(place);
+    QVERIFY(at);
+    QTest::keyClick(at, Qt::Key_F3);
+    QCOMPARE(currentKey(), QStringLiteral("schiller1800")); // "GOETHE" in the annotation
+    search({QStringLiteral("mann")}, true, focusPlace(place));
+    QCOMPARE(currentKey(), QStringLiteral("mann1901"));
+    QVERIFY(dialogs_->questions.isEmpty());
+}
+
+// After a hit the focus is in the editor that shows it, where the user goes on typing and F3 goes on searching.
+void TestFilterSearch::focusAfterAHitIsInItsEditor_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("title") << "buddenbrooks"
+                           << "mann1901"
+                           << "Titel";
+    QTest::newRow("author") << "gottfried"
+                            << "keller1855"
+                            << "Autor";
+    QTest::newRow("keywords") << "rezeption"
+                              << "smith2001"
+                              << "Schlagworte";
+    QTest::newRow("key, whose editor opens by its button") << "keller"
+                                                           << "keller1855"
+                                                           << "BtEditKuerzel";
+}
+
+void TestFilterSearch::focusAfterAHitIsInItsEditor() {
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    giveTypes();
+    search({text}, true, focusPlace(QStringLiteral("grid")));
+    QCOMPARE(currentKey(), key);
+    // The window is active again once the dialog has gone (the window manager sees to it on a desktop).
+    activate();
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == w_.get());
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* bound = dynamic_cast<DataAware*>(focused))
+        QCOMPARE(bound->dataField(), field);
+    else
+        QCOMPARE(focused->objectName(), field);
+    QVERIFY(focused->isVisible());
+    // F3 right there goes on: past the last hit the search ends (or asks to start from the top).
+    QTest::keyClick(focused, Qt::Key_F3);
+    QVERIFY(!dialogs_->questions.isEmpty() || !dialogs_->messages.isEmpty() || currentKey() != key);
+}
+
+// The grid highlights the hit, not the row clicked before it; the status line counts it.
+void TestFilterSearch::gridHighlightsTheHit() {
+    RecordGrid* g = w_->Tabelle;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
+    QCOMPARE(g->selectedRows().count(), 1);
+    search({QStringLiteral("buddenbrooks")}, true, g);
+    QCOMPARE(currentKey(), QStringLiteral("mann1901"));
+    QCOMPARE(g->selectedRows().count(), 1);
+    QCOMPARE(g->selectedRows().at(0), w_->Main.bookmark());
+    QCOMPARE(w_->SelectionAnchor, 3);
+    QCOMPARE(w_->statusLine()->panelText(2), QStringLiteral("1 Datensatz ausgewählt"));
+    const QModelIndex hitRow = g->model()->index(2, 0);
+    QCOMPARE(hitRow.data(Qt::BackgroundRole).value<QBrush>(), QApplication::palette().brush(QPalette::Highlight));
+    QVERIFY(g->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>() !=
+            QApplication::palette().brush(QPalette::Highlight));
 }
 
 QTEST_MAIN(TestFilterSearch)

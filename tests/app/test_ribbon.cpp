@@ -3,6 +3,7 @@
 #include "ribbonbutton.h"
 #include "ribboncontent.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -156,6 +157,7 @@ private slots:
     void contentFitsTheWindowWidth();
     void disabledItemsLookDisabled();
     void iconsAreDrawnAndDistinct();
+    void tabsOnTheAccessibilityBus();
 };
 
 void TestRibbon::itemsAreFoundByName() {
@@ -490,6 +492,61 @@ void TestRibbon::iconsAreDrawnAndDistinct() {
             QVERIFY2(seen[j] != large, qPrintable(QStringLiteral("%1 looks like %2").arg(i).arg(j)));
         seen << large;
     }
+}
+
+// A screen reader finds the tabs as page tabs with their names, the current one selected, and can press them; the
+// tabs' buttons follow with their captions as names.
+void TestRibbon::tabsOnTheAccessibilityBus() {
+    Demo d;
+    d.ribbon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.ribbon));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&d.ribbon);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::PageTabList);
+    QStringList names;
+    for (int i = 0; i < d.ribbon.count(); ++i) {
+        QAccessibleInterface* tab = iface->child(i);
+        QVERIFY(tab);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->parent(), iface);
+        QCOMPARE(iface->indexOfChild(tab), i);
+        QCOMPARE(tab->rect(), QRect(d.ribbon.mapToGlobal(d.ribbon.tabRect(i).topLeft()), d.ribbon.tabRect(i).size()));
+        QCOMPARE(tab->state().selected, i == 0);
+        names << tab->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{"Datenbank", "Datenausgabe", "Formatvorlage", "Optionen", "Hilfe"}));
+    const QPoint onTab1 = d.ribbon.mapToGlobal(d.ribbon.tabRect(1).center());
+    QCOMPARE(iface->childAt(onTab1.x(), onTab1.y()), iface->child(1));
+
+    // The panes and buttons of the current tab follow the headers.
+    QAccessibleInterface* body = iface->child(d.ribbon.count());
+    QVERIFY(body && body->object() == d.ribbon.tab(0));
+    QAccessibleInterface* newRecord =
+        QAccessible::queryAccessibleInterface(d.ribbon.findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")));
+    QCOMPARE(newRecord->role(), QAccessible::Button);
+    QCOMPARE(newRecord->text(QAccessible::Name), QStringLiteral("Neuer Datensatz"));
+
+    // Pressed through the bus, a tab becomes current as by a click.
+    QSignalSpy clicked(&d.ribbon, &Ribbon::tabClicked);
+    QAccessibleActionInterface* press = iface->child(3)->actionInterface();
+    QVERIFY(press);
+    QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(d.ribbon.currentTab(), 3);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(iface->child(3)->state().selected);
+    QVERIFY(!iface->child(0)->state().selected);
+
+    // With the keyboard on the headers, the current one has the focus.
+    d.ribbon.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.ribbon));
+    d.ribbon.enterKeyboard(nullptr);
+    QVERIFY(iface->child(3)->state().focused);
+    QVERIFY(!iface->child(2)->state().focused);
+
+    // A caption set anew (a language switch) is the new name.
+    d.ribbon.tab(0)->setCaption(QStringLiteral("Database"));
+    QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("Database"));
 }
 
 QTEST_MAIN(TestRibbon)

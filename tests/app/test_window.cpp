@@ -303,9 +303,13 @@ void TestWindow::pictureButtonsSayWhatTheyDo() {
     QList<QWidget*> buttons;
     for (QAction* a : w_->BCToolBar1->actions())
         if (!a->isSeparator()) buttons << w_->BCToolBar1->widgetForAction(a);
-    buttons << w_->findChild<QWidget*>(QStringLiteral("BtNeuesFeld"))
-            << w_->findChild<QWidget*>(QStringLiteral("BtFeldLoeschen"));
-    QCOMPARE(buttons.size(), 16);
+    // The user-field page, the template editor and the buttons beside the editors.
+    for (const char* name :
+         {"BtNeuesFeld", "BtFeldLoeschen", "BitAuswahlFelder", "BitFuellzeichen", "BitNachOben", "BitNachUnten",
+          "BitLoeschen", "BtEditKuerzel", "BtEditURL", "SchlagwortButton", "BtISBN", "BtAmazon", "StatusReset"})
+        buttons << w_->findChild<QWidget*>(QString::fromLatin1(name));
+    QVERIFY(!buttons.contains(nullptr));
+    QCOMPARE(buttons.size(), 27);
     QStringList german;
     for (QWidget* b : buttons) {
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
@@ -313,7 +317,7 @@ void TestWindow::pictureButtonsSayWhatTheyDo() {
         german << b->toolTip();
     }
     QCOMPARE(german.first(), QStringLiteral("Fett"));
-    QCOMPARE(QSet<QString>(german.begin(), german.end()).size(), 16); // each says something of its own
+    QCOMPARE(QSet<QString>(german.begin(), german.end()).size(), 27); // each says something of its own
     w_->switchLanguage(QStringLiteral("en"));
     for (int i = 0; i < buttons.size(); ++i) {
         QVERIFY(buttons[i]->toolTip() != german[i]);

@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from desktop_keys import check, failures, settle, start_program, wait_window, xdotool
+from xdo import check, failures, settle, start_program, wait_window, xdotool
 from recordfile import read_record_file
 
 program = os.path.abspath(sys.argv[1])

@@ -1,5 +1,6 @@
 """Reads the program's record file (the binary data-packet layout) for the end-to-end tests: the field names and the
-records as they stand, each a dict of field name to value (text, number or day count; missing for null)."""
+records as they stand, each a dict of field name to value (text, number or day count; missing for null); and writes
+records in the layout of a file the program wrote, for a test that starts on them."""
 import struct
 
 TEXT, SMALLINT, INTEGER, DATETIME = 1, 2, 3, 11
@@ -7,8 +8,8 @@ ROW_MARKER = 0xFE
 CURRENT_STATES = (0, 4, 8)  # unchanged, added, changed (new values); 1 holds old values, 2 a deleted record
 
 
-def read_record_file(path):
-    data = open(path, "rb").read()
+def _read_header(data, path):
+    """The fields (name, kind) and where the rows begin."""
     if data[:13] != b"BinBufDataSet" or data[13] != 20:
         raise ValueError("not a record file: " + path)
     pos = 14
@@ -26,6 +27,13 @@ def read_record_file(path):
         pos += 5
         fields.append((names[0], kind))
     pos += 4  # the next auto-increment value
+    return fields, pos
+
+
+def read_record_file(path):
+    data = open(path, "rb").read()
+    fields, pos = _read_header(data, path)
+    count = len(fields)
     records = []
     bitmap_bytes = (count + 7) // 8
     while pos < len(data):
@@ -59,3 +67,33 @@ def read_record_file(path):
         if state in CURRENT_STATES:
             records.append(record)
     return [name for name, _ in fields], records
+
+
+def write_record_file(path, like, records):
+    """Writes the records (each a dict of field name to text, number or day count) as a record file with the fields of
+    the record file `like`, which the program wrote; every row stands as loaded, unchanged."""
+    data = open(like, "rb").read()
+    fields, pos = _read_header(data, like)
+    out = bytearray(data[:pos])
+    bitmap_bytes = (len(fields) + 7) // 8
+    for record in records:
+        out += bytes([ROW_MARKER, 0])
+        nulls = bytearray(bitmap_bytes)
+        values = bytearray()
+        for i, (name, kind) in enumerate(fields):
+            if name not in record:
+                nulls[i // 8] |= 1 << (i % 8)
+                continue
+            value = record[name]
+            if kind == TEXT:
+                encoded = str(value).encode("utf-8")
+                values += struct.pack("<i", len(encoded)) + encoded
+            elif kind == SMALLINT:
+                values += struct.pack("<h", value)
+            elif kind == INTEGER:
+                values += struct.pack("<i", value)
+            elif kind == DATETIME:
+                values += struct.pack("<d", value)
+        out += nulls + values
+    with open(path, "wb") as f:
+        f.write(out)

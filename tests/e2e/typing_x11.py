@@ -5,7 +5,7 @@ import shutil
 import subprocess
 import sys
 
-from desktop_keys import check, failures, settle, start_program, wait_window, xdotool
+from xdo import check, failures, settle, start_program, wait_window, xdotool
 from recordfile import read_record_file
 
 program = os.path.abspath(sys.argv[1])

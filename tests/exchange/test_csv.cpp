@@ -314,7 +314,7 @@ private slots:
         const QByteArray text =
             GermanHeader + '\n' + dataRow({{Fld::Kuerzel, "a"}}) + dataRow({{Fld::Kuerzel, "b"}, {field, cell}});
         const QString outcome = importText(text);
-        QVERIFY2(outcome.startsWith(QLatin1String("error: Row 3, field \"")), qPrintable(outcome));
+        QVERIFY2(outcome.startsWith(QStringLiteral("error: Zeile 3, Feld \"")), qPrintable(outcome));
         QVERIFY(outcome.contains(QString::fromUtf8(cell)));
         QCOMPARE(columnTexts(table_, Fld::Kuerzel), QStringList{"keep"});
     }
@@ -326,7 +326,7 @@ private slots:
                                 dataRow({{Fld::Kuerzel, "b"}, {Fld::Titel, "\"Faust"}}) +
                                 dataRow({{Fld::Kuerzel, "c"}});
         const QString outcome = importText(text);
-        QVERIFY2(outcome.startsWith(QLatin1String("error: Row 3: a quotation mark is never closed")),
+        QVERIFY2(outcome.startsWith(QStringLiteral("error: Zeile 3: Ein Anführungszeichen wird nie geschlossen")),
                  qPrintable(outcome));
         QCOMPARE(columnTexts(table_, Fld::Kuerzel), QStringList{"keep"});
     }

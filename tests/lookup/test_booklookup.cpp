@@ -271,7 +271,7 @@ private slots:
                                    << "404";
         QTest::newRow("not a picture") << StandInServer::answer("200 OK", "<html>no picture</html>") << "/c.jpg"
                                        << "kein Bild";
-        QTest::newRow("other scheme") << QByteArray() << QString() << "not an http or https address";
+        QTest::newRow("other scheme") << QByteArray() << QString() << "keine http- oder https-Adresse";
     }
     void failedCoverKeepsTheOldCoverAndFillsTheFields() {
         QFETCH(QByteArray, coverReply);

@@ -284,7 +284,7 @@ private slots:
         verifyLoadedAgain({});
     }
 
-    // When the old files cannot all be put back, the English message says so and the table stays closed.
+    // When the old files cannot all be put back, the message says where they are and the table stays closed.
     void deletionFailureWithoutWayBack_data() { deletionFailure_data(); }
     void deletionFailureWithoutWayBack() {
         QFETCH(bool, reset);
@@ -299,13 +299,13 @@ private slots:
             QFAIL("no failure");
         } catch (const ConfigFolderError& e) {
             const QString expected =
-                reset
-                    ? QStringLiteral("Error while trying to reset data. Please close Quorix and delete all files in ") +
-                          cfg_ + QStringLiteral(". Then restart Quorix.")
-                    : QStringLiteral("Error while trying to restore data. Please exit Quorix and try to manually "
-                                     "extract ") +
-                          cfg_ + QStringLiteral("Backup/backup.zip.");
-            QVERIFY2(e.message().startsWith(expected + QStringLiteral(" The previous files are kept in ")),
+                reset ? QStringLiteral("Fehler beim Zurücksetzen der Daten. Bitte schließen Sie Quorix und löschen Sie "
+                                       "alle Dateien in ") +
+                            cfg_ + QStringLiteral(". Starten Sie Quorix dann neu.")
+                      : QStringLiteral("Fehler beim Wiederherstellen der Daten. Bitte beenden Sie Quorix und versuchen "
+                                       "Sie, ") +
+                            cfg_ + QStringLiteral("Backup/backup.zip von Hand zu entpacken.");
+            QVERIFY2(e.message().startsWith(expected + QStringLiteral(" Die bisherigen Dateien liegen in ")),
                      qPrintable(e.message()));
         }
         verifyGivenUp();
@@ -323,7 +323,7 @@ private slots:
             folder_->reset();
             QFAIL("no failure");
         } catch (const ConfigFolderError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("The previous files are kept in ") + cfg_ +
+            QVERIFY2(e.message().contains(QStringLiteral("Die bisherigen Dateien liegen in ") + cfg_ +
                                           QLatin1String(".quorix-replaced-")),
                      qPrintable(e.message()));
         }
