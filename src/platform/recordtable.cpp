@@ -210,12 +210,9 @@ void RecordTable::setIndexName(const QString& name) {
     applyOrder();
 }
 
-const QCollator& RecordTable::collator(bool caseInsensitive) const {
-    std::unique_ptr<QCollator>& c = caseInsensitive ? collatorCi_ : collator_;
-    if (!c) {
-        c = std::make_unique<QCollator>(QLocale());
-        c->setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    }
+const TextCollator& RecordTable::collator(bool caseInsensitive) const {
+    std::unique_ptr<TextCollator>& c = caseInsensitive ? collatorCi_ : collator_;
+    if (!c) c = std::make_unique<TextCollator>(QLocale(), caseInsensitive);
     return *c;
 }
 
@@ -227,10 +224,14 @@ int RecordTable::compareField(const RowData& a, const RowData& b, const SortKey&
     } else {
         switch (fields_[size_t(k.field)].kind) {
         case FieldKind::Text: {
-            const QString sa = QString::fromUtf8(a.data(k.field), a.length(k.field));
-            const QString sb = QString::fromUtf8(b.data(k.field), b.length(k.field));
+            QByteArrayView sa(a.data(k.field), a.length(k.field)), sb(b.data(k.field), b.length(k.field));
+            // Texts that are no valid UTF-8 compare as they decode.
+            QByteArray ra, rb;
+            if (!sa.isValidUtf8()) sa = ra = QString::fromUtf8(sa).toUtf8();
+            if (!sb.isValidUtf8()) sb = rb = QString::fromUtf8(sb).toUtf8();
             r = collator(k.caseInsensitive).compare(sa, sb);
-            if (r == 0 && !k.caseInsensitive) r = sa.compare(sb);
+            if (r == 0 && !k.caseInsensitive) r = Utf8Text::compareAsUtf16(sa, sb);
+            r = r < 0 ? -1 : (r > 0 ? 1 : 0);
             break;
         }
         case FieldKind::SmallInt:
@@ -259,29 +260,22 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
 
 namespace {
 
-// Compares two texts in valid UTF-8 as QString compares them, by UTF-16 units, without decoding them. Bytes compare
-// as code points do; only a character above U+FFFF, two units from D800 on, comes before one from U+E000 on.
-int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
-    const auto* x = reinterpret_cast<const uchar*>(a.data());
-    const auto* y = reinterpret_cast<const uchar*>(b.data());
-    const qsizetype n = std::min(a.size(), b.size());
-    const auto [px, py] = std::mismatch(x, x + n, y);
-    if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    const uchar cx = *px, cy = *py;
-    const bool highX = cx == 0xEE || cx == 0xEF, highY = cy == 0xEE || cy == 0xEF;
-    if (highX && cy >= 0xF0) return 1;
-    if (highY && cx >= 0xF0) return -1;
-    return cx < cy ? -1 : 1;
+// Compares bytes as unsigned numbers; of two runs where one begins the other, the shorter comes first.
+int compareBytes(QByteArrayView a, QByteArrayView b) {
+    const size_t n = size_t(std::min(a.size(), b.size()));
+    const int r = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (r != 0) return r;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 } // namespace
 
 void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
     // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
-    // sorted as numbers that index them. Texts are compared in their stored UTF-8 (a text that is no valid UTF-8 as
-    // it decodes), with the collator's sort keys where the locale has them. The C locale's collator compares plain
-    // code points and its sort keys keep the case: there the texts themselves, case-folded where the case is
-    // ignored, compare as the collator does.
+    // sorted as numbers that index them. Texts (a text that is no valid UTF-8 as it decodes) compare by their
+    // collator's sort keys, bytes held one after another in one block: ICU's keys in a locale, the texts themselves
+    // in the C locale (case-folded where the case is ignored), whose bytes order as UTF-16 once mapped. Texts with
+    // equal keys in a sort that keeps the case compare as UTF-16, as the window's order has always done.
     const size_t count = size_t(last - first);
     const size_t nk = sortKeys_.size();
     if (count < 2 || nk == 0) {
@@ -289,25 +283,24 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         return;
     }
     struct Part {
-        int kind = 0; // 0 null, 1 number, 2 text
-        int key = -1; // index of the collator's sort key, or of the case-folded text in the C locale
-        double num = 0;
+        quint32 kind = 0; // 0 null, 1 number, 2 text
+        quint32 keyLength = 0;
+        union {
+            double num;
+            size_t keyStart; // where the text's key begins in the block
+        };
         QByteArrayView utf8;
+        Part() : num(0) {}
     };
-    std::vector<bool> plain(nk);
-    for (size_t i = 0; i < nk; ++i)
-        plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
-    std::vector<QCollatorSortKey> keys;
-    // The case-folded texts in UTF-8, which compareAsUtf16 orders as the texts, one after another in one block.
-    std::string foldedTexts;
-    std::vector<std::pair<size_t, size_t>> folded; // start and length of each in the block
-    const auto foldedText = [&](int key) {
-        const auto [start, length] = folded[size_t(key)];
-        return QByteArrayView(foldedTexts.data() + start, qsizetype(length));
-    };
+    std::vector<const TextCollator*> collators(nk);
+    std::vector<bool> inBlock(nk); // the key is made; else it is the text itself (C locale, case kept)
+    for (size_t i = 0; i < nk; ++i) {
+        collators[i] = &collator(sortKeys_[i].caseInsensitive);
+        inBlock[i] = !collators[i]->byCodeUnits() || sortKeys_[i].caseInsensitive;
+    }
+    std::string block;
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
     std::vector<Part> parts(count * nk);
-    folded.reserve(count);
     size_t n = 0;
     for (auto r = first; r != last; ++r, ++n) {
         const RowData& row = (*r)->data;
@@ -323,14 +316,10 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                     repaired.push_back(QString::fromUtf8(p.utf8).toUtf8());
                     p.utf8 = repaired.back();
                 }
-                if (!plain[i]) {
-                    p.key = int(keys.size());
-                    keys.push_back(collator(k.caseInsensitive).sortKey(QString::fromUtf8(p.utf8)));
-                } else if (k.caseInsensitive) {
-                    p.key = int(folded.size());
-                    const size_t start = foldedTexts.size();
-                    Utf8Text::appendFolded(p.utf8, foldedTexts);
-                    folded.emplace_back(start, foldedTexts.size() - start);
+                if (inBlock[i]) {
+                    p.keyStart = block.size();
+                    collators[i]->appendSortKey(p.utf8, block);
+                    p.keyLength = quint32(block.size() - p.keyStart);
                 }
             } else {
                 p.kind = 1;
@@ -338,6 +327,9 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             }
         }
     }
+    const auto keyOf = [&](const Part& p, size_t i) {
+        return inBlock[i] ? QByteArrayView(block.data() + p.keyStart, qsizetype(p.keyLength)) : p.utf8;
+    };
     std::vector<Rec*> recs(first, last);
     const auto less = [&](quint32 a, quint32 b) {
         for (size_t i = 0; i < nk; ++i) {
@@ -349,13 +341,12 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
             } else if (x.kind == 2) {
-                if (x.key < 0) {
-                    r = compareAsUtf16(x.utf8, y.utf8);
-                } else if (plain[i]) {
-                    r = compareAsUtf16(foldedText(x.key), foldedText(y.key));
+                const QByteArrayView kx = keyOf(x, i), ky = keyOf(y, i);
+                if (collators[i]->byCodeUnits()) {
+                    r = Utf8Text::compareAsUtf16(kx, ky);
                 } else {
-                    r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = compareAsUtf16(x.utf8, y.utf8);
+                    r = compareBytes(kx, ky);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = Utf8Text::compareAsUtf16(x.utf8, y.utf8);
                 }
             }
             if (sortKeys_[i].descending) r = -r;
@@ -365,31 +356,26 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     };
     // The first key is sorted like a radix sort by eight bytes at a time, which the records' heads hold beside their
     // numbers, so that most comparisons decide without reaching into the records: first by the leading eight bytes,
-    // then each run of equal heads by the next eight, until the texts end or differ. A text's bytes are mapped so
-    // that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many of the eight
-    // it has tells a shorter text from one with zero bytes. What is still equal then (equal texts, numbers, nulls,
-    // the collator's keys) is sorted by the whole comparison.
+    // then each run of equal heads by the next eight, until the keys end or differ. The bytes of a C-locale key are
+    // mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many of
+    // the eight it has tells a shorter key from one with zero bytes. What is still equal then (equal keys, numbers,
+    // nulls) is sorted by the whole comparison.
     struct Head {
         quint64 prefix;
-        quint32 rank; // the kind of value, then how many of the eight bytes the text has (the low four bits)
+        quint32 rank; // the kind of value, then how many of the eight bytes the key has (the low four bits)
         quint32 index;
     };
-    const bool byBytes = plain[0];
+    const bool mapped = collators[0]->byCodeUnits();
     const auto headOf = [&](quint32 index, size_t offset) {
         const Part& p = parts[size_t(index) * nk];
         quint64 prefix = 0;
         quint32 rank = quint32(p.kind) << 4;
-        if (p.kind == 2 && byBytes) {
-            const QByteArrayView text = p.key < 0 ? p.utf8 : foldedText(p.key);
-            const auto* b = reinterpret_cast<const uchar*>(text.data());
-            const size_t len = size_t(text.size()) > offset ? std::min<size_t>(size_t(text.size()) - offset, 8) : 0;
+        if (p.kind == 2) {
+            const QByteArrayView key = keyOf(p, 0);
+            const auto* b = reinterpret_cast<const uchar*>(key.data());
+            const size_t len = size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, 8) : 0;
             for (size_t j = 0; j < len; ++j) {
-                uchar c = b[offset + j];
-                // Lead bytes of characters from U+E000 on come after those of characters above U+FFFF.
-                if (c == 0xEE || c == 0xEF)
-                    c = uchar(c + 5);
-                else if (c >= 0xF0 && c <= 0xF4)
-                    c = uchar(c - 2);
+                const uchar c = mapped ? Utf8Text::utf16OrderByte(b[offset + j]) : b[offset + j];
                 prefix |= quint64(c) << (8 * (7 - j));
             }
             rank |= quint32(len);
@@ -404,31 +390,28 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         if (a.rank >> 4 != b.rank >> 4) return a.rank >> 4 < b.rank >> 4;
         return a.prefix != b.prefix ? a.prefix < b.prefix : (a.rank & 15) < (b.rank & 15);
     };
-    const auto more = [&](const Head& h) { // the text goes on past these eight bytes
+    const auto more = [&](const Head& h) { // the key goes on past these eight bytes
         const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
-        return byBytes && rank == ((2u << 4) | 8u);
+        return rank == ((2u << 4) | 8u);
     };
-    // The bytes every text of the first key begins with (keys such as "key0000001", addresses such as "https://")
+    // The bytes every key of the first field begins with (keys such as "key0000001", addresses such as "https://")
     // decide nothing: the heads begin after them.
     size_t common = 0;
-    if (byBytes) {
+    {
         QByteArrayView first;
         bool found = false;
         for (size_t r = 0; r < count; ++r) {
             const Part& p = parts[r * nk];
             if (p.kind != 2) continue;
-            const QByteArrayView text = p.key < 0 ? p.utf8 : foldedText(p.key);
+            const QByteArrayView key = keyOf(p, 0);
             if (!found) {
-                first = text;
-                common = size_t(text.size());
+                first = key;
+                common = size_t(key.size());
                 found = true;
                 continue;
             }
-            size_t same = 0;
-            const size_t limit = std::min(common, size_t(text.size()));
-            while (same < limit && text[qsizetype(same)] == first[qsizetype(same)])
-                ++same;
-            common = same;
+            const size_t limit = std::min(common, size_t(key.size()));
+            common = size_t(std::mismatch(key.data(), key.data() + limit, first.data()).first - key.data());
             if (common == 0) break;
         }
     }

@@ -3,8 +3,8 @@
 #include "fielddef.h"
 #include "rowdata.h"
 #include "tableerror.h"
+#include "textcollator.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -328,7 +328,7 @@ private:
     void notifyCurrent();
     void notifyUpdated(Bookmark bm);
     FilterExpr parseFilter(const QString& text) const;
-    const QCollator& collator(bool caseInsensitive) const;
+    const TextCollator& collator(bool caseInsensitive) const;
 
     std::vector<FieldDef> pendingDefs_;
     std::vector<FieldDef> fields_;
@@ -375,5 +375,5 @@ private:
 
     mutable std::vector<Rec*> view_;
     mutable bool viewDirty_ = true;
-    mutable std::unique_ptr<QCollator> collator_, collatorCi_;
+    mutable std::unique_ptr<TextCollator> collator_, collatorCi_;
 };

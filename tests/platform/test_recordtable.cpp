@@ -1,9 +1,11 @@
 #include "recordtable.h"
 #include "tabletexts.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QtTest>
+#include <numeric>
 
 // A small table with a key, a text, a number and a date field.
 static void makeTable(RecordTable& t) {
@@ -47,6 +49,8 @@ private slots:
     void recordsPostedInARowTakeTheirPlaces();
     void sortAtOnceAgreesWithPlacingOneByOne_data();
     void sortAtOnceAgreesWithPlacingOneByOne();
+    void sortKeepsTodaysOrderInEveryLocale_data();
+    void sortKeepsTodaysOrderInEveryLocale();
     void orderLimit();
     void copyFromRunsBeforePost();
     void pausedControlsNotifyOnceAtResume();
@@ -423,6 +427,60 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
     QCOMPARE(columnTexts(t, 1), oneByOne);
     for (int row = 0; row < t.visibleCount(); ++row)
         QCOMPARE(t.valueAt(t.visibleBookmark(row), 2), statusOneByOne.at(row));
+}
+
+void TestRecordTable::sortKeepsTodaysOrderInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<unsigned>("options");
+    for (const char* locale : {"de_DE", "en_US", "C"}) {
+        QTest::addRow("%s, case", locale) << locale << 0u;
+        QTest::addRow("%s, case, descending", locale) << locale << unsigned(IxDescending);
+        QTest::addRow("%s, no case", locale) << locale << unsigned(IxCaseInsensitive);
+        QTest::addRow("%s, no case, descending", locale) << locale << unsigned(IxCaseInsensitive | IxDescending);
+    }
+}
+
+// The order of a sort, at once and record by record, is the one QCollator's comparison gave: the locale's order,
+// equal texts of a sort that keeps the case by their UTF-16, then the record order; a null text first.
+void TestRecordTable::sortKeepsTodaysOrderInEveryLocale() {
+    QFETCH(QString, locale);
+    QFETCH(unsigned, options);
+    const QStringList titles{"Müller",  "Mueller",  "Muller",   "müller", "MÜLLER", "Straße", "Strasse",
+                             "STRASSE", "strasse",  "ß",        "ss",     "SS",     "Äpfel",  "Apfel",
+                             "apfel",   "Zebra",    "zebra",    "Öl",     "Ol",     "Ost",    "Über",
+                             "uber",    "éclair",   "Eclair",   "eclair", "École",  "é",      "é",
+                             "",        "Ångström", "Angstrom", "apfel",  "Müller", QString()};
+    const bool caseInsensitive = options & IxCaseInsensitive, descending = options & IxDescending;
+    QCollator today{QLocale(locale)};
+    today.setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    QList<int> expected(titles.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const QString &x = titles.at(a), &y = titles.at(b);
+        int r = x.isNull() || y.isNull() ? int(y.isNull()) - int(x.isNull()) : today.compare(x, y);
+        if (r == 0 && !caseInsensitive) r = x.compare(y);
+        return descending ? r > 0 : r < 0;
+    });
+    struct DefaultLocale {
+        QLocale saved;
+        ~DefaultLocale() { QLocale::setDefault(saved); }
+    } restore;
+    QLocale::setDefault(QLocale(locale));
+    RecordTable t;
+    makeTable(t);
+    t.addIndex(QStringLiteral("Titel"), QStringLiteral("Titel"), options);
+    // Record by record into the sorted table, then at once.
+    for (const bool atOnce : {false, true}) {
+        t.setIndexName(atOnce ? QString() : QStringLiteral("Titel"));
+        if (!atOnce)
+            for (int i = 0; i < titles.size(); ++i)
+                addRecord(t, QString::number(i), titles.at(i));
+        t.setIndexName(QStringLiteral("Titel"));
+        QList<int> order;
+        for (const QString& key : columnTexts(t, 0))
+            order << key.toInt();
+        QCOMPARE(order, expected);
+    }
 }
 
 void TestRecordTable::sortedOrderKeepsCurrentRecord() {
