@@ -1430,6 +1430,40 @@ void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
     first();
 }
 
+void RecordTable::moveFrom(RecordTable& other) {
+    if (&other == this) return;
+    other.checkBrowseMode();
+    other.placePosted();
+    clearFieldDefs();
+    pendingDefs_ = other.fields_;
+    createTable();
+    // Each record becomes one newly added to this table, in the other's order.
+    std::vector<std::unique_ptr<Rec>> live;
+    live.reserve(other.order_.size());
+    for (Rec* r : other.order_) {
+        std::unique_ptr<Rec>& owned = other.records_[size_t(r->seq - other.firstSeq_)];
+        owned->seq = nextSeq_++;
+        owned->log = LogKind::Added;
+        owned->logPos = nextLogPos_++;
+        owned->old.reset();
+        live.push_back(std::move(owned));
+    }
+    other.freeRecords();
+    other.pos_ = -1;
+    other.eof_ = other.bof_ = true;
+    other.invalidateView();
+    takeRecords(std::move(live), {});
+    for (Rec* r : order_)
+        r->visible = passes(r);
+    if (!sortKeys_.empty()) unplaced_ = order_.size();
+    invalidateView();
+    other.notifyReset();
+    other.notifyCurrent();
+    first();
+    notifyReset();
+    notifyCurrent();
+}
+
 void RecordTable::restructure(const std::vector<FieldDef>& fields, const std::vector<int>& source,
                               const QList<IndexDef>& indexDefs, const QString& indexName,
                               const std::function<void(int, int)>& progress) {

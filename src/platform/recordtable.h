@@ -219,6 +219,10 @@ public:
     // Takes the other table's field list and, when asked, appends and posts copies of all its records in its
     // order (the before-post handler runs); a new change log begins.
     void copyFrom(const RecordTable& other, bool withRecords);
+    // Takes the other table's field list and all its records in its order, as copyFrom does, but moves the records
+    // instead of copying them and runs no before-post handler; the other table is left without records. A new change
+    // log begins.
+    void moveFrom(RecordTable& other);
     // Defines the table anew and carries every stored record over, in the current order: field i of the new rows
     // takes the value of field source[i] of the old ones, null staying null (-1 leaves it null). The new rows are
     // built beside the old ones, and the table changes only when all of them are; on any failure (progress may throw

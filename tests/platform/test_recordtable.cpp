@@ -53,6 +53,7 @@ private slots:
     void sortKeepsTodaysOrderInEveryLocale();
     void orderLimit();
     void copyFromRunsBeforePost();
+    void moveFromTakesTheRecordsInTheirOrder();
     void pausedControlsNotifyOnceAtResume();
     void dateTimeConversion();
     void dateTimeText_data();
@@ -529,6 +530,45 @@ void TestRecordTable::copyFromRunsBeforePost() {
     QCOMPARE(b.recordCount(), 2);
     QCOMPARE(posted, 2);
     QCOMPARE(columnTexts(b, 0), (QStringList{"z", "y"}));
+}
+
+// The records move over in the other table's order, hidden ones too, as new records of this table under its own
+// filter; the other table is left without records, and no before-post handler runs.
+void TestRecordTable::moveFromTakesTheRecordsInTheirOrder() {
+    RecordTable a;
+    makeTable(a);
+    addRecord(a, QStringLiteral("z"), QStringLiteral("Zebra"), 1);
+    addRecord(a, QStringLiteral("y"), QStringLiteral("Affe"), 2);
+    addRecord(a, QStringLiteral("x"), QStringLiteral("Qualle"), 1);
+    a.setIndexFieldNames(QStringLiteral("Titel"));
+    a.setFilterExpression(QStringLiteral("Status = 2"));
+    a.setFiltered(true);
+    RecordTable b;
+    makeTable(b);
+    addRecord(b, QStringLiteral("old"));
+    int posted = 0;
+    b.setBeforePost([&](RecordTable&) { ++posted; });
+    b.setFilterExpression(QStringLiteral("Status = 1"));
+    b.setFiltered(true);
+    b.moveFrom(a);
+    QCOMPARE(posted, 0);
+    QCOMPARE(b.fieldCount(), 4);
+    QCOMPARE(b.recordCount(), 3);
+    QCOMPARE(columnTexts(b, 0), (QStringList{"x", "z"}));
+    QCOMPARE(b.asString(0), QStringLiteral("x"));
+    b.setFiltered(false);
+    QCOMPARE(columnTexts(b, 0), (QStringList{"y", "x", "z"}));
+    QCOMPARE(a.recordCount(), 0);
+    QVERIFY(a.isEmpty());
+    // The moved records are this table's own: they can be changed and deleted as any other.
+    b.last();
+    b.edit();
+    b.setAsString(1, QStringLiteral("Zebu"));
+    b.post();
+    QCOMPARE(b.textAt(b.bookmark(), 1), QStringLiteral("Zebu"));
+    b.first();
+    b.deleteRecord();
+    QCOMPARE(columnTexts(b, 0), (QStringList{"x", "z"}));
 }
 
 void TestRecordTable::pausedControlsNotifyOnceAtResume() {
