@@ -282,15 +282,15 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         std::sort(first, last, [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
         return;
     }
+    // Made for every record and key, so left uninitialised until the walk below sets it.
     struct Part {
-        quint32 kind = 0; // 0 null, 1 number, 2 text
-        quint32 keyLength = 0;
+        quint32 kind; // 0 null, 1 number, 2 text
+        quint32 keyLength;
         union {
             double num;
             size_t keyStart; // where the text's key begins in the block
         };
         QByteArrayView utf8;
-        Part() : num(0) {}
     };
     std::vector<const TextCollator*> collators(nk);
     std::vector<bool> inBlock(nk); // the key is made; else it is the text itself (C locale, case kept)
@@ -299,14 +299,23 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         inBlock[i] = !collators[i]->byCodeUnits() || sortKeys_[i].caseInsensitive;
     }
     std::string block;
+    if (std::find(inBlock.begin(), inBlock.end(), true) != inBlock.end()) block.reserve(count * 64);
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
-    std::vector<Part> parts(count * nk);
+    const std::unique_ptr<Part[]> parts(new Part[count * nk]);
+    // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
+    // values, then the first key's value, so that the walk waits for memory rarely.
+    constexpr std::ptrdiff_t Ahead = 8;
+    const int firstField = sortKeys_[0].field;
     size_t n = 0;
     for (auto r = first; r != last; ++r, ++n) {
+        if (last - r > 3 * Ahead) __builtin_prefetch(*(r + 3 * Ahead));
+        if (last - r > 2 * Ahead) (*(r + 2 * Ahead))->data.prefetch();
+        if (last - r > Ahead) __builtin_prefetch((*(r + Ahead))->data.data(firstField));
         const RowData& row = (*r)->data;
         for (size_t i = 0; i < nk; ++i) {
             const SortKey& k = sortKeys_[i];
             Part& p = parts[n * nk + i];
+            p.kind = 0;
             if (row.isNull(k.field)) continue;
             const FieldKind kind = fields_[size_t(k.field)].kind;
             if (kind == FieldKind::Text) {
@@ -354,45 +363,52 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
         return recs[a]->seq < recs[b]->seq;
     };
-    // The first key is sorted like a radix sort by eight bytes at a time, which the records' heads hold beside their
-    // numbers, so that most comparisons decide without reaching into the records: first by the leading eight bytes,
-    // then each run of equal heads by the next eight, until the keys end or differ. The bytes of a C-locale key are
-    // mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many of
-    // the eight it has tells a shorter key from one with zero bytes. What is still equal then (equal keys, numbers,
-    // nulls) is sorted by the whole comparison.
+    // The first key is sorted like a radix sort by sixteen bytes at a time, which the records' heads hold beside their
+    // numbers, so that most comparisons decide without reaching into the records: first by the leading sixteen bytes,
+    // then each run of equal heads by the next sixteen, until the keys end or differ. The bytes of a C-locale key
+    // are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many
+    // of the sixteen it has tells a shorter key from one with zero bytes. What is still equal then (equal keys,
+    // numbers, nulls) is sorted by the whole comparison.
+    constexpr size_t HeadBytes = 16;
     struct Head {
-        quint64 prefix;
-        quint32 rank; // the kind of value, then how many of the eight bytes the key has (the low four bits)
+        quint64 high, low; // the bytes, the first in the highest byte of high
+        quint32 rank;      // the kind of value, then how many of the bytes the key has (the low five bits)
         quint32 index;
     };
     const bool mapped = collators[0]->byCodeUnits();
     const auto headOf = [&](quint32 index, size_t offset) {
         const Part& p = parts[size_t(index) * nk];
-        quint64 prefix = 0;
-        quint32 rank = quint32(p.kind) << 4;
+        quint64 high = 0, low = 0;
+        quint32 rank = p.kind << 5;
         if (p.kind == 2) {
             const QByteArrayView key = keyOf(p, 0);
-            const auto* b = reinterpret_cast<const uchar*>(key.data());
-            const size_t len = size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, 8) : 0;
+            const auto* b = reinterpret_cast<const uchar*>(key.data()) + offset;
+            const size_t len =
+                size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, HeadBytes) : 0;
             for (size_t j = 0; j < len; ++j) {
-                const uchar c = mapped ? Utf8Text::utf16OrderByte(b[offset + j]) : b[offset + j];
-                prefix |= quint64(c) << (8 * (7 - j));
+                const quint64 c = mapped ? Utf8Text::utf16OrderByte(b[j]) : b[j];
+                if (j < 8)
+                    high |= c << (8 * (7 - j));
+                else
+                    low |= c << (8 * (15 - j));
             }
             rank |= quint32(len);
         }
         if (sortKeys_[0].descending) {
-            prefix = ~prefix;
+            high = ~high;
+            low = ~low;
             rank = ~rank;
         }
-        return Head{prefix, rank, index};
+        return Head{high, low, rank, index};
     };
     const auto byHead = [](const Head& a, const Head& b) {
-        if (a.rank >> 4 != b.rank >> 4) return a.rank >> 4 < b.rank >> 4;
-        return a.prefix != b.prefix ? a.prefix < b.prefix : (a.rank & 15) < (b.rank & 15);
+        if (a.rank >> 5 != b.rank >> 5) return a.rank >> 5 < b.rank >> 5;
+        if (a.high != b.high) return a.high < b.high;
+        return a.low != b.low ? a.low < b.low : (a.rank & 31) < (b.rank & 31);
     };
-    const auto more = [&](const Head& h) { // the key goes on past these eight bytes
+    const auto more = [&](const Head& h) { // the key goes on past these bytes
         const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
-        return rank == ((2u << 4) | 8u);
+        return rank == ((2u << 5) | quint32(HeadBytes));
     };
     // The bytes every key of the first field begins with (keys such as "key0000001", addresses such as "https://")
     // decide nothing: the heads begin after them.
@@ -415,9 +431,20 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             if (common == 0) break;
         }
     }
-    std::vector<Head> heads(count);
-    for (size_t r = 0; r < count; ++r)
-        heads[r] = headOf(quint32(r), common);
+    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
+    const std::unique_ptr<Head[]> heads(new Head[count]);
+    const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
+        const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
+        for (size_t i = from; i < to; ++i) {
+            if (i + 2 * Ahead < to) __builtin_prefetch(&parts[size_t(indexAt(i + 2 * Ahead)) * nk]);
+            if (i + Ahead < to) {
+                const Part& p = parts[size_t(indexAt(i + Ahead)) * nk];
+                if (p.kind == 2) __builtin_prefetch(keyOf(p, 0).data() + offset);
+            }
+            heads[i] = headOf(indexAt(i), offset);
+        }
+    };
+    makeHeads(0, count, common, true);
     struct Run {
         size_t from, to, offset;
     };
@@ -425,26 +452,25 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
-        std::sort(heads.begin() + std::ptrdiff_t(run.from), heads.begin() + std::ptrdiff_t(run.to), byHead);
+        std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
         for (size_t a = run.from; a < run.to;) {
             size_t b = a + 1;
             while (b < run.to && !byHead(heads[a], heads[b]))
                 ++b;
             if (b - a > 1) {
                 if (more(heads[a])) {
-                    for (size_t i = a; i < b; ++i)
-                        heads[i] = headOf(heads[i].index, run.offset + 8);
-                    runs.push_back({a, b, run.offset + 8});
+                    makeHeads(a, b, run.offset + HeadBytes, false);
+                    runs.push_back({a, b, run.offset + HeadBytes});
                 } else {
-                    std::sort(heads.begin() + std::ptrdiff_t(a), heads.begin() + std::ptrdiff_t(b),
+                    std::sort(&heads[a], &heads[b - 1] + 1,
                               [&](const Head& x, const Head& y) { return less(x.index, y.index); });
                 }
             }
             a = b;
         }
     }
-    for (const Head& h : heads)
-        *first++ = recs[h.index];
+    for (size_t i = 0; i < count; ++i)
+        *first++ = recs[heads[i].index];
 }
 
 void RecordTable::applyOrder() {

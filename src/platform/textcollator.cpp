@@ -65,21 +65,19 @@ void TextCollator::appendSortKey(QByteArrayView utf8, std::string& out) const {
         return;
     }
     if (utf8.isEmpty()) return; // the empty key, before every other
-    utf16_.resize(size_t(utf8.size()));
+    // The buffers only grow, so that making a million keys neither clears nor reallocates room for each.
+    if (utf16_.size() < size_t(utf8.size())) utf16_.resize(size_t(utf8.size()));
     int32_t units = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(utf16_.data(), int32_t(utf16_.size()), &units, utf8.data(), int32_t(utf8.size()), &status);
-    const size_t start = out.size();
     // Most keys take less than twice the text's units; a longer one is made again in the room it asks for.
-    size_t room = size_t(units) * 2 + 16;
-    out.resize(start + room);
-    auto* key = reinterpret_cast<uint8_t*>(out.data() + start);
-    int32_t length = ucol_getSortKey(collator_, utf16_.data(), units, key, int32_t(room));
-    if (size_t(length) > room) {
-        out.resize(start + size_t(length));
-        key = reinterpret_cast<uint8_t*>(out.data() + start);
-        length = ucol_getSortKey(collator_, utf16_.data(), units, key, length);
+    const size_t room = size_t(units) * 2 + 16;
+    if (key_.size() < room) key_.resize(room);
+    int32_t length = ucol_getSortKey(collator_, utf16_.data(), units, key_.data(), int32_t(key_.size()));
+    if (size_t(length) > key_.size()) {
+        key_.resize(size_t(length));
+        length = ucol_getSortKey(collator_, utf16_.data(), units, key_.data(), length);
     }
     // The key ends in a zero byte, which no other byte of it is: without it the keys order alike.
-    out.resize(start + size_t(length > 0 ? length - 1 : 0));
+    if (length > 1) out.append(reinterpret_cast<const char*>(key_.data()), size_t(length - 1));
 }

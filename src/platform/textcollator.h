@@ -2,7 +2,9 @@
 
 #include <QByteArrayView>
 #include <QLocale>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct UCollator;
 
@@ -31,4 +33,5 @@ private:
     UCollator* collator_ = nullptr;
     bool caseInsensitive_;
     mutable std::u16string utf16_; // the text whose key is being made
+    mutable std::vector<uint8_t> key_;
 };
