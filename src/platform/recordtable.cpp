@@ -1401,30 +1401,32 @@ void RecordTable::disableControls() {
 
 void RecordTable::enableControls() {
     if (disableCount_ == 0) return;
-    if (--disableCount_ == 0 && pendingRefresh_) {
-        pendingRefresh_ = false;
-        emit recordsReset();
-        emit currentChanged();
-    }
+    if (--disableCount_ > 0) return;
+    // Only what changed is told: a pause in which only the current record moved or was edited (the window rebuilds
+    // its editors so at every move between entry types) must not make the views lay out every row again.
+    const bool records = pendingReset_, current = pendingCurrent_;
+    pendingReset_ = pendingCurrent_ = false;
+    if (records) emit recordsReset();
+    if (records || current) emit currentChanged();
 }
 
 void RecordTable::notifyReset() {
     if (disableCount_ > 0)
-        pendingRefresh_ = true;
+        pendingReset_ = true;
     else
         emit recordsReset();
 }
 
 void RecordTable::notifyCurrent() {
     if (disableCount_ > 0)
-        pendingRefresh_ = true;
+        pendingCurrent_ = true;
     else
         emit currentChanged();
 }
 
 void RecordTable::notifyUpdated(Bookmark bm) {
     if (disableCount_ > 0)
-        pendingRefresh_ = true;
+        pendingReset_ = true;
     else
         emit recordUpdated(bm);
 }

@@ -203,7 +203,8 @@ public:
     // ---- data-aware controls
     // Stops the change notifications (nesting).
     void disableControls();
-    // Resumes them; the last resume tells the controls to refresh everything.
+    // Resumes them; the last resume tells the controls what changed meanwhile: the records (recordsReset, then
+    // currentChanged), or only the current record (currentChanged).
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
 
@@ -375,7 +376,8 @@ private:
 
     Handler beforePost_, beforeDelete_, beforeScroll_, afterScroll_;
     int disableCount_ = 0;
-    bool pendingRefresh_ = false;
+    bool pendingReset_ = false;   // records changed while the notifications were stopped
+    bool pendingCurrent_ = false; // the current record, its state or its unposted values changed meanwhile
 
     mutable std::vector<Rec*> view_;
     mutable bool viewDirty_ = true;

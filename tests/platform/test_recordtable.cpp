@@ -583,6 +583,29 @@ void TestRecordTable::pausedControlsNotifyOnceAtResume() {
     QCOMPARE(reset.count(), 0);
     t.enableControls();
     QCOMPARE(reset.count(), 1);
+    // A pause in which only the current record moved or was edited tells the views just that, as every move between
+    // entry types does in the window: a reset would lay out every row of the grid again.
+    QSignalSpy current(&t, &RecordTable::currentChanged);
+    QSignalSpy updated(&t, &RecordTable::recordUpdated);
+    t.disableControls();
+    t.first();
+    t.edit();
+    t.setAsString(1, QStringLiteral("unchanged at last"));
+    t.cancel();
+    t.edit();
+    t.post();
+    t.enableControls();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(current.count(), 1);
+    // A record changed in the pause still refreshes everything.
+    t.disableControls();
+    t.edit();
+    t.setAsString(1, QStringLiteral("changed"));
+    t.post();
+    t.enableControls();
+    QCOMPARE(reset.count(), 2);
+    QCOMPARE(current.count(), 2);
+    QCOMPARE(updated.count(), 0);
 }
 
 void TestRecordTable::dateTimeConversion() {
