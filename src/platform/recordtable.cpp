@@ -273,7 +273,7 @@ int compareBytes(QByteArrayView a, QByteArrayView b) {
 void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
     // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
     // sorted as numbers that index them. Texts (a text that is no valid UTF-8 as it decodes) compare by their
-    // collator's sort keys, bytes held one after another in one block: ICU's keys in a locale, the texts themselves
+    // collator's sort keys, bytes held one after another in a block: ICU's keys in a locale, the texts themselves
     // in the C locale (case-folded where the case is ignored), whose bytes order as UTF-16 once mapped. Texts with
     // equal keys in a sort that keeps the case compare as UTF-16, as the window's order has always done.
     const size_t count = size_t(last - first);
@@ -288,7 +288,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         quint32 keyLength;
         union {
             double num;
-            size_t keyStart; // where the text's key begins in the block
+            const char* key; // the text's key in the block
         };
         QByteArrayView utf8;
     };
@@ -298,8 +298,16 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         collators[i] = &collator(sortKeys_[i].caseInsensitive);
         inBlock[i] = !collators[i]->byCodeUnits() || sortKeys_[i].caseInsensitive;
     }
-    std::string block;
-    if (std::find(inBlock.begin(), inBlock.end(), true) != inBlock.end()) block.reserve(count * 64);
+    // The keys, one after another in chunks that never move; the chunks are not cleared before the keys are written.
+    std::vector<std::unique_ptr<char[]>> block;
+    char* room = nullptr;
+    qsizetype roomLeft = 0;
+    const auto takeRoom = [&](qsizetype size) {
+        const qsizetype chunk = qMax<qsizetype>(size, 1 << 20);
+        block.emplace_back(new char[size_t(chunk)]);
+        room = block.back().get();
+        roomLeft = chunk;
+    };
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
     const std::unique_ptr<Part[]> parts(new Part[count * nk]);
     // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
@@ -326,9 +334,15 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                     p.utf8 = repaired.back();
                 }
                 if (inBlock[i]) {
-                    p.keyStart = block.size();
-                    collators[i]->appendSortKey(p.utf8, block);
-                    p.keyLength = quint32(block.size() - p.keyStart);
+                    qsizetype length = collators[i]->sortKey(p.utf8, room, roomLeft);
+                    if (length > roomLeft) {
+                        takeRoom(length);
+                        length = collators[i]->sortKey(p.utf8, room, roomLeft);
+                    }
+                    p.key = room;
+                    p.keyLength = quint32(length);
+                    room += length;
+                    roomLeft -= length;
                 }
             } else {
                 p.kind = 1;
@@ -337,7 +351,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
     }
     const auto keyOf = [&](const Part& p, size_t i) {
-        return inBlock[i] ? QByteArrayView(block.data() + p.keyStart, qsizetype(p.keyLength)) : p.utf8;
+        return inBlock[i] ? QByteArrayView(p.key, qsizetype(p.keyLength)) : p.utf8;
     };
     std::vector<Rec*> recs(first, last);
     const auto less = [&](quint32 a, quint32 b) {

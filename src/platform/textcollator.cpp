@@ -3,6 +3,8 @@
 #include "utf8text.h"
 
 #include <QString>
+#include <climits>
+#include <cstring>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
@@ -56,28 +58,37 @@ int TextCollator::compare(QByteArrayView a, QByteArrayView b) const {
     return int(ucol_strcollUTF8(collator_, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status));
 }
 
-void TextCollator::appendSortKey(QByteArrayView utf8, std::string& out) const {
+qsizetype TextCollator::sortKey(QByteArrayView utf8, char* into, qsizetype room) const {
     if (!collator_) {
-        if (caseInsensitive_)
-            Utf8Text::appendFolded(utf8, out);
-        else
-            out.append(utf8.data(), size_t(utf8.size()));
-        return;
+        if (caseInsensitive_) {
+            folded_.clear();
+            Utf8Text::appendFolded(utf8, folded_);
+            utf8 = folded_;
+        }
+        if (utf8.size() <= room) std::memcpy(into, utf8.data(), size_t(utf8.size()));
+        return utf8.size();
     }
-    if (utf8.isEmpty()) return; // the empty key, before every other
-    // The buffers only grow, so that making a million keys neither clears nor reallocates room for each.
+    if (utf8.isEmpty()) return 0; // the empty key, before every other
+    // The room for the text only grows, so that making a million keys neither clears nor reallocates it for each.
     if (utf16_.size() < size_t(utf8.size())) utf16_.resize(size_t(utf8.size()));
     int32_t units = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(utf16_.data(), int32_t(utf16_.size()), &units, utf8.data(), int32_t(utf8.size()), &status);
-    // Most keys take less than twice the text's units; a longer one is made again in the room it asks for.
-    const size_t room = size_t(units) * 2 + 16;
-    if (key_.size() < room) key_.resize(room);
-    int32_t length = ucol_getSortKey(collator_, utf16_.data(), units, key_.data(), int32_t(key_.size()));
-    if (size_t(length) > key_.size()) {
-        key_.resize(size_t(length));
-        length = ucol_getSortKey(collator_, utf16_.data(), units, key_.data(), length);
+    // The key ends in a zero byte, which no other byte of it is: without it the keys order alike. A key that does not
+    // fit, its zero byte included, is not written, and the room it needs is returned.
+    const int32_t length = ucol_getSortKey(collator_, utf16_.data(), units, reinterpret_cast<uint8_t*>(into),
+                                           int32_t(qMin<qsizetype>(room, INT32_MAX)));
+    if (length > room) return length;
+    return qsizetype(length > 0 ? length - 1 : 0);
+}
+
+std::string TextCollator::sortKey(QByteArrayView utf8) const {
+    std::string key(size_t(utf8.size()) * 3 + 16, '\0');
+    qsizetype length = sortKey(utf8, key.data(), qsizetype(key.size()));
+    if (length > qsizetype(key.size())) {
+        key.resize(size_t(length));
+        length = sortKey(utf8, key.data(), length);
     }
-    // The key ends in a zero byte, which no other byte of it is: without it the keys order alike.
-    if (length > 1) out.append(reinterpret_cast<const char*>(key_.data()), size_t(length - 1));
+    key.resize(size_t(length));
+    return key;
 }

@@ -2,9 +2,7 @@
 
 #include <QByteArrayView>
 #include <QLocale>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 struct UCollator;
 
@@ -26,12 +24,15 @@ public:
     // Less than, equal to or greater than 0 as a comes before, with or after b. A text that is no valid UTF-8 compares
     // as it decodes.
     int compare(QByteArrayView a, QByteArrayView b) const;
-    // Appends the sort key of a text in valid UTF-8.
-    void appendSortKey(QByteArrayView utf8, std::string& out) const;
+    // Writes the sort key of a text in valid UTF-8 into the room given and returns its length; a key that does not fit
+    // is not written, and the number returned, larger than the room, is the room it needs.
+    qsizetype sortKey(QByteArrayView utf8, char* into, qsizetype room) const;
+    // The sort key of a text in valid UTF-8.
+    std::string sortKey(QByteArrayView utf8) const;
 
 private:
     UCollator* collator_ = nullptr;
     bool caseInsensitive_;
     mutable std::u16string utf16_; // the text whose key is being made
-    mutable std::vector<uint8_t> key_;
+    mutable std::string folded_;   // the same, case-folded, in the C locale
 };

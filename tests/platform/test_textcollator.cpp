@@ -42,13 +42,20 @@ void TestTextCollator::comparesAsQCollator() {
     const auto sign = [](int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); };
     const QStringList texts = collationTexts();
     for (const QString& a : texts) {
-        std::string keyA;
-        collator.appendSortKey(a.toUtf8(), keyA);
+        const std::string keyA = collator.sortKey(a.toUtf8());
+        // A key that does not fit the room is not written, and the room it asks for takes it.
+        char small[2] = {'x', 'x'};
+        const qsizetype needed = collator.sortKey(a.toUtf8(), small, 2);
+        if (keyA.size() > 2) {
+            QVERIFY(needed > 2);
+            std::string room(size_t(needed), '\0');
+            room.resize(size_t(collator.sortKey(a.toUtf8(), room.data(), needed)));
+            QCOMPARE(room, keyA);
+        }
         for (const QString& b : texts) {
             const int expected = sign(today.compare(a, b));
             QVERIFY2(sign(collator.compare(a.toUtf8(), b.toUtf8())) == expected, qPrintable(a + " / " + b));
-            std::string keyB;
-            collator.appendSortKey(b.toUtf8(), keyB);
+            const std::string keyB = collator.sortKey(b.toUtf8());
             const int byKeys = collator.byCodeUnits() ? Utf8Text::compareAsUtf16(keyA, keyB) : keyA.compare(keyB);
             QVERIFY2(sign(byKeys) == expected, qPrintable(a + " / " + b + " by keys"));
         }
