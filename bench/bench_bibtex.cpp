@@ -170,7 +170,9 @@ int compareWithBibtool(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::takeLocaleOption(argc, argv);
     QCoreApplication app(argc, argv);
+    bench::cNumbers();
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--import")) {
         // Imports the file into a table as the program makes it: standard fields, ordered by the key index.

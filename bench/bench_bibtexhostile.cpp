@@ -1,5 +1,6 @@
 // Reads files made to break a BibTeX reader at growing sizes and prints the time of each, with the time per MiB:
 // a reader that is linear in its input keeps that figure flat as the size doubles.
+#include "benchutil.h"
 #include "bibtexreader.h"
 #include "recordfields.h"
 #include "recordtable.h"
@@ -65,7 +66,9 @@ double readSeconds(const QByteArray& text, const QString& configDir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::takeLocaleOption(argc, argv);
     QCoreApplication app(argc, argv);
+    bench::cNumbers();
     // Arguments: the number of doublings (4), and a part of the names of the files to read (all).
     const int steps = argc > 1 ? std::atoi(argv[1]) : 4;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

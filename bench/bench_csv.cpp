@@ -13,7 +13,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    bench::takeLocaleOption(argc, argv);
     QCoreApplication app(argc, argv);
+    bench::cNumbers();
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--export")) {
         // The records as the program holds them after loading its record file.

@@ -2,6 +2,7 @@
 // records hold and with one that none holds, the one-field filter on Autor, and a search that scans the whole
 // table without a hit. Goal: each under 0.1 s, so that typing into the filter box feels instant.
 #include "benchdata.h"
+#include "benchutil.h"
 #include "recordfields.h"
 #include "recordfilter.h"
 #include "recordsearch.h"
@@ -44,7 +45,9 @@ void report(const char* what, const std::function<void()>& step) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::takeLocaleOption(argc, argv);
     QCoreApplication app(argc, argv);
+    bench::cNumbers();
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     RecordTable table;
     CreateNewRecordTable(table);

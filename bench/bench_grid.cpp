@@ -1,7 +1,8 @@
 // The main window with 100,000 records: opening it (loading the record file and showing the grid), scrolling to
 // the last record, sorting by a column title, and moving from record to record with the editor following.
-// Goal: each of the first three in well under a second; a move without a visible delay.
+// Goal: each of the first three in well under a second; a move without a visible delay, none above 30 ms.
 #include "benchdata.h"
+#include "benchutil.h"
 #include "form1.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 void settle(Form1& w) {
@@ -25,7 +28,9 @@ double seconds(QElapsedTimer& t) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::takeLocaleOption(argc, argv);
     QApplication app(argc, argv);
+    bench::cNumbers();
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir base;
     qputenv("XDG_CONFIG_HOME", base.path().toUtf8());
@@ -57,17 +62,22 @@ int main(int argc, char** argv) {
     std::printf("sort descending  %6.3f s\n", seconds(timer));
 
     w.Main.first();
-    const int moves = 200;
+    // BENCH_MOVES sets another number of moves, for a profile of the moves alone.
+    const int moves = qEnvironmentVariableIsSet("BENCH_MOVES") ? qEnvironmentVariableIntValue("BENCH_MOVES") : 200;
     timer.restart();
-    double worst = 0;
+    std::vector<double> steps;
     for (int i = 0; i < moves; ++i) {
         QElapsedTimer one;
         one.start();
         w.NaechsterDatensatzClick();
         settle(w);
-        worst = qMax(worst, seconds(one));
+        steps.push_back(seconds(one) * 1000);
     }
-    std::printf("next record      %6.2f ms on average, %.2f ms at most\n", seconds(timer) * 1000 / moves, worst * 1000);
+    const double total = seconds(timer) * 1000;
+    std::sort(steps.begin(), steps.end());
+    std::printf("next record      %6.2f ms on average, median %.2f ms, %.2f ms at most, %d of %d above 30 ms\n",
+                total / moves, steps[steps.size() / 2], steps.back(),
+                int(steps.end() - std::upper_bound(steps.begin(), steps.end(), 30.0)), moves);
     w.IsClosing = true;
     return 0;
 }

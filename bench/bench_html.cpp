@@ -11,7 +11,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    bench::takeLocaleOption(argc, argv);
     QCoreApplication app(argc, argv);
+    bench::cNumbers();
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--write")) {
         RecordTable table;

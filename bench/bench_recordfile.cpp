@@ -27,7 +27,9 @@ void report(const char* what, const bench::Measure& m, qint64 fileBytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::takeLocaleOption(argc, argv);
     QCoreApplication app(argc, argv);
+    bench::cNumbers();
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--load")) {
         RecordTable* table = nullptr;

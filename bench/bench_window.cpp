@@ -3,8 +3,9 @@
 // record (End in the grid), one record forward ("Nächster Datensatz"), closing with "Ja" until the window is gone, and
 // the import of a generated .bib of as many entries through the ribbon's command into the table of a first start.
 // Each step runs in a fresh process and prints its time, processor time and peak memory, beside the same work done
-// by the libraries alone. Goals: the window within a little of its libraries; 1,000,000 records shown in under
-// 1.5 s; a sort of 100,000 in under 0.15 s.
+// by the libraries alone, in the C locale and in the user's (the environment's, or --locale NAME). Goals: the window
+// within a little of its libraries; 1,000,000 records shown in under 0.7 s and sorted in under 1 s; a sort of 100,000
+// in under 0.15 s, in the user's locale within 1.2 x the time in the C locale.
 #include "benchdata.h"
 #include "benchutil.h"
 #include "bibtexreader.h"
@@ -142,11 +143,11 @@ int runStep(const QStringList& args) {
     std::_Exit(0); // freeing the records is measured by the close steps only
 }
 
-void report(const char* what, const bench::Measure& window, const bench::Measure& library) {
-    std::printf("  %-7s window %7.3f s (processor %7.3f s, peak %7.1f MiB)   libraries %7.3f s (processor %7.3f s, "
-                "peak %7.1f MiB)\n",
-                what, window.seconds, window.cpu, window.peakKb / 1024.0, library.seconds, library.cpu,
-                library.peakKb / 1024.0);
+void report(const char* what, const QString& locale, const bench::Measure& window, const bench::Measure& library) {
+    std::printf("  %-7s %-6s window %7.3f s (processor %7.3f s, peak %7.1f MiB)   libraries %7.3f s (processor %7.3f "
+                "s, peak %7.1f MiB)\n",
+                what, qPrintable(locale), window.seconds, window.cpu, window.peakKb / 1024.0, library.seconds,
+                library.cpu, library.peakKb / 1024.0);
     std::fflush(stdout);
 }
 
@@ -172,7 +173,9 @@ void prepare(const QString& base, const QString& bib, int count) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::takeLocaleOption(argc, argv);
     QApplication app(argc, argv);
+    bench::cNumbers();
     const QStringList args = app.arguments().mid(1);
     // For profiling a step by hand: bench_window --prepare base bibFile count, then
     // bench_window --step open|sort|last|next|close|import|lib-open|... base|emptyBase bibFile
@@ -185,16 +188,24 @@ int main(int argc, char** argv) {
     for (const QString& a : args)
         counts.push_back(a.toInt());
     if (counts.empty()) counts = {100000, 1000000};
+    // "C.UTF-8" for the C locale, empty for the user's; the user's alone when it is C.
+    QStringList locales{QStringLiteral("C.UTF-8")};
+    if (QLocale().language() != QLocale::C) locales << QString();
     for (const int count : counts) {
         QTemporaryDir dir;
         const QString base = dir.filePath(QStringLiteral("records"));
         const QString empty = dir.filePath(QStringLiteral("first-start"));
         const QString bib = dir.filePath(QStringLiteral("import.bib"));
         prepare(base, bib, count);
+        // Each step in the C locale, in which every earlier figure was taken, and in the user's.
         const auto both = [&](const char* step, const QString& windowBase, const QString& libraryBase) {
             const QString name = QString::fromLatin1(step);
-            report(step, bench::inFreshProcess({QStringLiteral("--step"), name, windowBase, bib}),
-                   bench::inFreshProcess({QStringLiteral("--step"), QStringLiteral("lib-") + name, libraryBase, bib}));
+            for (const QString& locale : locales) {
+                const QString label = locale.isEmpty() ? bench::localeName() : QStringLiteral("C");
+                report(step, label, bench::inFreshProcess({QStringLiteral("--step"), name, windowBase, bib}, locale),
+                       bench::inFreshProcess(
+                           {QStringLiteral("--step"), QStringLiteral("lib-") + name, libraryBase, bib}, locale));
+            }
         };
         both("open", base, base);
         both("sort", base, base);

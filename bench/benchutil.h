@@ -2,15 +2,48 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
-// Small helpers shared by the benchmarks: memory readings from /proc and measuring a step in a child process.
+// Small helpers shared by the benchmarks: the locale they run in, memory readings from /proc and measuring a step in
+// a child process.
 namespace bench {
+
+// Takes "--locale NAME" (say de_DE.UTF-8) out of the arguments and makes NAME the locale of this process and of the
+// steps it starts; without it the environment's locale holds. Call before the application object is made, which
+// reads the locale.
+inline void takeLocaleOption(int& argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--locale") != 0) continue;
+        qputenv("LC_ALL", argv[i + 1]);
+        qputenv("LANG", argv[i + 1]);
+        for (int j = i; j + 2 <= argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        return;
+    }
+}
+
+// Lets this process write and read its figures with a decimal point whatever the user's locale: a step's figures go
+// to its parent as text, and a report is read by people and scripts alike. Only the C library's number format
+// changes; the program measured keeps the user's locale (Qt takes it from the environment). Call after the
+// application object is made, which sets the C library's locale from the environment.
+inline void cNumbers() {
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+// The name of the locale the measured steps run in, as the program sees it ("de_DE", "C").
+inline QString localeName() {
+    return QLocale().name();
+}
 
 // A value in kB from /proc/self/status ("VmHWM", "VmRSS").
 inline long statusKb(const char* key) {
@@ -65,9 +98,16 @@ inline Measure measure(const std::function<void()>& prepare, const std::function
 }
 
 // Runs this program again with the arguments and returns the measurement it prints on its first output line
-// ("seconds cpuSeconds peakKb baseKb"), so that every step starts in a fresh process with its own peak memory.
-inline Measure inFreshProcess(const QStringList& args) {
+// ("seconds cpuSeconds peakKb baseKb"), so that every step starts in a fresh process with its own peak memory. A locale
+// given (say "C.UTF-8") is the step's; else it runs in this process's.
+inline Measure inFreshProcess(const QStringList& args, const QString& locale = {}) {
     QProcess p;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral("/proc/self/exe"), args);
     p.waitForFinished(-1);
     const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
@@ -90,9 +130,11 @@ inline void reportRate(const char* what, const Measure& m, int count, const char
                 m.seconds, m.cpu, m.cpu > 0 ? count / m.cpu : 0.0, unit, m.peakKb / 1024.0, m.baseKb / 1024.0);
 }
 
-// Prints a measurement in the form inFreshProcess reads.
+// Prints a measurement in the form inFreshProcess reads: numbers in the C locale's form, as QByteArray reads them.
 inline void printMeasure(const Measure& m) {
-    std::printf("%.6f %.6f %ld %ld\n", m.seconds, m.cpu, m.peakKb, m.baseKb);
+    const QByteArray line = QByteArray::number(m.seconds, 'f', 6) + ' ' + QByteArray::number(m.cpu, 'f', 6) + ' ' +
+                            QByteArray::number(qint64(m.peakKb)) + ' ' + QByteArray::number(qint64(m.baseKb)) + '\n';
+    std::fputs(line.constData(), stdout);
 }
 
 } // namespace bench

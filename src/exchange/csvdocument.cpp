@@ -112,22 +112,59 @@ bool CsvReader::next(QList<QByteArrayView>& cells) {
     return true;
 }
 
-char CsvDocument::detectSeparator(QByteArrayView text) {
+CsvFileReader::CsvFileReader(Utf8FileLines& file, qsizetype chunkSize)
+    : file_(file), chunkSize_(qMax<qsizetype>(chunkSize, 1)), reader_({}, ',') {
+    readMore(0);
+    bool rowEnds = false;
+    while ((separator_ = CsvDocument::detectSeparator(buf_, &rowEnds)), !rowEnds && !atEnd_)
+        readMore(0);
+    reader_ = CsvReader(buf_, separator_);
+}
+
+void CsvFileReader::readMore(qsizetype from) {
+    buf_.remove(0, from);
+    dropped_ += from;
+    const qsizetype kept = buf_.size();
+    // A row longer than a chunk doubles the text at each read: a long row is read again only a few times.
+    const qsizetype size = qMax(chunkSize_, kept);
+    buf_.resize(kept + size);
+    const qint64 got = file_.read(buf_.data() + kept, size);
+    buf_.truncate(kept + qsizetype(got));
+    if (got == 0) atEnd_ = true;
+}
+
+bool CsvFileReader::next(QList<QByteArrayView>& cells) {
+    for (;;) {
+        const qsizetype from = reader_.position();
+        const bool got = reader_.next(cells);
+        if (atEnd_) return got;
+        // A row is whole when the text goes on after it, or when it ended with the line end that is the text's last
+        // byte; else it may go on in the next chunk.
+        const qsizetype n = buf_.size();
+        if (got && (reader_.position() < n || (buf_.endsWith('\n') && !reader_.unclosedQuote()))) return true;
+        readMore(from);
+        reader_ = CsvReader(buf_, separator_);
+    }
+}
+
+char CsvDocument::detectSeparator(QByteArrayView text, bool* rowEnds) {
     // Only the first row counts: values below it (titles, abstracts) hold commas that say nothing of the separator.
     qsizetype i = 0;
     while (i < text.size() && isLineEnd(text.at(i)))
         ++i;
     int semicolons = 0, commas = 0, bars = 0;
     bool quoted = false;
+    if (rowEnds) *rowEnds = false;
     for (; i < text.size(); ++i) {
         const char c = text.at(i);
         if (c == Quote)
             quoted = !quoted;
         else if (quoted)
             continue;
-        else if (isLineEnd(c))
+        else if (isLineEnd(c)) {
+            if (rowEnds) *rowEnds = true;
             break;
-        else if (c == ';')
+        } else if (c == ';')
             ++semicolons;
         else if (c == ',')
             ++commas;

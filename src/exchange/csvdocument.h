@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textencoding.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
@@ -30,6 +32,35 @@ private:
     qsizetype pos_ = 0;
     bool unclosed_ = false;
     QList<QByteArray> unquoted_;
+};
+
+// Reads the rows of a CSV file of plain UTF-8 (a Utf8FileLines that opened) in chunks, so that its whole text is never
+// held: the rows are those CsvReader reads from the whole text. A row that goes on past a chunk is read again with the
+// next chunk after it, and a row longer than a chunk makes the next read as long as the row, so each byte is read a
+// bounded number of times.
+class CsvFileReader {
+public:
+    // Reads the first chunk, and more while the first row goes on, and takes the separator from that row.
+    explicit CsvFileReader(Utf8FileLines& file, qsizetype chunkSize = 8 << 20);
+    // The separator, as CsvDocument::detectSeparator finds it in the whole text.
+    char separator() const { return separator_; }
+    // As CsvReader::next.
+    bool next(QList<QByteArrayView>& cells);
+    // The number of bytes of the text read by the rows handed out so far.
+    qint64 position() const { return dropped_ + reader_.position(); }
+    // As CsvReader::unclosedQuote.
+    bool unclosedQuote() const { return reader_.unclosedQuote(); }
+
+private:
+    // Drops the text before from and appends the next chunk.
+    void readMore(qsizetype from);
+    Utf8FileLines& file_;
+    qsizetype chunkSize_;
+    QByteArray buf_;
+    qint64 dropped_ = 0; // bytes of the text dropped from the front of buf_
+    bool atEnd_ = false;
+    char separator_ = ',';
+    CsvReader reader_;
 };
 
 // A CSV text as cells by column and row. Writing encloses a cell in quotation marks when it holds the separator, a
@@ -64,7 +95,8 @@ public:
     static void appendRow(QString& out, const QStringList& cells, QChar separator);
     // The separator of a text: of ";", "," and "|", the one that occurs most often outside quotation marks in its
     // first row; on a tie "," goes before "|" and ";", and "|" before ";"; "," when the row holds none of them.
-    static char detectSeparator(QByteArrayView utf8);
+    // rowEnds, when given, tells whether the first row ended inside the text (for a text read in parts).
+    static char detectSeparator(QByteArrayView utf8, bool* rowEnds = nullptr);
 
 private:
     std::vector<QStringList> rows_;

@@ -7,6 +7,7 @@
 #include "textencoding.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <climits>
 #include <optional>
 
@@ -41,14 +42,22 @@ std::optional<double> exportedDate(QByteArrayView s) {
 } // namespace
 
 CsvImport::Outcome CsvImport::readFile(const QString& fileName) {
-    return readText(ConvertFileToUTF8(fileName));
+    Utf8FileLines file(fileName);
+    if (!file.open()) return readText(ConvertFileToUTF8(fileName));
+    // A file of plain UTF-8 is read in chunks: its text is never held whole beside the records made from it.
+    CsvFileReader reader(file);
+    return readRows(reader, QFileInfo(fileName).size());
 }
 
 CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     // The cells go into the table as UTF-8 bytes; a text that is not valid UTF-8 gets replacement characters first.
-    nulBytes_ = 0;
     const QByteArray utf8 = bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
     CsvReader reader(utf8, CsvDocument::detectSeparator(utf8));
+    return readRows(reader, utf8.size());
+}
+
+template <class Reader> CsvImport::Outcome CsvImport::readRows(Reader& reader, qint64 size) {
+    nulBytes_ = 0;
     QList<QByteArrayView> cells;
     if (!reader.next(cells)) return Outcome::WrongStructure;
     // A quotation mark that is never closed would swallow every later row into one cell: the file is broken.
@@ -63,16 +72,16 @@ CsvImport::Outcome CsvImport::readText(const QByteArray& bytes) {
     RecordTable rows;
     rows.copyFrom(table_, false);
     int shift = 0; // progress counts bytes, scaled down for a text beyond the range of int
-    while ((utf8.size() >> shift) > INT_MAX)
+    while ((size >> shift) > INT_MAX)
         ++shift;
-    const int total = int(utf8.size() >> shift);
+    const int total = int(size >> shift);
     rows.disableControls();
     try {
         int row = 1;
         checkQuotes(row);
         if (!isHeader(firstRow)) addRecord(rows, cells, row);
         while (reader.next(cells)) {
-            if (progress_) progress_(int(reader.position() >> shift), total);
+            if (progress_) progress_(int(qMin(reader.position(), size) >> shift), total);
             checkQuotes(++row);
             addRecord(rows, cells, row);
         }
@@ -132,9 +141,10 @@ bool CsvImport::structureFits(const QStringList& firstRow, const RecordTable& ta
     return !isHeader(firstRow) || firstRow.contains(FieldCaption(StandardFieldName(Fld::Erwerbsdatum)));
 }
 
-void CsvImport::replaceRecords(RecordTable& table, const RecordTable& from) {
-    // No order carries over: the records stand in the file's order until the user sorts.
+void CsvImport::replaceRecords(RecordTable& table, RecordTable& from) {
+    // No order carries over: the records stand in the file's order until the user sorts. They move over, so that
+    // the imported records are never held twice.
     table.clearIndexDefs();
     table.setIndexFieldNames(QString());
-    table.copyFrom(from, true);
+    table.moveFrom(from);
 }

@@ -35,7 +35,8 @@ public:
     // Sets the progress callback.
     void setProgress(Progress progress) { progress_ = std::move(progress); }
 
-    // Imports the file, whatever its encoding (the text is converted to UTF-8 first). WrongStructure leaves the
+    // Imports the file, whatever its encoding (the text is converted to UTF-8 first; a file in UTF-8 with LF line
+    // ends and no NUL byte is read in chunks instead of whole). WrongStructure leaves the
     // table as it was. Throws TextFileError when the file cannot be read and CsvError when a cell does not fit its
     // field or a quotation mark is never closed; the table keeps its records then too.
     Outcome readFile(const QString& fileName);
@@ -51,11 +52,13 @@ public:
     // True when the first row has exactly one cell per field of the table and, when it is a header, holds the
     // caption of `Erwerbsdatum`.
     static bool structureFits(const QStringList& firstRow, const RecordTable& table);
-    // Replaces the fields and records of the table by the other's, in the other's order; the table keeps no index
-    // definition and shows the records in that order until it is sorted.
-    static void replaceRecords(RecordTable& table, const RecordTable& from);
+    // Replaces the fields and records of the table by the other's, in the other's order, moving them over; the table
+    // keeps no index definition and shows the records in that order until it is sorted.
+    static void replaceRecords(RecordTable& table, RecordTable& from);
 
 private:
+    // Imports the rows of a CsvReader or CsvFileReader over a text of size bytes.
+    template <class Reader> Outcome readRows(Reader& reader, qint64 size);
     void addRecord(RecordTable& into, const QList<QByteArrayView>& cells, int row);
 
     RecordTable& table_;

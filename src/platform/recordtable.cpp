@@ -212,12 +212,9 @@ void RecordTable::setIndexName(const QString& name) {
     applyOrder();
 }
 
-const QCollator& RecordTable::collator(bool caseInsensitive) const {
-    std::unique_ptr<QCollator>& c = caseInsensitive ? collatorCi_ : collator_;
-    if (!c) {
-        c = std::make_unique<QCollator>(QLocale());
-        c->setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    }
+const TextCollator& RecordTable::collator(bool caseInsensitive) const {
+    std::unique_ptr<TextCollator>& c = caseInsensitive ? collatorCi_ : collator_;
+    if (!c) c = std::make_unique<TextCollator>(QLocale(), caseInsensitive);
     return *c;
 }
 
@@ -229,10 +226,14 @@ int RecordTable::compareField(const RowData& a, const RowData& b, const SortKey&
     } else {
         switch (fields_[size_t(k.field)].kind) {
         case FieldKind::Text: {
-            const QString sa = QString::fromUtf8(a.data(k.field), a.length(k.field));
-            const QString sb = QString::fromUtf8(b.data(k.field), b.length(k.field));
+            QByteArrayView sa(a.data(k.field), a.length(k.field)), sb(b.data(k.field), b.length(k.field));
+            // Texts that are no valid UTF-8 compare as they decode.
+            QByteArray ra, rb;
+            if (!sa.isValidUtf8()) sa = ra = QString::fromUtf8(sa).toUtf8();
+            if (!sb.isValidUtf8()) sb = rb = QString::fromUtf8(sb).toUtf8();
             r = collator(k.caseInsensitive).compare(sa, sb);
-            if (r == 0 && !k.caseInsensitive) r = sa.compare(sb);
+            if (r == 0 && !k.caseInsensitive) r = Utf8Text::compareAsUtf16(sa, sb);
+            r = r < 0 ? -1 : (r > 0 ? 1 : 0);
             break;
         }
         case FieldKind::SmallInt:
@@ -261,61 +262,70 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
 
 namespace {
 
-// Compares two texts in valid UTF-8 as QString compares them, by UTF-16 units, without decoding them. Bytes compare
-// as code points do; only a character above U+FFFF, two units from D800 on, comes before one from U+E000 on.
-int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
-    const auto* x = reinterpret_cast<const uchar*>(a.data());
-    const auto* y = reinterpret_cast<const uchar*>(b.data());
-    const qsizetype n = std::min(a.size(), b.size());
-    const auto [px, py] = std::mismatch(x, x + n, y);
-    if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    const uchar cx = *px, cy = *py;
-    const bool highX = cx == 0xEE || cx == 0xEF, highY = cy == 0xEE || cy == 0xEF;
-    if (highX && cy >= 0xF0) return 1;
-    if (highY && cx >= 0xF0) return -1;
-    return cx < cy ? -1 : 1;
+// Compares bytes as unsigned numbers; of two runs where one begins the other, the shorter comes first.
+int compareBytes(QByteArrayView a, QByteArrayView b) {
+    const size_t n = size_t(std::min(a.size(), b.size()));
+    const int r = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (r != 0) return r;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 } // namespace
 
 void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
     // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
-    // sorted as numbers that index them. Texts are compared in their stored UTF-8 (a text that is no valid UTF-8 as
-    // it decodes), with the collator's sort keys where the locale has them. The C locale's collator compares plain
-    // code points and its sort keys keep the case: there the texts themselves, case-folded where the case is
-    // ignored, compare as the collator does.
+    // sorted as numbers that index them. Texts (a text that is no valid UTF-8 as it decodes) compare by their
+    // collator's sort keys, bytes held one after another in a block: ICU's keys in a locale, the texts themselves
+    // in the C locale (case-folded where the case is ignored), whose bytes order as UTF-16 once mapped. Texts with
+    // equal keys in a sort that keeps the case compare as UTF-16, as the window's order has always done.
     const size_t count = size_t(last - first);
     const size_t nk = sortKeys_.size();
     if (count < 2 || nk == 0) {
         std::sort(first, last, [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
         return;
     }
+    // Made for every record and key, so left uninitialised until the walk below sets it.
     struct Part {
-        int kind = 0; // 0 null, 1 number, 2 text
-        int key = -1; // index of the collator's sort key, or of the case-folded text in the C locale
-        double num = 0;
+        quint32 kind; // 0 null, 1 number, 2 text
+        quint32 keyLength;
+        union {
+            double num;
+            const char* key; // the text's key in the block
+        };
         QByteArrayView utf8;
     };
-    std::vector<bool> plain(nk);
-    for (size_t i = 0; i < nk; ++i)
-        plain[i] = collator(sortKeys_[i].caseInsensitive).locale().language() == QLocale::C;
-    std::vector<QCollatorSortKey> keys;
-    // The case-folded texts in UTF-8, which compareAsUtf16 orders as the texts, one after another in one block.
-    std::string foldedTexts;
-    std::vector<std::pair<size_t, size_t>> folded; // start and length of each in the block
-    const auto foldedText = [&](int key) {
-        const auto [start, length] = folded[size_t(key)];
-        return QByteArrayView(foldedTexts.data() + start, qsizetype(length));
+    std::vector<const TextCollator*> collators(nk);
+    std::vector<bool> inBlock(nk); // the key is made; else it is the text itself (C locale, case kept)
+    for (size_t i = 0; i < nk; ++i) {
+        collators[i] = &collator(sortKeys_[i].caseInsensitive);
+        inBlock[i] = !collators[i]->byCodeUnits() || sortKeys_[i].caseInsensitive;
+    }
+    // The keys, one after another in chunks that never move; the chunks are not cleared before the keys are written.
+    std::vector<std::unique_ptr<char[]>> block;
+    char* room = nullptr;
+    qsizetype roomLeft = 0;
+    const auto takeRoom = [&](qsizetype size) {
+        const qsizetype chunk = qMax<qsizetype>(size, 1 << 20);
+        block.emplace_back(new char[size_t(chunk)]);
+        room = block.back().get();
+        roomLeft = chunk;
     };
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
-    std::vector<Part> parts(count * nk);
-    folded.reserve(count);
+    const std::unique_ptr<Part[]> parts(new Part[count * nk]);
+    // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
+    // values, then the first key's value, so that the walk waits for memory rarely.
+    constexpr std::ptrdiff_t Ahead = 8;
+    const int firstField = sortKeys_[0].field;
     size_t n = 0;
     for (auto r = first; r != last; ++r, ++n) {
+        if (last - r > 3 * Ahead) __builtin_prefetch(*(r + 3 * Ahead));
+        if (last - r > 2 * Ahead) (*(r + 2 * Ahead))->data.prefetch();
+        if (last - r > Ahead) __builtin_prefetch((*(r + Ahead))->data.data(firstField));
         const RowData& row = (*r)->data;
         for (size_t i = 0; i < nk; ++i) {
             const SortKey& k = sortKeys_[i];
             Part& p = parts[n * nk + i];
+            p.kind = 0;
             if (row.isNull(k.field)) continue;
             const FieldKind kind = fields_[size_t(k.field)].kind;
             if (kind == FieldKind::Text) {
@@ -325,14 +335,16 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                     repaired.push_back(QString::fromUtf8(p.utf8).toUtf8());
                     p.utf8 = repaired.back();
                 }
-                if (!plain[i]) {
-                    p.key = int(keys.size());
-                    keys.push_back(collator(k.caseInsensitive).sortKey(QString::fromUtf8(p.utf8)));
-                } else if (k.caseInsensitive) {
-                    p.key = int(folded.size());
-                    const size_t start = foldedTexts.size();
-                    Utf8Text::appendFolded(p.utf8, foldedTexts);
-                    folded.emplace_back(start, foldedTexts.size() - start);
+                if (inBlock[i]) {
+                    qsizetype length = collators[i]->sortKey(p.utf8, room, roomLeft);
+                    if (length > roomLeft) {
+                        takeRoom(length);
+                        length = collators[i]->sortKey(p.utf8, room, roomLeft);
+                    }
+                    p.key = room;
+                    p.keyLength = quint32(length);
+                    room += length;
+                    roomLeft -= length;
                 }
             } else {
                 p.kind = 1;
@@ -340,6 +352,9 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             }
         }
     }
+    const auto keyOf = [&](const Part& p, size_t i) {
+        return inBlock[i] ? QByteArrayView(p.key, qsizetype(p.keyLength)) : p.utf8;
+    };
     std::vector<Rec*> recs(first, last);
     const auto less = [&](quint32 a, quint32 b) {
         for (size_t i = 0; i < nk; ++i) {
@@ -351,13 +366,12 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
             } else if (x.kind == 2) {
-                if (x.key < 0) {
-                    r = compareAsUtf16(x.utf8, y.utf8);
-                } else if (plain[i]) {
-                    r = compareAsUtf16(foldedText(x.key), foldedText(y.key));
+                const QByteArrayView kx = keyOf(x, i), ky = keyOf(y, i);
+                if (collators[i]->byCodeUnits()) {
+                    r = Utf8Text::compareAsUtf16(kx, ky);
                 } else {
-                    r = keys[size_t(x.key)].compare(keys[size_t(y.key)]);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = compareAsUtf16(x.utf8, y.utf8);
+                    r = compareBytes(kx, ky);
+                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = Utf8Text::compareAsUtf16(x.utf8, y.utf8);
                 }
             }
             if (sortKeys_[i].descending) r = -r;
@@ -365,78 +379,88 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
         return recs[a]->seq < recs[b]->seq;
     };
-    // The first key is sorted like a radix sort by eight bytes at a time, which the records' heads hold beside their
-    // numbers, so that most comparisons decide without reaching into the records: first by the leading eight bytes,
-    // then each run of equal heads by the next eight, until the texts end or differ. A text's bytes are mapped so
-    // that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many of the eight
-    // it has tells a shorter text from one with zero bytes. What is still equal then (equal texts, numbers, nulls,
-    // the collator's keys) is sorted by the whole comparison.
+    // The first key is sorted like a radix sort by sixteen bytes at a time, which the records' heads hold beside their
+    // numbers, so that most comparisons decide without reaching into the records: first by the leading sixteen bytes,
+    // then each run of equal heads by the next sixteen, until the keys end or differ. The bytes of a C-locale key
+    // are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many
+    // of the sixteen it has tells a shorter key from one with zero bytes. What is still equal then (equal keys,
+    // numbers, nulls) is sorted by the whole comparison.
+    constexpr size_t HeadBytes = 16;
     struct Head {
-        quint64 prefix;
-        quint32 rank; // the kind of value, then how many of the eight bytes the text has (the low four bits)
+        quint64 high, low; // the bytes, the first in the highest byte of high
+        quint32 rank;      // the kind of value, then how many of the bytes the key has (the low five bits)
         quint32 index;
     };
-    const bool byBytes = plain[0];
+    const bool mapped = collators[0]->byCodeUnits();
     const auto headOf = [&](quint32 index, size_t offset) {
         const Part& p = parts[size_t(index) * nk];
-        quint64 prefix = 0;
-        quint32 rank = quint32(p.kind) << 4;
-        if (p.kind == 2 && byBytes) {
-            const QByteArrayView text = p.key < 0 ? p.utf8 : foldedText(p.key);
-            const auto* b = reinterpret_cast<const uchar*>(text.data());
-            const size_t len = size_t(text.size()) > offset ? std::min<size_t>(size_t(text.size()) - offset, 8) : 0;
+        quint64 high = 0, low = 0;
+        quint32 rank = p.kind << 5;
+        if (p.kind == 2) {
+            const QByteArrayView key = keyOf(p, 0);
+            const auto* b = reinterpret_cast<const uchar*>(key.data()) + offset;
+            const size_t len =
+                size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, HeadBytes) : 0;
             for (size_t j = 0; j < len; ++j) {
-                uchar c = b[offset + j];
-                // Lead bytes of characters from U+E000 on come after those of characters above U+FFFF.
-                if (c == 0xEE || c == 0xEF)
-                    c = uchar(c + 5);
-                else if (c >= 0xF0 && c <= 0xF4)
-                    c = uchar(c - 2);
-                prefix |= quint64(c) << (8 * (7 - j));
+                const quint64 c = mapped ? Utf8Text::utf16OrderByte(b[j]) : b[j];
+                if (j < 8)
+                    high |= c << (8 * (7 - j));
+                else
+                    low |= c << (8 * (15 - j));
             }
             rank |= quint32(len);
         }
         if (sortKeys_[0].descending) {
-            prefix = ~prefix;
+            high = ~high;
+            low = ~low;
             rank = ~rank;
         }
-        return Head{prefix, rank, index};
+        return Head{high, low, rank, index};
     };
     const auto byHead = [](const Head& a, const Head& b) {
-        if (a.rank >> 4 != b.rank >> 4) return a.rank >> 4 < b.rank >> 4;
-        return a.prefix != b.prefix ? a.prefix < b.prefix : (a.rank & 15) < (b.rank & 15);
+        if (a.rank >> 5 != b.rank >> 5) return a.rank >> 5 < b.rank >> 5;
+        if (a.high != b.high) return a.high < b.high;
+        return a.low != b.low ? a.low < b.low : (a.rank & 31) < (b.rank & 31);
     };
-    const auto more = [&](const Head& h) { // the text goes on past these eight bytes
+    const auto more = [&](const Head& h) { // the key goes on past these bytes
         const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
-        return byBytes && rank == ((2u << 4) | 8u);
+        return rank == ((2u << 5) | quint32(HeadBytes));
     };
-    // The bytes every text of the first key begins with (keys such as "key0000001", addresses such as "https://")
+    // The bytes every key of the first field begins with (keys such as "key0000001", addresses such as "https://")
     // decide nothing: the heads begin after them.
     size_t common = 0;
-    if (byBytes) {
+    {
         QByteArrayView first;
         bool found = false;
         for (size_t r = 0; r < count; ++r) {
             const Part& p = parts[r * nk];
             if (p.kind != 2) continue;
-            const QByteArrayView text = p.key < 0 ? p.utf8 : foldedText(p.key);
+            const QByteArrayView key = keyOf(p, 0);
             if (!found) {
-                first = text;
-                common = size_t(text.size());
+                first = key;
+                common = size_t(key.size());
                 found = true;
                 continue;
             }
-            size_t same = 0;
-            const size_t limit = std::min(common, size_t(text.size()));
-            while (same < limit && text[qsizetype(same)] == first[qsizetype(same)])
-                ++same;
-            common = same;
+            const size_t limit = std::min(common, size_t(key.size()));
+            common = size_t(std::mismatch(key.data(), key.data() + limit, first.data()).first - key.data());
             if (common == 0) break;
         }
     }
-    std::vector<Head> heads(count);
-    for (size_t r = 0; r < count; ++r)
-        heads[r] = headOf(quint32(r), common);
+    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
+    const std::unique_ptr<Head[]> heads(new Head[count]);
+    const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
+        const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
+        for (size_t i = from; i < to; ++i) {
+            if (i + 2 * Ahead < to) __builtin_prefetch(&parts[size_t(indexAt(i + 2 * Ahead)) * nk]);
+            if (i + Ahead < to) {
+                const Part& p = parts[size_t(indexAt(i + Ahead)) * nk];
+                if (p.kind == 2) __builtin_prefetch(keyOf(p, 0).data() + offset);
+            }
+            heads[i] = headOf(indexAt(i), offset);
+        }
+    };
+    makeHeads(0, count, common, true);
     struct Run {
         size_t from, to, offset;
     };
@@ -444,26 +468,25 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
-        std::sort(heads.begin() + std::ptrdiff_t(run.from), heads.begin() + std::ptrdiff_t(run.to), byHead);
+        std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
         for (size_t a = run.from; a < run.to;) {
             size_t b = a + 1;
             while (b < run.to && !byHead(heads[a], heads[b]))
                 ++b;
             if (b - a > 1) {
                 if (more(heads[a])) {
-                    for (size_t i = a; i < b; ++i)
-                        heads[i] = headOf(heads[i].index, run.offset + 8);
-                    runs.push_back({a, b, run.offset + 8});
+                    makeHeads(a, b, run.offset + HeadBytes, false);
+                    runs.push_back({a, b, run.offset + HeadBytes});
                 } else {
-                    std::sort(heads.begin() + std::ptrdiff_t(a), heads.begin() + std::ptrdiff_t(b),
+                    std::sort(&heads[a], &heads[b - 1] + 1,
                               [&](const Head& x, const Head& y) { return less(x.index, y.index); });
                 }
             }
             a = b;
         }
     }
-    for (const Head& h : heads)
-        *first++ = recs[h.index];
+    for (size_t i = 0; i < count; ++i)
+        *first++ = recs[heads[i].index];
 }
 
 void RecordTable::applyOrder() {
@@ -1394,30 +1417,32 @@ void RecordTable::disableControls() {
 
 void RecordTable::enableControls() {
     if (disableCount_ == 0) return;
-    if (--disableCount_ == 0 && pendingRefresh_) {
-        pendingRefresh_ = false;
-        emit recordsReset();
-        emit currentChanged();
-    }
+    if (--disableCount_ > 0) return;
+    // Only what changed is told: a pause in which only the current record moved or was edited (the window rebuilds
+    // its editors so at every move between entry types) must not make the views lay out every row again.
+    const bool records = pendingReset_, current = pendingCurrent_;
+    pendingReset_ = pendingCurrent_ = false;
+    if (records) emit recordsReset();
+    if (records || current) emit currentChanged();
 }
 
 void RecordTable::notifyReset() {
     if (disableCount_ > 0)
-        pendingRefresh_ = true;
+        pendingReset_ = true;
     else
         emit recordsReset();
 }
 
 void RecordTable::notifyCurrent() {
     if (disableCount_ > 0)
-        pendingRefresh_ = true;
+        pendingCurrent_ = true;
     else
         emit currentChanged();
 }
 
 void RecordTable::notifyUpdated(Bookmark bm) {
     if (disableCount_ > 0)
-        pendingRefresh_ = true;
+        pendingReset_ = true;
     else
         emit recordUpdated(bm);
 }
@@ -1447,6 +1472,40 @@ void RecordTable::copyFrom(const RecordTable& other, bool withRecords) {
     }
     enableControls();
     first();
+}
+
+void RecordTable::moveFrom(RecordTable& other) {
+    if (&other == this) return;
+    other.checkBrowseMode();
+    other.placePosted();
+    clearFieldDefs();
+    pendingDefs_ = other.fields_;
+    createTable();
+    // Each record becomes one newly added to this table, in the other's order.
+    std::vector<std::unique_ptr<Rec>> live;
+    live.reserve(other.order_.size());
+    for (Rec* r : other.order_) {
+        std::unique_ptr<Rec>& owned = other.records_[size_t(r->seq - other.firstSeq_)];
+        owned->seq = nextSeq_++;
+        owned->log = LogKind::Added;
+        owned->logPos = nextLogPos_++;
+        owned->old.reset();
+        live.push_back(std::move(owned));
+    }
+    other.freeRecords();
+    other.pos_ = -1;
+    other.eof_ = other.bof_ = true;
+    other.invalidateView();
+    takeRecords(std::move(live), {});
+    for (Rec* r : order_)
+        r->visible = passes(r);
+    if (!sortKeys_.empty()) unplaced_ = order_.size();
+    invalidateView();
+    other.notifyReset();
+    other.notifyCurrent();
+    first();
+    notifyReset();
+    notifyCurrent();
 }
 
 void RecordTable::restructure(const std::vector<FieldDef>& fields, const std::vector<int>& source,

@@ -3,8 +3,8 @@
 #include "fielddef.h"
 #include "rowdata.h"
 #include "tableerror.h"
+#include "textcollator.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -203,7 +203,8 @@ public:
     // ---- data-aware controls
     // Stops the change notifications (nesting).
     void disableControls();
-    // Resumes them; the last resume tells the controls to refresh everything.
+    // Resumes them; the last resume tells the controls what changed meanwhile: the records (recordsReset, then
+    // currentChanged), or only the current record (currentChanged).
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
 
@@ -219,6 +220,10 @@ public:
     // Takes the other table's field list and, when asked, appends and posts copies of all its records in its
     // order (the before-post handler runs); a new change log begins.
     void copyFrom(const RecordTable& other, bool withRecords);
+    // Takes the other table's field list and all its records in its order, as copyFrom does, but moves the records
+    // instead of copying them and runs no before-post handler; the other table is left without records. A new change
+    // log begins.
+    void moveFrom(RecordTable& other);
     // Defines the table anew and carries every stored record over, in the current order: field i of the new rows
     // takes the value of field source[i] of the old ones, null staying null (-1 leaves it null). The new rows are
     // built beside the old ones, and the table changes only when all of them are; on any failure (progress may throw
@@ -328,7 +333,7 @@ private:
     void notifyCurrent();
     void notifyUpdated(Bookmark bm);
     FilterExpr parseFilter(const QString& text) const;
-    const QCollator& collator(bool caseInsensitive) const;
+    const TextCollator& collator(bool caseInsensitive) const;
 
     std::vector<FieldDef> pendingDefs_;
     std::vector<FieldDef> fields_;
@@ -371,9 +376,10 @@ private:
 
     Handler beforePost_, beforeDelete_, beforeScroll_, afterScroll_;
     int disableCount_ = 0;
-    bool pendingRefresh_ = false;
+    bool pendingReset_ = false;   // records changed while the notifications were stopped
+    bool pendingCurrent_ = false; // the current record, its state or its unposted values changed meanwhile
 
     mutable std::vector<Rec*> view_;
     mutable bool viewDirty_ = true;
-    mutable std::unique_ptr<QCollator> collator_, collatorCi_;
+    mutable std::unique_ptr<TextCollator> collator_, collatorCi_;
 };

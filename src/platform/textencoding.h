@@ -39,6 +39,9 @@ public:
     int count() const { return lines_; }
     // Sets the next line and returns true, or returns false at the end.
     bool next(QString& line);
+    // Reads up to size bytes of the text into the buffer, the byte-order mark left out, and returns how many (0 at the
+    // end): for readers that take the text in chunks of their own instead of line by line.
+    qint64 read(char* into, qint64 size) { return readChunk(into, size); }
 
 private:
     qint64 readChunk(char* into, qint64 size);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <string>
 
 // Byte-level helpers for UTF-8 text.
@@ -61,6 +62,24 @@ public:
             }
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         }
+    }
+    // Compares two texts in valid UTF-8 as QString compares them, by UTF-16 units, without decoding them. Bytes
+    // compare as code points do; only a character above U+FFFF, two units from D800 on, comes before one from U+E000
+    // on.
+    static int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
+        const auto* x = reinterpret_cast<const uchar*>(a.data());
+        const auto* y = reinterpret_cast<const uchar*>(b.data());
+        const qsizetype n = std::min(a.size(), b.size());
+        const auto [px, py] = std::mismatch(x, x + n, y);
+        if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+        return utf16OrderByte(*px) < utf16OrderByte(*py) ? -1 : 1;
+    }
+    // A byte of UTF-8 mapped so that texts compared byte by byte after the mapping order as their UTF-16 units: the
+    // lead bytes of characters from U+E000 on go after those of characters above U+FFFF.
+    static uchar utf16OrderByte(uchar c) {
+        if (c == 0xEE || c == 0xEF) return uchar(c + 5);
+        if (c >= 0xF0 && c <= 0xF4) return uchar(c - 2);
+        return c;
     }
     // The text cut to at most maxBytes at the last whole character.
     static QByteArray cut(const QByteArray& text, int maxBytes) {

@@ -179,6 +179,48 @@ private slots:
         QCOMPARE(got, rows);
     }
 
+    // A file read in chunks, however small, gives the rows, the separator and the unclosed quotation mark of its
+    // whole text: rows and quoted cells that go on past a chunk are read whole.
+    void fileInChunks_data() {
+        reading_data();
+        using R = QList<QStringList>;
+        QTest::newRow("separator in a long first row") << "a,b,c,d,e,f,g,h;i|j\nk,l\n" << R{};
+        QTest::newRow("quoted line breaks in the first row") << "\"x\ny;z\";w;v\nu;t\n" << R{};
+        QTest::newRow("long quoted cell") << "a;\"" + QString(40, QLatin1Char('q')) + "\n\"\"\";b\nc\n" << R{};
+        QTest::newRow("no last line end") << "a;b\nc;\"d\"" << R{};
+        QTest::newRow("blank lines first") << "\n\n\na|b\n" << R{};
+        QTest::newRow("umlauts") << "Müller;Öl\nÄrger;\"ß\"\n" << R{};
+    }
+    void fileInChunks() {
+        QFETCH(QString, text);
+        const QByteArray utf8 = text.toUtf8();
+        const QString file = writeFile(path("chunks.csv"), utf8);
+        const auto texts = [](const QList<QByteArrayView>& cells) {
+            QStringList row;
+            for (const QByteArrayView cell : cells)
+                row << QString::fromUtf8(cell);
+            return row;
+        };
+        CsvReader whole(utf8, CsvDocument::detectSeparator(utf8));
+        QList<QStringList> expected;
+        for (QList<QByteArrayView> cells; whole.next(cells);)
+            expected << texts(cells);
+        for (const qsizetype chunk : {1, 2, 3, 5, 4096}) {
+            Utf8FileLines lines(file);
+            if (!lines.open()) QSKIP("a text with CR is converted whole");
+            CsvFileReader reader(lines, chunk);
+            QCOMPARE(reader.separator(), CsvDocument::detectSeparator(utf8));
+            QList<QStringList> got;
+            for (QList<QByteArrayView> cells; reader.next(cells);) {
+                got << texts(cells);
+                QCOMPARE(reader.unclosedQuote(), whole.unclosedQuote() && reader.position() == utf8.size());
+            }
+            QCOMPARE(got, expected);
+            QCOMPARE(reader.unclosedQuote(), whole.unclosedQuote());
+            QCOMPARE(reader.position(), qint64(utf8.size()));
+        }
+    }
+
     // A cell beyond its row's end, or in a row that does not exist, is empty.
     void cellsBeyondTheRow() {
         CsvDocument doc;

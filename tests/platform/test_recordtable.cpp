@@ -1,9 +1,11 @@
 #include "recordtable.h"
 #include "tabletexts.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QtTest>
+#include <numeric>
 
 // A small table with a key, a text, a number and a date field.
 static void makeTable(RecordTable& t) {
@@ -47,8 +49,11 @@ private slots:
     void recordsPostedInARowTakeTheirPlaces();
     void sortAtOnceAgreesWithPlacingOneByOne_data();
     void sortAtOnceAgreesWithPlacingOneByOne();
+    void sortKeepsTodaysOrderInEveryLocale_data();
+    void sortKeepsTodaysOrderInEveryLocale();
     void orderLimit();
     void copyFromRunsBeforePost();
+    void moveFromTakesTheRecordsInTheirOrder();
     void pausedControlsNotifyOnceAtResume();
     void dateTimeConversion();
     void dateTimeText_data();
@@ -425,6 +430,60 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne() {
         QCOMPARE(t.valueAt(t.visibleBookmark(row), 2), statusOneByOne.at(row));
 }
 
+void TestRecordTable::sortKeepsTodaysOrderInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<unsigned>("options");
+    for (const char* locale : {"de_DE", "en_US", "C"}) {
+        QTest::addRow("%s, case", locale) << locale << 0u;
+        QTest::addRow("%s, case, descending", locale) << locale << unsigned(IxDescending);
+        QTest::addRow("%s, no case", locale) << locale << unsigned(IxCaseInsensitive);
+        QTest::addRow("%s, no case, descending", locale) << locale << unsigned(IxCaseInsensitive | IxDescending);
+    }
+}
+
+// The order of a sort, at once and record by record, is the one QCollator's comparison gave: the locale's order,
+// equal texts of a sort that keeps the case by their UTF-16, then the record order; a null text first.
+void TestRecordTable::sortKeepsTodaysOrderInEveryLocale() {
+    QFETCH(QString, locale);
+    QFETCH(unsigned, options);
+    const QStringList titles{"Müller",  "Mueller",  "Muller",   "müller", "MÜLLER", "Straße", "Strasse",
+                             "STRASSE", "strasse",  "ß",        "ss",     "SS",     "Äpfel",  "Apfel",
+                             "apfel",   "Zebra",    "zebra",    "Öl",     "Ol",     "Ost",    "Über",
+                             "uber",    "éclair",   "Eclair",   "eclair", "École",  "é",      "é",
+                             "",        "Ångström", "Angstrom", "apfel",  "Müller", QString()};
+    const bool caseInsensitive = options & IxCaseInsensitive, descending = options & IxDescending;
+    QCollator today{QLocale(locale)};
+    today.setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    QList<int> expected(titles.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const QString &x = titles.at(a), &y = titles.at(b);
+        int r = x.isNull() || y.isNull() ? int(y.isNull()) - int(x.isNull()) : today.compare(x, y);
+        if (r == 0 && !caseInsensitive) r = x.compare(y);
+        return descending ? r > 0 : r < 0;
+    });
+    struct DefaultLocale {
+        QLocale saved;
+        ~DefaultLocale() { QLocale::setDefault(saved); }
+    } restore;
+    QLocale::setDefault(QLocale(locale));
+    RecordTable t;
+    makeTable(t);
+    t.addIndex(QStringLiteral("Titel"), QStringLiteral("Titel"), options);
+    // Record by record into the sorted table, then at once.
+    for (const bool atOnce : {false, true}) {
+        t.setIndexName(atOnce ? QString() : QStringLiteral("Titel"));
+        if (!atOnce)
+            for (int i = 0; i < titles.size(); ++i)
+                addRecord(t, QString::number(i), titles.at(i));
+        t.setIndexName(QStringLiteral("Titel"));
+        QList<int> order;
+        for (const QString& key : columnTexts(t, 0))
+            order << key.toInt();
+        QCOMPARE(order, expected);
+    }
+}
+
 void TestRecordTable::sortedOrderKeepsCurrentRecord() {
     RecordTable t;
     makeTable(t);
@@ -473,6 +532,45 @@ void TestRecordTable::copyFromRunsBeforePost() {
     QCOMPARE(columnTexts(b, 0), (QStringList{"z", "y"}));
 }
 
+// The records move over in the other table's order, hidden ones too, as new records of this table under its own
+// filter; the other table is left without records, and no before-post handler runs.
+void TestRecordTable::moveFromTakesTheRecordsInTheirOrder() {
+    RecordTable a;
+    makeTable(a);
+    addRecord(a, QStringLiteral("z"), QStringLiteral("Zebra"), 1);
+    addRecord(a, QStringLiteral("y"), QStringLiteral("Affe"), 2);
+    addRecord(a, QStringLiteral("x"), QStringLiteral("Qualle"), 1);
+    a.setIndexFieldNames(QStringLiteral("Titel"));
+    a.setFilterExpression(QStringLiteral("Status = 2"));
+    a.setFiltered(true);
+    RecordTable b;
+    makeTable(b);
+    addRecord(b, QStringLiteral("old"));
+    int posted = 0;
+    b.setBeforePost([&](RecordTable&) { ++posted; });
+    b.setFilterExpression(QStringLiteral("Status = 1"));
+    b.setFiltered(true);
+    b.moveFrom(a);
+    QCOMPARE(posted, 0);
+    QCOMPARE(b.fieldCount(), 4);
+    QCOMPARE(b.recordCount(), 3);
+    QCOMPARE(columnTexts(b, 0), (QStringList{"x", "z"}));
+    QCOMPARE(b.asString(0), QStringLiteral("x"));
+    b.setFiltered(false);
+    QCOMPARE(columnTexts(b, 0), (QStringList{"y", "x", "z"}));
+    QCOMPARE(a.recordCount(), 0);
+    QVERIFY(a.isEmpty());
+    // The moved records are this table's own: they can be changed and deleted as any other.
+    b.last();
+    b.edit();
+    b.setAsString(1, QStringLiteral("Zebu"));
+    b.post();
+    QCOMPARE(b.textAt(b.bookmark(), 1), QStringLiteral("Zebu"));
+    b.first();
+    b.deleteRecord();
+    QCOMPARE(columnTexts(b, 0), (QStringList{"x", "z"}));
+}
+
 void TestRecordTable::pausedControlsNotifyOnceAtResume() {
     RecordTable t;
     makeTable(t);
@@ -485,6 +583,29 @@ void TestRecordTable::pausedControlsNotifyOnceAtResume() {
     QCOMPARE(reset.count(), 0);
     t.enableControls();
     QCOMPARE(reset.count(), 1);
+    // A pause in which only the current record moved or was edited tells the views just that, as every move between
+    // entry types does in the window: a reset would lay out every row of the grid again.
+    QSignalSpy current(&t, &RecordTable::currentChanged);
+    QSignalSpy updated(&t, &RecordTable::recordUpdated);
+    t.disableControls();
+    t.first();
+    t.edit();
+    t.setAsString(1, QStringLiteral("unchanged at last"));
+    t.cancel();
+    t.edit();
+    t.post();
+    t.enableControls();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(current.count(), 1);
+    // A record changed in the pause still refreshes everything.
+    t.disableControls();
+    t.edit();
+    t.setAsString(1, QStringLiteral("changed"));
+    t.post();
+    t.enableControls();
+    QCOMPARE(reset.count(), 2);
+    QCOMPARE(current.count(), 2);
+    QCOMPARE(updated.count(), 0);
 }
 
 void TestRecordTable::dateTimeConversion() {
