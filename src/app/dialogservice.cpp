@@ -58,6 +58,10 @@ bool DialogService::askRisky(QWidget* parent, const QString& text, const QString
     return box.clickedButton() == riskyButton;
 }
 
+bool DialogService::askBeforeLoss(QWidget* parent, const QString& text) {
+    return askRisky(parent, text, rs(rs_ja), rs(rs_nein));
+}
+
 void DialogService::showMessage(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QStringLiteral("Quorix"), text);
 }

@@ -20,6 +20,9 @@ public:
     // Asks whether to do something that cannot be undone, with two named answers; the safe one is the default and
     // the answer of Escape. True only for the risky answer.
     virtual bool askRisky(QWidget* parent, const QString& text, const QString& risky, const QString& safe);
+    // Asks before deleting or replacing the user's data: "Ja" and "Nein", "Nein" the default and the answer of
+    // Escape. True only for "Ja".
+    bool askBeforeLoss(QWidget* parent, const QString& text);
     // Shows an information message.
     virtual void showMessage(QWidget* parent, const QString& text);
     // Shows an error message.

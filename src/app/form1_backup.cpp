@@ -38,7 +38,7 @@ void Form1::AllesSichernClick() {
 bool Form1::askBeforeReplacingEverything(const QString& question) {
     klang(QStringLiteral("frage.wav"));
     // Every record and setting is at stake: the safe answer is the default, and Esc gives it too.
-    return DialogService::instance().askRisky(this, question, rs(rs_ja), rs(rs_nein));
+    return DialogService::instance().askBeforeLoss(this, question);
 }
 
 void Form1::RestoreAllClick() {

@@ -22,7 +22,8 @@ void Form1::connectBibliography() {
 bool Form1::confirmOverwrite(const QString& file) {
     if (!QFileInfo::exists(file)) return true;
     klang(QStringLiteral("frage.wav"));
-    return DialogService::instance().askYesNo(this, rs(rs_x_datei_ueberschreiben).arg(QDir::toNativeSeparators(file)));
+    return DialogService::instance().askBeforeLoss(this,
+                                                   rs(rs_x_datei_ueberschreiben).arg(QDir::toNativeSeparators(file)));
 }
 
 void Form1::HTMLExClick() {

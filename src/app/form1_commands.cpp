@@ -441,7 +441,7 @@ void Form1::DatensatzLoeschenClick() {
         return;
     }
     klang(QStringLiteral("frage.wav"));
-    if (DialogService::instance().askYesNo(this, rs(rs_wirklichausgewaehltedatensaetzeloeschen))) {
+    if (DialogService::instance().askBeforeLoss(this, rs(rs_wirklichausgewaehltedatensaetzeloeschen))) {
         // The one question stands for every selected record. The rule is switched off by the window, not taken from
         // the table: moving between records of other types rebuilds the editors, and their attach puts the
         // table's handlers back in the middle of the loop.
@@ -463,7 +463,7 @@ void Form1::Duplikate_EntfernenClick() {
     const RecordTable::Bookmark kept = Main.bookmark();
     Detached detached(this);
     klang(QStringLiteral("frage.wav"));
-    if (DialogService::instance().askYesNo(this, rs(rs_duplikateentfernen) + QLatin1Char('?'))) {
+    if (DialogService::instance().askBeforeLoss(this, rs(rs_duplikateentfernen) + QLatin1Char('?'))) {
         guarded(this, [this] { RemoveDuplicateKeys(Main); });
     }
     guarded(this, [&] {
@@ -472,7 +472,7 @@ void Form1::Duplikate_EntfernenClick() {
 }
 
 void Form1::Alles_loeschenClick() {
-    if (!DialogService::instance().askYesNo(this, rs(rs_wirklichallesloeschen))) return;
+    if (!DialogService::instance().askBeforeLoss(this, rs(rs_wirklichallesloeschen))) return;
     Detached detached(this);
     guarded(this, [this] {
         Main.first();

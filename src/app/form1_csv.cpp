@@ -68,9 +68,9 @@ void Form1::SpreadsheetExClick() {
 
 void Form1::SpreadsheetImportierenClick() {
     klang(QStringLiteral("frage.wav"));
-    if (!DialogService::instance().askYesNo(this, rs(rs_sicherstellendatenbank) + QLatin1Char('\n') +
-                                                      rs(rs_zunaechstcsv) + QLatin1Char('\n') +
-                                                      rs(rs_aktuelledatenwerdengeloescht)))
+    if (!DialogService::instance().askBeforeLoss(this, rs(rs_sicherstellendatenbank) + QLatin1Char('\n') +
+                                                           rs(rs_zunaechstcsv) + QLatin1Char('\n') +
+                                                           rs(rs_aktuelledatenwerdengeloescht)))
         return;
     const QString file =
         DialogService::instance().openFileName(this, rs(rs_importauscsvformat), lastFolder(), rs(rs_csv));

@@ -32,7 +32,7 @@ void Form1::MainBeforeDelete() {
     if (Main.isEmpty()) throw AbortOperation();
     if (!askBeforeDelete_) return; // the selected rows were asked about as a whole
     // Only the yes button deletes: a question closed any other way keeps the record.
-    if (!DialogService::instance().askYesNo(this, rs(rs_datensatzloeschen))) throw AbortOperation();
+    if (!DialogService::instance().askBeforeLoss(this, rs(rs_datensatzloeschen))) throw AbortOperation();
 }
 
 // ---------------------------------------------------------------- record display

@@ -45,12 +45,12 @@ void Form1::Libre_OpenClick() {
         switch (exporter.open(file)) {
         case LibreOfficeExport::Target::Existing:
             klang(QStringLiteral("frage.wav"));
-            if (dialogs.askYesNo(this, rs(rs_vorhandenedatensaetzeloeschen))) exporter.deleteExisting();
+            if (dialogs.askBeforeLoss(this, rs(rs_vorhandenedatensaetzeloeschen))) exporter.deleteExisting();
             break;
         case LibreOfficeExport::Target::Foreign:
             klang(QStringLiteral("frage.wav"));
-            if (!dialogs.askYesNo(this,
-                                  rs(rs_x_biblio_new_ersetzen).arg(QDir::toNativeSeparators(exporter.tableFile()))))
+            if (!dialogs.askBeforeLoss(
+                    this, rs(rs_x_biblio_new_ersetzen).arg(QDir::toNativeSeparators(exporter.tableFile()))))
                 throw AbortOperation();
             exporter.replaceForeign();
             break;

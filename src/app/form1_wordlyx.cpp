@@ -18,7 +18,7 @@ void Form1::connectWordLyX() {
 void Form1::WordXMLExportClick() {
     klang(QStringLiteral("open.wav"));
     DialogService& dialogs = DialogService::instance();
-    if (!dialogs.askYesNo(this, rs(rs_wordxml))) return;
+    if (!dialogs.askBeforeLoss(this, rs(rs_wordxml))) return;
     QString file = dialogs.saveFileName(this, rs(rs_exportierennach) + QStringLiteral(" Word-XML"),
                                         saveDialogStart(QStringLiteral("Sources.xml")),
                                         QStringLiteral("(*.xml) (*.xml *.XML)"), false);

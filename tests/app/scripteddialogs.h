@@ -18,10 +18,12 @@ public:
     // The text questions asked: caption, then prompt.
     QStringList textQuestions;
     QStringList questions; // the questions asked
-    QStringList messages;  // information and error messages shown
-    QStringList opened;    // documents and addresses handed to the desktop
-    QStringList sounds;    // sound files played
-    int beeps = 0;         // refused inputs
+    // The questions asked with the safe answer as the default (before deleting or replacing data).
+    QStringList riskyQuestions;
+    QStringList messages; // information and error messages shown
+    QStringList opened;   // documents and addresses handed to the desktop
+    QStringList sounds;   // sound files played
+    int beeps = 0;        // refused inputs
     // The titles and filters of the open-file dialogs shown.
     QStringList fileDialogTitles;
     QStringList fileDialogFilters;
@@ -40,6 +42,7 @@ public:
     // Also takes its answer from answers: true picks the risky one.
     bool askRisky(QWidget*, const QString& text, const QString&, const QString&) override {
         questions << text;
+        riskyQuestions << text;
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     void showMessage(QWidget*, const QString& text) override { messages << text; }

@@ -201,6 +201,7 @@ void TestBibliographyWindow::overwriteQuestionNamesTheFileWritten() {
     clickRibbon(1, "HTMLEx");
     QCOMPARE(dialogs_->questions.first(),
              rs(rs_x_datei_ueberschreiben).arg(QDir::toNativeSeparators(path("liste.htm"))));
+    QCOMPARE(dialogs_->riskyQuestions, QStringList{dialogs_->questions.first()}); // "Nein" is the default
     QCOMPARE(readFile(path("liste.htm")).startsWith("<HTML>"), yes);
     QCOMPARE(dialogs_->questions.size(), yes ? 2 : 1);
     QVERIFY(!QFile::exists(path("liste")));

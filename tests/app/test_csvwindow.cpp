@@ -208,6 +208,7 @@ void TestCsvWindow::importReplacesRecordsAtTheEnd() {
     clickRibbon(0, "SpreadsheetImportieren");
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_sicherstellendatenbank) + u'\n' + rs(rs_zunaechstcsv) + u'\n' +
                                               rs(rs_aktuelledatenwerdengeloescht)});
+    QCOMPARE(dialogs_->riskyQuestions, dialogs_->questions); // "Nein" is the default
     QCOMPARE(dialogs_->fileDialogTitles, QStringList{rs(rs_importauscsvformat)});
     QCOMPARE(dialogs_->fileDialogFilters, QStringList{rs(rs_csv)});
     QVERIFY2(dialogs_->messages.isEmpty(), qPrintable(dialogs_->messages.join(u'\n')));

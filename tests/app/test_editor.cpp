@@ -15,8 +15,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -63,6 +66,8 @@ private slots:
     void shortcuts();
     void deleteCommands_data();
     void deleteCommands();
+    void questionBeforeLoss_data();
+    void questionBeforeLoss();
     void newRecordDroppedWithoutQuestion();
     void deleteAllFollowsFilter();
     void removeDuplicates();
@@ -603,7 +608,8 @@ void TestEditor::deleteCommands() {
         click("Alles_loeschen");
     else
         click("Duplikate_Entfernen");
-    QCOMPARE(dialogs_->questions, QStringList{question}); // asked once
+    QCOMPARE(dialogs_->questions, QStringList{question});      // asked once
+    QCOMPARE(dialogs_->riskyQuestions, QStringList{question}); // with "Nein" as the default
     QStringList rows;
     for (int row = 0; row < w_->Main.visibleCount(); ++row) {
         const RecordTable::Bookmark bm = w_->Main.visibleBookmark(row);
@@ -615,6 +621,44 @@ void TestEditor::deleteCommands() {
     // The status line counts what is left.
     QCOMPARE(w_->statusLine()->panelText(0),
              QStringLiteral("Datensatz %1/%2").arg(w_->Main.recNo()).arg(w_->Main.recordCount()));
+}
+
+// The real question before a deletion: "Nein" is the default button, Return and Escape keep the data, only a click
+// on "Ja" deletes.
+void TestEditor::questionBeforeLoss_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("Return") << "Return" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+    QTest::newRow("click on Nein") << "Nein" << false;
+    QTest::newRow("click on Ja") << "Ja" << true;
+}
+
+void TestEditor::questionBeforeLoss() {
+    QFETCH(QString, action);
+    QFETCH(bool, deleted);
+    addRecords({{"a", "book"}, {"b", "book"}});
+    DialogService::setInstance(nullptr); // the real message box
+    QString defaultButton;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (action == QLatin1String("Return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (action == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == action) QTest::mouseClick(button, Qt::LeftButton);
+        answered = true;
+    });
+    w_->DatensatzLoeschenClick();
+    DialogService::setInstance(dialogs_.get());
+    QVERIFY(answered);
+    QCOMPARE(defaultButton, rs(rs_nein));
+    QCOMPARE(w_->Main.recordCount(), deleted ? 1 : 2);
 }
 
 void TestEditor::newRecordDroppedWithoutQuestion() {

@@ -151,6 +151,7 @@ void TestExportWindow::libreExistingTable() {
     dialogs_->answers = {answer};
     press("Libre_Open");
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_vorhandenedatensaetzeloeschen)});
+    QCOMPARE(dialogs_->riskyQuestions, dialogs_->questions); // "Nein" is the default
     QCOMPARE(dialogs_->messages.last(), success());
     QCOMPARE(keysIn(path("biblio_new.dbf")), keys);
 }
@@ -168,6 +169,7 @@ void TestExportWindow::libreForeignNewTable() {
     press("Libre_Open");
     QCOMPARE(dialogs_->questions.size(), 1);
     QVERIFY(dialogs_->questions.first().contains(path("biblio_new.dbf")));
+    QCOMPARE(dialogs_->riskyQuestions, dialogs_->questions); // "Nein" is the default
     if (answer) {
         QCOMPARE(keysIn(path("biblio_new.dbf")), QStringList{"k1"});
         QCOMPARE(dialogs_->messages.last(), success());
@@ -204,6 +206,7 @@ void TestExportWindow::wordCancelled() {
     fill(1);
     press("WordXML"); // the question answered "Nein"
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_wordxml)});
+    QCOMPARE(dialogs_->riskyQuestions, dialogs_->questions); // "Nein" is the default
     dialogs_->answers = {true};
     press("WordXML"); // the file dialog cancelled
     QVERIFY(QDir(base_->path()).entryList({"*.xml"}).isEmpty());
