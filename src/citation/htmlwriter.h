@@ -10,9 +10,8 @@ class QIODevice;
 QString HtmlColorName(int index, const QString& defaultName);
 // "left", "center" or "right" for the alignments 0, 1 and 2; any other value gives defaultName.
 QString HtmlAlignName(int alignment, const QString& defaultName);
-// The text for an HTML page without a character set: "&", "<", ">", the double quote and the Latin-1 letters and
-// signs as their entity names, every other character beyond ASCII as a decimal reference («€» "&#8364;"), one per
-// code point. The result is plain ASCII; line breaks and other ASCII characters stay.
+// The text for an HTML page without a character set, in ASCII: markup and the Latin-1 letters and signs as entity
+// names, every other character beyond ASCII as a decimal reference (EscapeMarkup's mode Html).
 QString HtmlEscape(const QString& text);
 
 // Writes one plain HTML document into a device, line by line: upper-case tags, unquoted attribute values,

@@ -1,6 +1,7 @@
 #include "wordstylesheet.h"
 
 #include "atomicfile.h"
+#include "markupescape.h"
 #include "recordtable.h"
 #include "templatefields.h"
 
@@ -53,33 +54,6 @@ QString textOf(const QString& text) {
     return QStringLiteral("<xsl:text>") + text + QStringLiteral("</xsl:text>");
 }
 
-// A literal as XML character data: markup characters as entities and the characters XML does not allow dropped,
-// so that no template text can break the style sheet.
-QString xmlText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        if (u == u'&') {
-            out += QStringLiteral("&amp;");
-        } else if (u == u'<') {
-            out += QStringLiteral("&lt;");
-        } else if (u == u'>') {
-            out += QStringLiteral("&gt;");
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-        } else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || c.isSurrogate() || u == 0xFFFE ||
-                   u == 0xFFFF) {
-            continue;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 WordStyleSheet::WordStyleSheet(const RecordTable& table, const TemplateList& citation, const TemplateList& bibliography,
@@ -108,7 +82,7 @@ void WordStyleSheet::writeItems(QStringList& lines, const TemplateList& entryTem
         if (item.isLiteral()) {
             // Word decides for each source, as the formatter does for each record: a separator stands only when
             // the field after it has a value, a closing bracket always.
-            const QString text = textOf(xmlText(item.name()));
+            const QString text = textOf(EscapeMarkup(item.name(), MarkupMode::XmlText));
             const QString nextPath = i + 1 < items.size() ? valuePath(items[i + 1].name()) : QString();
             if (item.name().contains(QLatin1Char(')')) || item.name().contains(QLatin1Char(']')))
                 lines << text;

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "authornames.h"
 #include "helpers.h"
+#include "markupescape.h"
 #include "tablewalk.h"
 
 const QString WordSourceList::Namespace =
@@ -65,29 +66,10 @@ QString element(const char* tag, const QString& content) {
     return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';
 }
 
-bool allowedInXml(char32_t c) {
-    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
-    return c != 0xFFFE && c != 0xFFFF;
-}
-
 } // namespace
 
 QString XmlEscape(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!allowedInXml(c.unicode())) continue;
-        if (c == u'&')
-            out += QStringLiteral("&amp;");
-        else if (c == u'<')
-            out += QStringLiteral("&lt;");
-        else if (c == u'>' && out.endsWith(QStringLiteral("]]")))
-            out += QStringLiteral("&gt;"); // "]]>" may not stand in element content
-        else
-            out += c;
-    }
-    return out;
+    return EscapeMarkup(text, MarkupMode::XmlMinimal);
 }
 
 QString WordSourceType(const QString& escapedType) {

@@ -9,9 +9,8 @@
 #include <QStringList>
 #include <utility>
 
-// The text with "&" as "&amp;", "<" as "&lt;" and "]]>" as "]]&gt;"; characters that XML 1.0 does not allow
-// (control characters other than TAB, LF and CR, U+FFFE and U+FFFF) are dropped, so the result is always
-// well-formed element content. Quotes and other ">" stay.
+// The text as element content of the source list: "&" and "<" as entities and ">" only where it would close "]]>",
+// the characters XML 1.0 does not allow dropped (EscapeMarkup's mode XmlMinimal).
 QString XmlEscape(const QString& text);
 
 // The Word source type of an entry type (the escaped value of Typ): "book" is "Book", "article" "JournalArticle"

@@ -97,6 +97,7 @@ private slots:
     void xsltprocAnswersWordsQuestions();
     void xmllintReadsEveryEscapedCharacter();
     void chromiumReadsTheBibliography();
+    void chromiumShowsNoControlCharacters();
     void chromiumShowsTexniqueAsProse();
 
 private:
@@ -255,6 +256,27 @@ void TestCitationPeers::chromiumReadsTheBibliography() {
     // The browser's own reading of the page, written out as UTF-8.
     QVERIFY2(QString::fromUtf8(r.out).contains(u"<i>Über € ł</i>"_qs), r.out.constData());
     QCOMPARE(htmlText(xmllint, r.out, u"//h2"_qs).trimmed(), u"Literaturverzeichnis"_qs);
+}
+
+// A control character in a record is no sign a browser can show: it shows nothing or a box for it, and for a
+// reference to U+0080 to U+009F a sign of Windows-1252 ("&#128;" is "€"). The page leaves them out.
+void TestCitationPeers::chromiumShowsNoControlCharacters() {
+    const QString chromium = program("chromium", "chromium");
+    if (chromium.isEmpty()) QSKIP("chromium is missing");
+    table_.append();
+    table_.setAsString(Fld::Titel, QString::fromUtf8("a\x01"
+                                                     "b\x1F"
+                                                     "c\x7F"
+                                                     "d\xC2\x80"
+                                                     "e\xC2\x9F"
+                                                     "f"));
+    table_.post();
+    const QString file = path(u"bibliography.htm"_qs);
+    HtmlBibliography(table_, TemplateList({"Titel=00100"}))
+        .write(file, u"Literaturverzeichnis"_qs, {table_.bookmark()});
+    const Run r = browserDom(chromium, file);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains("<i>abcdef</i>"), r.out.constData());
 }
 
 // TeX Live's texnique.bib names its journal by a @string and writes its titles in LaTeX: the page a browser shows
