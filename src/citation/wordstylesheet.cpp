@@ -4,41 +4,12 @@
 #include "markupescape.h"
 #include "recordtable.h"
 #include "templatefields.h"
+#include "wordfields.h"
 
 namespace {
 
-const QString BibliographyNamespace =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/bibliography");
 const QString PersonPath = QStringLiteral("b:Author/b:Author/b:NameList/b:Person");
 const char* const SourceTypes[] = {"Book", "JournalArticle", "BookSection", "ConferenceProceedings", "Report", "Misc"};
-
-// Where Word keeps the value of a field in a source; the fields not listed have none.
-struct FieldPath {
-    const char* field;
-    const char* path;
-};
-const FieldPath FieldPaths[] = {
-    {"Jahr", "b:Year"},
-    {"Titel", "b:Title"},
-    {"Buchtitel", "b:BookTitle"},
-    {"Zeitschrift", "b:JournalName"},
-    {"Seiten", "b:Pages"},
-    {"Volumen", "b:Volume"},
-    {"Nummer", "b:Issue"},
-    {"Monat", "b:Month"},
-    {"URL", "b:URL"},
-    {"Verlag", "b:Publisher"},
-    {"Ort", "b:City"},
-    {"Herausgeber", "b:Editor"},
-    {"Auflage", "b:Edition"},
-    {"Hochschule", "b:Institution"},
-    {"Organisation", "b:Organization"},
-    {"Kapitel", "b:ChapterNumber"},
-    {"Institution", "b:Institution"},
-    {"ISBN", "b:StandardNumber"},
-    {"EAN", "b:StandardNumber"},
-    {"ISSN", "b:StandardNumber"},
-};
 
 QString htmlOpeningTag() {
     return QStringLiteral("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
@@ -65,9 +36,7 @@ QString WordStyleSheet::valuePath(const QString& itemName) const {
     if (field < 0) return QString();
     const QString& name = table_.field(field).name;
     if (name == QLatin1String("Autor")) return PersonPath;
-    for (const FieldPath& p : FieldPaths)
-        if (name == QLatin1String(p.field)) return QString::fromLatin1(p.path);
-    return QString();
+    return WordFields::styleSheetPath(name);
 }
 
 void WordStyleSheet::writeItems(QStringList& lines, const TemplateList& entryTemplate, Block block) const {
@@ -140,7 +109,7 @@ QStringList WordStyleSheet::lines() const {
     lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>")
           << QStringLiteral("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
                             "xmlns:msxsl=\"urn:schemas-microsoft-com:xslt\" xmlns:b=\"") +
-                 BibliographyNamespace + QStringLiteral("\" xmlns:t=\"http://www.microsoft.com/temp\">")
+                 WordFields::Namespace + QStringLiteral("\" xmlns:t=\"http://www.microsoft.com/temp\">")
           << QStringLiteral("<xsl:output method=\"html\" encoding=\"us-ascii\"/>");
 
     // What Word asks of a style: its version and its name.

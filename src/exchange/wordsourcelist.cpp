@@ -5,38 +5,9 @@
 #include "helpers.h"
 #include "markupescape.h"
 #include "tablewalk.h"
-
-const QString WordSourceList::Namespace =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/bibliography");
+#include "wordfields.h"
 
 namespace {
-
-// The fields that become an element of their own, by field name.
-struct ElementOf {
-    const char* field;
-    const char* element;
-};
-constexpr ElementOf Elements[] = {
-    {"Kuerzel", "b:Tag"},
-    {"Titel", "b:Title"},
-    {"Jahr", "b:Year"},
-    {"Buchtitel", "b:BookTitle"},
-    {"Zeitschrift", "b:JournalName"},
-    {"Seiten", "b:Pages"},
-    {"Volumen", "b:Volume"},
-    {"Nummer", "b:Issue"},
-    {"Monat", "b:Month"},
-    {"URL", "b:URL"},
-    {"Verlag", "b:Publisher"},
-    {"Ort", "b:City"},
-    {"Auflage", "b:Edition"},
-    {"Hochschule", "b:School"},
-    {"Organisation", "b:PeriodicalTitle"},
-    {"Kapitel", "b:ChapterNumber"},
-    {"Notiz", "b:Comments"},
-    {"Kurztitel", "b:ShortTitle"},
-    {"ISBN", "b:StandardNumber"},
-};
 
 struct TypeOf {
     const char* type;
@@ -61,8 +32,7 @@ constexpr TypeOf SourceTypes[] = {
     {"unpublished", "Report"},
 };
 
-QString element(const char* tag, const QString& content) {
-    const QString name = QLatin1String(tag);
+QString element(const QString& name, const QString& content) {
     return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';
 }
 
@@ -84,8 +54,8 @@ QString WordAuthorList(const QString& escapedAuthors) {
         const qsizetype comma = person.indexOf(u',');
         const QString last = comma < 0 ? person : TrimControls(person.left(comma));
         const QString first = comma < 0 ? QString() : TrimControls(person.mid(comma + 1));
-        out += QStringLiteral("<b:Person>") + element("b:Last", last) + element("b:First", first) +
-               QStringLiteral("</b:Person>");
+        out += QStringLiteral("<b:Person>") + element(QStringLiteral("b:Last"), last) +
+               element(QStringLiteral("b:First"), first) + QStringLiteral("</b:Person>");
     }
     out += QStringLiteral("</b:NameList></b:Author></b:Author>");
     return out;
@@ -95,17 +65,16 @@ QString WordSourceElement(const QString& fieldName, const QString& value) {
     if (value.isEmpty()) return {};
     const QString escaped = XmlEscape(value);
     if (fieldName == u"Autor") return WordAuthorList(escaped);
-    if (fieldName == u"Typ") return element("b:SourceType", WordSourceType(escaped));
-    for (const ElementOf& e : Elements)
-        if (fieldName == QLatin1String(e.field)) return element(e.element, escaped);
-    return {};
+    if (fieldName == u"Typ") return element(QStringLiteral("b:SourceType"), WordSourceType(escaped));
+    const QString name = WordFields::sourceElement(fieldName);
+    return name.isEmpty() ? QString() : element(name, escaped);
 }
 
 QStringList WordSourceList::lines(const QList<RecordTable::Bookmark>& records) {
     if (table_.active()) table_.checkBrowseMode();
     QStringList out;
     out << QStringLiteral("<?xml version=\"1.0\"?>")
-        << QStringLiteral("<b:Sources SelectedStyle=\"\" xmlns:b=\"%1\" xmlns=\"%1\">").arg(Namespace);
+        << QStringLiteral("<b:Sources SelectedStyle=\"\" xmlns:b=\"%1\" xmlns=\"%1\">").arg(WordFields::Namespace);
     const int fields = table_.fieldCount();
     QStringList names;
     for (int f = 0; f < fields; ++f)

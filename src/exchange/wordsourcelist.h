@@ -28,9 +28,6 @@ QString WordSourceElement(const QString& fieldName, const QString& value);
 // one b:Source block per record, every line ended by LF.
 class WordSourceList {
 public:
-    // The namespace of the Office Open XML bibliography.
-    static const QString Namespace;
-
     // A list of the table's records, their texts read as prose with the @string definitions of the prose (the key
     // and the type as they are stored).
     explicit WordSourceList(RecordTable& table, ProseText prose = ProseText())
