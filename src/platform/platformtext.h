@@ -4,7 +4,7 @@
 
 // Messages of this layer in the interface language. The layer knows only its English texts; the program's
 // catalogue, which holds every message under a name, installs a look-up that supplies them in the language in
-// force. Without one (the layer's own tests and tools) the English text stands.
+// force. Without one the English text stands.
 namespace PlatformText {
 
 // Returns the text of a catalogue name, or an empty text when the catalogue has none.

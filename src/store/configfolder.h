@@ -53,10 +53,10 @@ public:
     // loaded again where the table had been closed), ConfigFolderError when the old files are not all back.
     void reset();
 
-    // How files are moved out of the way and back (a rename by default); tests put a failing one here.
+    // How files are moved out of the way and back; a rename by default.
     MoveFile moveFile;
-    // The bytes free for the program on the disk of a folder, or -1 when the system does not say (tests put a small
-    // number here).
+    // The bytes free for the program on the disk of a folder, or -1 when the system does not say; by default what
+    // the system says.
     std::function<qint64(const QString& folder)> freeSpace;
 
 private:
