@@ -34,6 +34,7 @@ const char* const SoundResources[][2] = {{"QUORIX", "quorix.wav"}, {"CLICK", "cl
 }
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+    state_.window = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorix"));
     setAcceptDrops(true);
@@ -58,14 +59,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     restoreColumnLayout();
     // The search dialog lives as long as the window and keeps its entries from one search to the next.
     searchDialog_ = new Suchdialog(this);
-}
-
-Detached::Detached(Form1* window) : window_(window) {
-    window_->Abkoppeln();
-}
-
-Detached::~Detached() {
-    window_->Ankoppeln();
 }
 
 Form1::~Form1() {

@@ -56,7 +56,7 @@ void TestEditorRebuild::init() {
     dialogs_->texts << QStringLiteral("Extra");
     w_->showPage(3);
     w_->BtNeuesFeldClick();
-    QCOMPARE(w_->Main.fieldCount(), Fld::StandardCount + 1);
+    QCOMPARE(w_->state().Main.fieldCount(), Fld::StandardCount + 1);
     w_->showPage(0);
     struct Row {
         const char* key;
@@ -73,12 +73,12 @@ void TestEditorRebuild::init() {
         t.setAsString(Fld::Autor, QString::fromLatin1(rows[i].author));
         t.setAsString(Fld::StandardCount, QString::fromLatin1(rows[i].extra));
     });
-    w_->Main.first();
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("techreport"));
+    w_->state().Main.first();
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("techreport"));
 }
 
 void TestEditorRebuild::cleanup() {
-    w_->IsClosing = true;
+    w_->state().IsClosing = true;
     closeWindow();
 }
 
@@ -127,7 +127,7 @@ void TestEditorRebuild::keyInATypeEditorShowsAnotherType() {
     if (key == Qt::Key_F) answerSearch(QStringLiteral("zuse"), &answered);
     QTest::keyClick(author.data(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     if (key == Qt::Key_F) QVERIFY(answered);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
     // The panel shows the thesis's editors; the report's author editor got the key and so outlives its event.
     DbEdit* now = typeEditor(QStringLiteral("Autor"));
     QVERIFY(now && now != author);
@@ -142,8 +142,8 @@ void TestEditorRebuild::keyInATypeEditorShowsAnotherType() {
     focus(now);
     now->end(false);
     type(now, QStringLiteral("!"));
-    QCOMPARE(w_->Main.asString(Fld::Autor), QStringLiteral("Konrad Zuse!"));
-    QCOMPARE(w_->Main.textAt(w_->Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Ada Report"));
+    QCOMPARE(w_->state().Main.asString(Fld::Autor), QStringLiteral("Konrad Zuse!"));
+    QCOMPARE(w_->state().Main.textAt(w_->state().Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Ada Report"));
 }
 
 void TestEditorRebuild::searchFromAUserFieldEditor() {
@@ -157,7 +157,7 @@ void TestEditorRebuild::searchFromAUserFieldEditor() {
     QTest::keyClick(extra.data(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(answered);
     // A hit in a user field shows their page built anew, for the thesis.
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
     QCOMPARE(w_->currentPage(), 3);
     DbEdit* now = w_->Panel_Optional->findChild<DbEdit*>(QStringLiteral("NEdit1"));
     QVERIFY(now && now != extra);
@@ -185,14 +185,14 @@ void TestEditorRebuild::searchTypedIntoTheCompletionPopup() {
     answerSearch(QStringLiteral("cleo"), &answered);
     QTest::keyClick(popup, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(answered);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("c_article"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("c_article"));
     QVERIFY(author);
     QVERIFY(!popup->editor());
     QVERIFY(!popup->isVisible());
     returnToTheEventLoop();
     QVERIFY(!author);
     // The report kept what was typed before the search.
-    QCOMPARE(w_->Main.textAt(w_->Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Konra"));
+    QCOMPARE(w_->state().Main.textAt(w_->state().Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Konra"));
     QCOMPARE(typeEditor(QStringLiteral("Autor"))->text(), QStringLiteral("Cleo Article"));
 }
 
@@ -204,7 +204,7 @@ void TestEditorRebuild::typeChoiceByKeyboard() {
     QPointer<DbEdit> author = typeEditor(QStringLiteral("Autor"));
     QTest::keyClick(current, Qt::Key_Up);
     QVERIFY(w_->DokuTypWahl->itemIndex() != EntryTypeIndex(QStringLiteral("techreport")));
-    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[w_->DokuTypWahl->itemIndex()]));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[w_->DokuTypWahl->itemIndex()]));
     returnToTheEventLoop();
     QVERIFY(!author);
     QVERIFY(typeEditor(QStringLiteral("Titel")));
