@@ -48,10 +48,10 @@ class QToolButton;
 class RadioGroup;
 class RecordGrid;
 class Ribbon;
+class SearchRoom;
 class SplitterBar;
 class SpreadsheetTableExport;
 class StatusBar;
-class Suchdialog;
 
 class Form1;
 
@@ -72,6 +72,8 @@ class Form1 : public QMainWindow, public Frame {
     Q_OBJECT
     // First of the members: the rooms and the controls use it while they are made and while they go.
     AppState state_;
+    // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
+    std::unique_ptr<SearchRoom> search_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -85,11 +87,11 @@ public:
 
     // The state the rooms share: configuration folder, settings, record file, language, sounds and the record table.
     AppState& state() { return state_; }
+    // The rooms.
+    SearchRoom* search() const { return search_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
-    QString SearchText;
-    int SearchStart = 1;
     int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
     // The word-completion popup of the field editor entered last (none at start).
@@ -200,10 +202,6 @@ public:
     void ResetQuorixClick();
     // How restore and reset move files out of the way (a rename when empty); tests put a failing one here.
     std::function<bool(const QString& from, const QString& to)> moveFileHook;
-    // Starts a new search with the search dialog (true) or continues the last one from after its hit (false).
-    void SuchBtnClick(bool newSearch);
-    // The search dialog, made once with the window.
-    Suchdialog* searchDialog() const { return searchDialog_; }
 
     // ---- filters
     // The record-filter event of Main: true when the record the table looks at passes the text filter.
@@ -346,6 +344,7 @@ protected:
 private:
     // construction
     void buildWindow();
+    void buildRooms();
     void buildRibbon();
     // The ribbon button of that object name.
     QToolButton* ribbonButton(const char* name) const;
@@ -473,7 +472,7 @@ private:
     void TabelleMouseEnter();
     QList<ColumnNames> gridColumnNames() const;
 
-    // filters and search
+    // filters
     void connectFilters();
     void setFilterMenuTexts();
     void updateTextFilter();
@@ -482,16 +481,10 @@ private:
     void filterChanged();
     void fillFilterFieldChoice();
     void setListFilter(const QString& expression);
-    void placeSearchDialog();
-    bool askSearchFromTheTop();
-    // Selects the text of a hit in the abstract or the annotation and focuses that editor; false for other fields or
-    // when the text is not found there.
-    bool selectSearchHit(int field, const QString& text, bool wholeWords);
-    // Makes the hit the grid's only highlighted row, as a click on it does.
+    // Makes the search's hit the grid's only highlighted row, as a click on it does.
     void highlightSearchHit();
     RecordFilter textFilter_;
     QString filterFieldName_;
-    Suchdialog* searchDialog_ = nullptr;
 
     // abstract
     void buildAbstractToolBar();

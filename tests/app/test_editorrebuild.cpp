@@ -5,6 +5,7 @@
 #include "entrytypes.h"
 #include "radiogroup.h"
 #include "recordfields.h"
+#include "searchroom.h"
 #include "suchdialog.h"
 #include "windowtest.h"
 
@@ -97,7 +98,7 @@ void TestEditorRebuild::focus(QWidget* control) {
 }
 
 void TestEditorRebuild::answerSearch(const QString& text, bool* answered) {
-    Suchdialog* d = w_->searchDialog();
+    Suchdialog* d = w_->search()->searchDialog();
     QTimer::singleShot(0, d, [d, text, answered] {
         QTRY_VERIFY(d->isVisible());
         QTest::keyClick(d->EditSuche, Qt::Key_A, Qt::ControlModifier);
@@ -119,7 +120,7 @@ void TestEditorRebuild::keyInATypeEditorShowsAnotherType() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     bool answered = false;
-    if (key == Qt::Key_F3) w_->SearchText = QStringLiteral("zuse");
+    if (key == Qt::Key_F3) w_->search()->SearchText = QStringLiteral("zuse");
     QPointer<DbEdit> author = typeEditor(QStringLiteral("Autor"));
     QVERIFY(author);
     QCOMPARE(author->text(), QStringLiteral("Ada Report"));

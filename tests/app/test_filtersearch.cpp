@@ -8,6 +8,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "ribbonbutton.h"
+#include "searchroom.h"
 #include "statusbar.h"
 #include "suchdialog.h"
 #include "tabletexts.h"
@@ -226,7 +227,7 @@ void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
 }
 
 void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard, QWidget* keysAt) {
-    Suchdialog* d = w_->searchDialog();
+    Suchdialog* d = w_->search()->searchDialog();
     bool answered = false;
     QTimer::singleShot(0, d, [&] {
         QTRY_VERIFY(d->isVisible());
@@ -464,10 +465,10 @@ void TestFilterSearch::newSearchLocatesThenF3Scans() {
     QVERIFY(w_->state().Main.setRecNo(3));
     w_->showPage(1);
     search({QStringLiteral("smi")});
-    QCOMPARE(w_->SearchText, QStringLiteral("smi"));
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("smi"));
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
     QCOMPARE(w_->currentPage(), 0);
-    QCOMPARE(w_->SearchStart, 6);
+    QCOMPARE(w_->search()->SearchStart, 6);
     QVERIFY(dialogs_->questions.isEmpty());
     // A new search whose text begins no key scans from the record after the current one, not from the first.
     QVERIFY(w_->state().Main.setRecNo(4));
@@ -482,7 +483,7 @@ void TestFilterSearch::newSearchLocatesThenF3Scans() {
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     QCOMPARE(w_->currentPage(), 2);
-    QCOMPARE(w_->SearchStart, 5);
+    QCOMPARE(w_->search()->SearchStart, 5);
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
     QCOMPARE(w_->currentPage(), 2); // Schlagworte
@@ -501,14 +502,14 @@ void TestFilterSearch::endQuestionBothWays() {
     pressF3();
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_endedatenbankerreicht)});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
-    QCOMPARE(w_->SearchStart, 6);
+    QCOMPARE(w_->search()->SearchStart, 6);
     // No: nothing found, and the editor stays on the record where the search began.
     dialogs_->answers = {false};
     pressF3();
     QCOMPARE(dialogs_->questions.size(), 2);
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
-    QCOMPARE(w_->SearchStart, 1);
+    QCOMPARE(w_->search()->SearchStart, 1);
     // Found before the start record after yes.
     QVERIFY(w_->state().Main.setRecNo(4));
     dialogs_->answers = {true};
@@ -556,7 +557,7 @@ void TestFilterSearch::backwards() {
     w_->state().Main.last();
     search({QStringLiteral("faust"), false, true});
     QCOMPARE(currentKey(), QStringLiteral("goethe1808")); // record 1 is examined
-    QCOMPARE(w_->SearchStart, 0);
+    QCOMPARE(w_->search()->SearchStart, 0);
     // Backwards never asks: it stops after record 1.
     w_->state().Main.last();
     search({QStringLiteral("xyz"), false, true});
@@ -581,11 +582,11 @@ void TestFilterSearch::newSearchStartsFresh() {
     search({QStringLiteral("goethe")});
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
-    QCOMPARE(w_->SearchStart, 5);
+    QCOMPARE(w_->search()->SearchStart, 5);
     // The same text confirmed in the dialog again, opened with Ctrl+F: a new search, which looks at the keys first.
     search({QStringLiteral("goethe")}, true);
     QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
-    QCOMPARE(w_->SearchStart, 2);
+    QCOMPARE(w_->search()->SearchStart, 2);
 }
 
 void TestFilterSearch::scanStartsOnHiddenOrPastTheEnd() {
@@ -642,11 +643,11 @@ void TestFilterSearch::recordBeingTypedIsPostedByTheRules() {
 
 void TestFilterSearch::dialogKeepsItsEntries() {
     search({QStringLiteral("logik")});
-    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("logik"));
     // Cancelled: the search text stays, while the dialog keeps what the user entered.
     search({QStringLiteral("abc"), true, true, 3, false});
-    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
-    Suchdialog* d = w_->searchDialog();
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("logik"));
+    Suchdialog* d = w_->search()->searchDialog();
     QCOMPARE(d->searchText(), QStringLiteral("abc"));
     QVERIFY(d->wholeWords());
     QVERIFY(d->backwards());
@@ -668,9 +669,9 @@ void TestFilterSearch::dialogKeepsItsEntries() {
         QTest::keyClick(d, Qt::Key_Escape);
         checked = true;
     });
-    w_->SuchBtnClick(true);
+    w_->search()->SuchBtnClick(true);
     QVERIFY(checked);
-    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("logik"));
     // The dialog stands 20 pixels left of the window's centred place, on the screen.
     QVERIFY(d->geometry().left() >= w_->screen()->availableGeometry().left());
 }
