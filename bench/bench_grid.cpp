@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
     w.show();
     settle(w);
     const double opened = seconds(timer);
-    std::printf("%d records\n", w.Main.recordCount());
+    std::printf("%d records\n", w.state().Main.recordCount());
     std::printf("open window      %6.3f s (of which loading the record file %.3f s)\n", opened, loaded);
 
     timer.restart();
-    w.Main.last();
+    w.state().Main.last();
     settle(w);
     std::printf("scroll to end    %6.3f s\n", seconds(timer));
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     settle(w);
     std::printf("sort descending  %6.3f s\n", seconds(timer));
 
-    w.Main.first();
+    w.state().Main.first();
     // BENCH_MOVES sets another number of moves, for a profile of the moves alone.
     const int moves = qEnvironmentVariableIsSet("BENCH_MOVES") ? qEnvironmentVariableIntValue("BENCH_MOVES") : 200;
     timer.restart();
@@ -78,6 +78,6 @@ int main(int argc, char** argv) {
     std::printf("next record      %6.2f ms on average, median %.2f ms, %.2f ms at most, %d of %d above 30 ms\n",
                 total / moves, steps[steps.size() / 2], steps.back(),
                 int(steps.end() - std::upper_bound(steps.begin(), steps.end(), 30.0)), moves);
-    w.IsClosing = true;
+    w.state().IsClosing = true;
     return 0;
 }

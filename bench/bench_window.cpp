@@ -98,7 +98,7 @@ int runStep(const QStringList& args) {
                 win.dialogs.fileNames << bib;
             },
             [&] { win.clickRibbon(0, "BibTeXImportieren"); });
-        if (win.w->Main.recordCount() < 2) return 1; // nothing was imported
+        if (win.w->state().Main.recordCount() < 2) return 1; // nothing was imported
     } else if (step == QLatin1String("lib-open")) {
         m = bench::measure([] {},
                            [&] {
@@ -137,7 +137,7 @@ int runStep(const QStringList& args) {
     } else {
         return 2;
     }
-    if (win.w) win.w->IsClosing = true;
+    if (win.w) win.w->state().IsClosing = true;
     bench::printMeasure(m);
     std::fflush(stdout);
     std::_Exit(0); // freeing the records is measured by the close steps only

@@ -17,7 +17,7 @@
 #include "recordfile.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
-#include "suchdialog.h"
+#include "searchroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,11 +34,13 @@ const char* const SoundResources[][2] = {{"QUORIX", "quorix.wav"}, {"CLICK", "cl
 }
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+    state_.window = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorix"));
     setAcceptDrops(true);
     resize(834, 778);
     buildWindow();
+    buildRooms();
     connectEditorCommands();
     connectGrid();
     connectFilters();
@@ -56,16 +58,13 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();
-    // The search dialog lives as long as the window and keeps its entries from one search to the next.
-    searchDialog_ = new Suchdialog(this);
 }
 
-Detached::Detached(Form1* window) : window_(window) {
-    window_->Abkoppeln();
-}
-
-Detached::~Detached() {
-    window_->Ankoppeln();
+void Form1::buildRooms() {
+    // Each room builds its widgets into its place and connects its own ribbon items; the window connects what one
+    // room tells another.
+    search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
+    connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
 }
 
 Form1::~Form1() {
@@ -102,7 +101,6 @@ void Form1::FormCreate() {
     SetSprache();
     setWindowTitle(QStringLiteral("Quorix - ") + QFileInfo(DataFileName).fileName());
     if (!QFileInfo::exists(ConfigDir + QStringLiteral("quorix.wav"))) writeSoundFiles();
-    SearchStart = 1;
     loadRecordFile();
     BuildBibTeXNameTable(Main);
     if (!Main.active()) Main.open();

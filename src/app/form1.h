@@ -1,7 +1,8 @@
 #pragma once
 
+#include "appstate.h"
 #include "columnlayoutstore.h"
-#include "prosetext.h"
+#include "frame.h"
 #include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
@@ -47,10 +48,10 @@ class QToolButton;
 class RadioGroup;
 class RecordGrid;
 class Ribbon;
+class SearchRoom;
 class SplitterBar;
 class SpreadsheetTableExport;
 class StatusBar;
-class Suchdialog;
 
 class Form1;
 
@@ -65,22 +66,15 @@ private:
     Form1* window_;
 };
 
-// Keeps the record table detached from the window while it lives; attaches it again however the work ends.
-class Detached {
-public:
-    explicit Detached(Form1* window);
-    ~Detached();
-    Detached(const Detached&) = delete;
-    Detached& operator=(const Detached&) = delete;
-
-private:
-    Form1* window_;
-};
-
-// The main window: owns the record table, the settings held in memory and the window's controls, and carries the
-// program's frame from start-up to shut-down. Handlers keep the names of the program's event handlers.
-class Form1 : public QMainWindow {
+// The main window: owns the shared state (with the record table and the settings held in memory) and the window's
+// controls, and carries the program's frame from start-up to shut-down.
+class Form1 : public QMainWindow, public Frame {
     Q_OBJECT
+    // First of the members: the rooms and the controls use it while they are made and while they go.
+    AppState state_;
+    // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
+    std::unique_ptr<SearchRoom> search_;
+
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
     // settings file cannot be used.
@@ -91,25 +85,17 @@ public:
     // "Quorix.cfg/", ending with "/".
     static QString configDirFromEnvironment();
 
-    // ---- program state (the window's globals)
-    QString ConfigDir;
-    std::unique_ptr<IniFile> Settings;
-    QString DataFileName;
-    QString LanguageCode;
-    bool SoundsOn = false;
-    bool IsClosing = false;
+    // The state the rooms share: configuration folder, settings, record file, language, sounds and the record table.
+    AppState& state() { return state_; }
+    // The rooms.
+    SearchRoom* search() const { return search_.get(); }
+
+    // ---- program state not yet in a room
     int FilterFieldIndex = -1;
-    QString SearchText;
-    int SearchStart = 1;
     int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
     // The word-completion popup of the field editor entered last (none at start).
     QPointer<AutoComplete> ActiveAutoComplete;
-    // A record file that could not be read at start-up was kept under this name (empty when none).
-    QString KeptDataFile;
-
-    // The record table.
-    RecordTable Main;
 
     // ---- frame (start-up and shut-down)
     void FormCreate();
@@ -121,12 +107,11 @@ public:
     bool FormClose();
 
     // ---- detach, attach, status line
-    // Detaches the record table from the window before bulk work.
-    void Abkoppeln();
-    // Attaches it again and refreshes the status line.
-    void Ankoppeln();
-    // Writes the record position into the status line and clears its activity panel.
-    void UpdateStatusBar();
+    void Abkoppeln() override;
+    void Ankoppeln() override;
+    void UpdateStatusBar() override;
+    void showActivity(const QString& text) override;
+    std::function<void(int, int)> progressReporter() override;
     // Writes only the record position; it follows every move and reorder of the attached table.
     void showRecordPosition();
     // The status line (panels 0 to 2).
@@ -141,17 +126,14 @@ public:
     void applyLanguage();
     // Gives the ribbon the look and background of a style (0..4).
     void SetStyle(int style);
-    // Plays a sound file of the configuration folder when sounds are on.
-    void klang(const QString& fileName);
     // Gives the buttons that show only a picture their tool tips and accessible names in the current language.
     void describePictureButtons();
     // Height in pixels of the text in the window's font.
     int TextHeightInFormFont(const QString& text) const;
 
     // ---- pages and layout
-    // Shows an editor page (0..4).
-    void showPage(int page);
-    int currentPage() const;
+    void showPage(int page) override;
+    int currentPage() const override;
     // The top of the splitter bar, in the window's client coordinates.
     int splitterTop() const { return splitterTop_; }
     void setSplitterTop(int top);
@@ -161,8 +143,7 @@ public:
     void MainBeforePost();
     void MainBeforeDelete();
 
-    // Shows the current record again in place (fills the editors without moving the cursor).
-    void showCurrentRecord();
+    void showCurrentRecord() override;
 
     // ---- grid events, grid commands and the column layout
     void TabelleCellClick();
@@ -221,10 +202,6 @@ public:
     void ResetQuorixClick();
     // How restore and reset move files out of the way (a rename when empty); tests put a failing one here.
     std::function<bool(const QString& from, const QString& to)> moveFileHook;
-    // Starts a new search with the search dialog (true) or continues the last one from after its hit (false).
-    void SuchBtnClick(bool newSearch);
-    // The search dialog, made once with the window.
-    Suchdialog* searchDialog() const { return searchDialog_; }
 
     // ---- filters
     // The record-filter event of Main: true when the record the table looks at passes the text filter.
@@ -367,6 +344,7 @@ protected:
 private:
     // construction
     void buildWindow();
+    void buildRooms();
     void buildRibbon();
     // The ribbon button of that object name.
     QToolButton* ribbonButton(const char* name) const;
@@ -404,6 +382,17 @@ private:
     int lastPage_ = -1;
 
     // frame
+    void disableWindow() override;
+    // Short names of the shared state for the frame's own code.
+    RecordTable& Main = state_.Main;
+    QString& ConfigDir = state_.ConfigDir;
+    std::unique_ptr<IniFile>& Settings = state_.Settings;
+    QString& DataFileName = state_.DataFileName;
+    QString& LanguageCode = state_.LanguageCode;
+    bool& SoundsOn = state_.SoundsOn;
+    bool& IsClosing = state_.IsClosing;
+    QString& KeptDataFile = state_.KeptDataFile;
+    void klang(const QString& fileName) const { state_.klang(fileName); }
     void loadRecordFile();
     void writeSoundFiles();
     bool quitWithoutWriting(const QStringList& failures);
@@ -454,16 +443,7 @@ private:
 
     // BibTeX
     void connectBibTeX();
-    std::function<void(int, int)> progressReporter();
     QString lastFileName_;
-    // Record texts as prose, with the @string list as it stands (read anew only when the file changed; without
-    // definitions when it cannot be read).
-    const ProseText& proseText();
-    struct {
-        QDateTime modified;
-        qint64 size = -1;
-        ProseText prose;
-    } prose_;
 
     // collection values
     void connectValues();
@@ -471,7 +451,7 @@ private:
     // backup, restore and reset
     void connectBackup();
     ConfigFolder configFolder();
-    void storePendingEdit();
+    void storePendingEdit() override;
     // Asks the question with "Nein" as the default answer; true only for "Ja".
     bool askBeforeReplacingEverything(const QString& question);
     void showReplacedFolder();
@@ -492,7 +472,7 @@ private:
     void TabelleMouseEnter();
     QList<ColumnNames> gridColumnNames() const;
 
-    // filters and search
+    // filters
     void connectFilters();
     void setFilterMenuTexts();
     void updateTextFilter();
@@ -501,16 +481,10 @@ private:
     void filterChanged();
     void fillFilterFieldChoice();
     void setListFilter(const QString& expression);
-    void placeSearchDialog();
-    bool askSearchFromTheTop();
-    // Selects the text of a hit in the abstract or the annotation and focuses that editor; false for other fields or
-    // when the text is not found there.
-    bool selectSearchHit(int field, const QString& text, bool wholeWords);
-    // Makes the hit the grid's only highlighted row, as a click on it does.
+    // Makes the search's hit the grid's only highlighted row, as a click on it does.
     void highlightSearchHit();
     RecordFilter textFilter_;
     QString filterFieldName_;
-    Suchdialog* searchDialog_ = nullptr;
 
     // abstract
     void buildAbstractToolBar();
@@ -529,11 +503,11 @@ private:
     QString pictureFolder_;
 
     // keyboard: focus chain, page keys, ribbon
-    void buildFocusChain();
+    void buildFocusChain() override;
     // Gives the focus to the editor found; when that editor is replaced later, to the one found then.
     void focusWhenBuilt(const std::function<QWidget*()>& editor, Qt::FocusReason reason);
-    QWidget* editorOfField(int field) const;
-    void focusEditorOfField(int field);
+    QWidget* editorOfField(int field) const override;
+    void focusEditorOfField(int field) override;
     void toggleRibbonKeyboard();
     bool altAlone_ = false;
 

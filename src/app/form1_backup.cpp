@@ -67,7 +67,7 @@ void Form1::showReplacedFolder() {
     if (!Settings) {
         // The table is closed and there are no settings: the message asked the user to end the program, so
         // nothing else can be used until then, and closing writes nothing.
-        centralWidget()->setEnabled(false);
+        disableWindow();
         return;
     }
     // Replaced, or refused with the old records loaded again: either way the table was opened anew.

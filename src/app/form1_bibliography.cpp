@@ -45,9 +45,8 @@ void Form1::HTMLExClick() {
         // One selected row stands for every record the grid shows.
         records = selectedOrAllRecords();
         Detached detached(this);
-        StatusBar1->setPanelText(2, rs(rs_literaturverzeichniswirderstellt));
-        StatusBar1->repaint();
-        HtmlBibliography bibliography(Main, BibliographyTemplate, proseText());
+        showActivity(rs(rs_literaturverzeichniswirderstellt));
+        HtmlBibliography bibliography(Main, BibliographyTemplate, state_.proseText());
         bibliography.setProgress(progressReporter());
         bibliography.write(file, rs(rs_literaturverzeichnis), records);
     });

@@ -52,21 +52,6 @@ std::function<void(int, int)> Form1::progressReporter() {
     };
 }
 
-const ProseText& Form1::proseText() {
-    const QFileInfo info(StringListFile(ConfigDir).fileName());
-    const qint64 size = info.exists() ? info.size() : -1;
-    const QDateTime modified = info.lastModified();
-    if (size == prose_.size && modified == prose_.modified) return prose_.prose;
-    prose_.size = size;
-    prose_.modified = modified;
-    try {
-        prose_.prose = ProseText(StringListFile(ConfigDir).definitions());
-    } catch (const UserError&) {
-        prose_.prose = ProseText(); // an unreadable list gives no names; the markup is read all the same
-    }
-    return prose_.prose;
-}
-
 void Form1::BtnBibImportClick() {
     klang(QStringLiteral("open.wav"));
     const QString file = DialogService::instance().openFileName(this, rs(rs_ausbibteximportieren), lastFileName_,
@@ -78,8 +63,7 @@ void Form1::BtnBibImportClick() {
     BibTeXReader::Result result;
     {
         Detached detached(this);
-        StatusBar1->setPanelText(2, rs(rs_importiere));
-        StatusBar1->repaint();
+        showActivity(rs(rs_importiere));
         guarded(this, [&] {
             BibTeXReader reader(Main, ConfigDir);
             reader.setProgress(progressReporter());
@@ -98,8 +82,7 @@ void Form1::BtnBibImportClick() {
 void Form1::ExportNachBibTeXClick() {
     if (!Main.active() || Main.isEmpty()) return;
     klang(QStringLiteral("open.wav"));
-    StatusBar1->setPanelText(2, rs(rs_exportiere));
-    StatusBar1->repaint();
+    showActivity(rs(rs_exportiere));
     QString file = DialogService::instance().saveFileName(this, rs(rs_exportierennach) + QStringLiteral(" BibTeX"),
                                                           lastFileName_, rs(rs_bibtexdatenbank_kurz), true);
     if (file.isEmpty()) return;

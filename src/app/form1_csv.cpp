@@ -52,8 +52,7 @@ void Form1::SpreadsheetExClick() {
     bool written = false;
     {
         Detached detached(this);
-        StatusBar1->setPanelText(2, rs(rs_exportiere));
-        StatusBar1->repaint();
+        showActivity(rs(rs_exportiere));
         guarded(this, [&] {
             CsvExport exporter(Main);
             exporter.setProgress(progressReporter());
@@ -87,8 +86,7 @@ void Form1::SpreadsheetImportierenClick() {
     QString failure;
     {
         Detached detached(this);
-        StatusBar1->setPanelText(2, rs(rs_importiere));
-        StatusBar1->repaint();
+        showActivity(rs(rs_importiere));
         try {
             CsvImport importer(Main);
             importer.setProgress(progressReporter());

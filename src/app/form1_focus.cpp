@@ -11,6 +11,7 @@
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "ribbon.h"
+#include "searchroom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -200,11 +201,11 @@ bool Form1::windowKeyDown(QKeyEvent* event) {
     }
     // The search keys belong to the window: they work wherever the focus is in it.
     if (key == Qt::Key_F && mods == Qt::ControlModifier) {
-        SuchBtnClick(true);
+        search_->SuchBtnClick(true);
         return true;
     }
     if (key == Qt::Key_F3 && mods != Qt::AltModifier && mods != Qt::ControlModifier) {
-        SuchBtnClick(false);
+        search_->SuchBtnClick(false);
         return true;
     }
     // Ctrl+Left and Ctrl+Right turn the pages from any of their editors, the page tabs and the field editors; the

@@ -96,6 +96,13 @@ void Form1::TabelleCellClick() {
                                     rs(rs_ausgewaehlt));
 }
 
+void Form1::highlightSearchHit() {
+    Tabelle->clearSelectedRows();
+    Tabelle->selectCurrentRow();
+    SelectionAnchor = Main.recNo();
+    TabelleCellClick();
+}
+
 void Form1::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (!(button == Qt::LeftButton && mods == Qt::ShiftModifier && SelectionAnchor > 0)) {

@@ -266,7 +266,3 @@ void Form1::JuraBibClick() {
     Panel_JuraBib->setVisible(JuraBib->isChecked());
     Settings->writeBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), JuraBib->isChecked());
 }
-
-void Form1::klang(const QString& fileName) {
-    if (SoundsOn) DialogService::instance().playSound(ConfigDir + fileName);
-}

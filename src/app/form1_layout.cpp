@@ -72,6 +72,15 @@ void Form1::showRecordPosition() {
                                     QString::number(Main.recordCount()));
 }
 
+void Form1::showActivity(const QString& text) {
+    StatusBar1->setPanelText(2, text);
+    StatusBar1->repaint();
+}
+
+void Form1::disableWindow() {
+    centralWidget()->setEnabled(false);
+}
+
 void Form1::StatusBar1DrawPanel(int panel) {
     if (panel != 1) return;
     StatusBar1->setSymbolText(Main.filtered() ? rs(rs_x_gefiltert) : rs(rs_x_ungefiltert));

@@ -59,8 +59,7 @@ void Form1::Libre_OpenClick() {
         }
         const QList<RecordTable::Bookmark> records = selectedOrAllRecords();
         Detached detached(this);
-        StatusBar1->setPanelText(2, rs(rs_exportiere));
-        StatusBar1->repaint();
+        showActivity(rs(rs_exportiere));
         exporter.setProgress(progressReporter());
         exporter.write(records);
     });

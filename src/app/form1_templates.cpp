@@ -376,7 +376,7 @@ bool Form1::BeispielZitat(QPainter& painter) {
     const bool noRecord = Main.recordCount() == 0 && !(Main.state() == RecordTable::State::Insert && Main.modified());
     if (IsClosing || !Main.active() || noRecord) return false;
     BeispielPanel->setCaption(QString());
-    const QList<EntryPiece> pieces = FormatEntry(Main, shownTemplate(), proseText());
+    const QList<EntryPiece> pieces = FormatEntry(Main, shownTemplate(), state_.proseText());
     BeispielPanel->drawPieces(painter, ExamplePanel::place(pieces, BeispielPanel->font(), BeispielPanel->size()));
     return true;
 }

@@ -150,8 +150,6 @@ void Form1::buildRibbon() {
     connect(JuraBib, &QCheckBox::clicked, this, &Form1::JuraBibClick);
     connect(ribbonButton("BtHilfe"), &QToolButton::clicked, this, &Form1::BtHilfeClick);
     connect(ribbonButton("AboutButton"), &QToolButton::clicked, this, &Form1::AboutButtonClick);
-    // The ribbon's search button always starts a new search.
-    connect(ribbonButton("SuchBtn"), &QToolButton::clicked, this, [this] { SuchBtnClick(true); });
     connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
     connect(SpkToolbar1, &Ribbon::focusWanted, this,
@@ -586,5 +584,5 @@ void Form1::resizeEvent(QResizeEvent* event) {
 }
 
 QToolButton* Form1::ribbonButton(const char* name) const {
-    return SpkToolbar1->findChild<QToolButton*>(QString::fromLatin1(name));
+    return SpkToolbar1->button(name);
 }

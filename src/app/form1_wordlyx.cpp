@@ -31,7 +31,7 @@ void Form1::WordXMLExportClick() {
         // A record still being edited is posted with the table attached, so it gets its key and time stamp.
         if (Main.active()) Main.checkBrowseMode();
         Detached detached(this);
-        WordSourceList(Main, proseText()).write(file);
+        WordSourceList(Main, state_.proseText()).write(file);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 #include <climits>
 #include <cmath>
@@ -96,6 +97,10 @@ RibbonTab* Ribbon::addTab(const QString& objectName) {
 
 RibbonTab* Ribbon::tab(int index) const {
     return index >= 0 && index < tabs_.size() ? tabs_[index] : nullptr;
+}
+
+QToolButton* Ribbon::button(const char* name) const {
+    return findChild<QToolButton*>(QString::fromLatin1(name));
 }
 
 void Ribbon::setCurrentTab(int index) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QToolButton;
+
 // The program's ribbon toolbar: a row of tab headers over the panes of the current tab. Tabs, panes and
 // items carry object names so that the window (and tests) find them with findChild; their captions are set
 // separately because a language switch sets them again. Screen readers see the headers as page tabs.
@@ -26,6 +28,8 @@ public:
     int count() const { return tabs_.size(); }
     // Returns the tab at index, or nullptr.
     RibbonTab* tab(int index) const;
+    // The tool button among the ribbon's items with that object name (none when there is none).
+    QToolButton* button(const char* name) const;
     // Returns the index of the current tab, -1 while there is none.
     int currentTab() const { return current_; }
     // Makes the tab at index current, unless a handler of tabChanging refuses.

@@ -53,10 +53,10 @@ void TestAbstract::cleanup() {
 }
 
 void TestAbstract::record(const QString& key, const QString& abstract) {
-    if (w_->Main.state() != RecordTable::State::Insert) w_->Main.append();
-    w_->Main.setAsString(Fld::Kuerzel, key);
-    w_->Main.setAsString(Fld::Abstrakt, abstract);
-    w_->Main.post();
+    if (w_->state().Main.state() != RecordTable::State::Insert) w_->state().Main.append();
+    w_->state().Main.setAsString(Fld::Kuerzel, key);
+    w_->state().Main.setAsString(Fld::Abstrakt, abstract);
+    w_->state().Main.post();
 }
 
 void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
@@ -64,17 +64,17 @@ void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
     w_->showPage(2);
     QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Hello"));
     focusOut(w_->RichMemo1);
-    const QString stored = w_->Main.asString(Fld::Abstrakt);
+    const QString stored = w_->state().Main.asString(Fld::Abstrakt);
     QVERIFY(RtfPlainText::IsRtf(stored));
     QCOMPARE(RtfPlainText::fromRtf(stored.toUtf8()), QStringLiteral("Hello"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse); // posted
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse); // posted
 
     record(QStringLiteral("b"), QString());
     w_->showPage(0);
     w_->showPage(2);
     QCOMPARE(w_->RichMemo1->toPlainText(), QString());
     focusOut(w_->RichMemo1);
-    QVERIFY(RtfPlainText::IsRtf(w_->Main.asString(Fld::Abstrakt)));
+    QVERIFY(RtfPlainText::IsRtf(w_->state().Main.asString(Fld::Abstrakt)));
 }
 
 void TestAbstract::rtfAnywhereLoadsAsRtf() {
@@ -87,11 +87,11 @@ void TestAbstract::rtfAnywhereLoadsAsRtf() {
 void TestAbstract::pageShowsCurrentRecord() {
     record(QStringLiteral("a"), QStringLiteral("first"));
     record(QStringLiteral("b"), QStringLiteral("second"));
-    w_->Main.first();
+    w_->state().Main.first();
     w_->showPage(2);
     QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("first"));
     w_->showPage(0);
-    w_->Main.next();
+    w_->state().Main.next();
     w_->showPage(2);
     QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("second"));
     w_->VorigerDatensatzClick(); // the navigation stores the abstract first and the editor follows
@@ -103,18 +103,18 @@ void TestAbstract::typedTextIsNeverLost() {
     w_->showPage(2);
     QTest::keyClicks(w_->RichMemo1, QStringLiteral("Mein Abstrakt"));
     w_->NeuerDatenSatzClick();
-    w_->Main.cancel();
-    QCOMPARE(w_->Main.recordCount(), 1);
-    w_->Main.first();
-    QCOMPARE(RtfPlainText::ofValue(w_->Main.asString(Fld::Abstrakt)), QStringLiteral("Mein Abstrakt"));
+    w_->state().Main.cancel();
+    QCOMPARE(w_->state().Main.recordCount(), 1);
+    w_->state().Main.first();
+    QCOMPARE(RtfPlainText::ofValue(w_->state().Main.asString(Fld::Abstrakt)), QStringLiteral("Mein Abstrakt"));
     // Typed text is stored before the grid or any other command moves to another record.
     record(QStringLiteral("z"), QStringLiteral("other"));
-    w_->Main.first();
+    w_->state().Main.first();
     QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Mein Abstrakt"));
     QTest::keyClicks(w_->RichMemo1, QStringLiteral(" plus"));
-    w_->Main.last();
-    w_->Main.first();
-    QVERIFY(RtfPlainText::ofValue(w_->Main.asString(Fld::Abstrakt)).endsWith(QLatin1String(" plus")));
+    w_->state().Main.last();
+    w_->state().Main.first();
+    QVERIFY(RtfPlainText::ofValue(w_->state().Main.asString(Fld::Abstrakt)).endsWith(QLatin1String(" plus")));
 }
 
 void TestAbstract::styleToggles() {
@@ -163,7 +163,7 @@ void TestAbstract::newRecordStartsWithPlainFormat() {
     QTest::keyClicks(e, QStringLiteral("er"));
     QVERIFY(formatAt(e, 4).fontItalic());
     QTest::mouseClick(w_->findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QCOMPARE(e->toPlainText(), QString());
     QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::keyClicks(e, QStringLiteral("Neu"));
@@ -196,7 +196,7 @@ void TestAbstract::alignmentAndNumbering() {
     w_->RichNumbersClick();
     QVERIFY(!e->document()->findBlockByNumber(0).textList());
     focusOut(e);
-    QVERIFY(RtfPlainText::IsRtf(w_->Main.asString(Fld::Abstrakt)));
+    QVERIFY(RtfPlainText::IsRtf(w_->state().Main.asString(Fld::Abstrakt)));
 }
 
 void TestAbstract::tooLongRtfKeepsPlainText() {
@@ -220,7 +220,7 @@ void TestAbstract::tooLongRtfKeepsPlainText() {
     e->document()->setModified(true);
     focusOut(e);
     QCOMPARE(dialogs_->messages.size(), 1);
-    const QString stored = w_->Main.asString(Fld::Abstrakt);
+    const QString stored = w_->state().Main.asString(Fld::Abstrakt);
     QVERIFY(!RtfPlainText::IsRtf(stored));
     QVERIFY(stored.startsWith(QLatin1String("Wort0 Wort1")));
 }

@@ -94,7 +94,7 @@ void TestAutoComplete::addBooks(const QStringList& authors, const QStringList& k
         if (i > 0 && !authors.value(i - 1).isEmpty()) t.setAsString(Fld::Autor, authors.value(i - 1));
         if (i > 0 && !keywords.value(i - 1).isEmpty()) t.setAsString(Fld::Schlagworte, keywords.value(i - 1));
     });
-    w_->Main.first();
+    w_->state().Main.first();
 }
 
 DbEdit* TestAutoComplete::editorOf(const QString& field) const {
@@ -154,8 +154,8 @@ void TestAutoComplete::downMovesIntoTheListAndEnterTakes() {
     QVERIFY(ed->hasFocus());
     QVERIFY(!popup()->isVisible());
     // Taken as typed: the record holds it, not yet posted.
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
-    QCOMPARE(w_->Main.asString(Fld::Autor), QStringLiteral("Smith, Johanna "));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
+    QCOMPARE(w_->state().Main.asString(Fld::Autor), QStringLiteral("Smith, Johanna "));
     // The next Enter in the editor is swallowed, the one after it is not.
     QSignalSpy entered(ed, &QLineEdit::returnPressed);
     QTest::keyClick(ed, Qt::Key_Return);
@@ -275,17 +275,17 @@ void TestAutoComplete::onlyTypingOpensThePopup() {
     type(ed, QStringLiteral("Schmi"));
     QVERIFY(popup()->isVisible());
     // Showing another record puts its author in the editor: the list closes and nothing is offered.
-    w_->Main.cancel();
-    w_->Main.next();
+    w_->state().Main.cancel();
+    w_->state().Main.next();
     QCOMPARE(ed->text(), QStringLiteral("Schmidt, Eva"));
     QVERIFY(!popup()->isVisible());
     w_->Tabelle->setFocus();
     QTRY_VERIFY(!ed->hasFocus());
-    w_->Main.next();
+    w_->state().Main.next();
     QCOMPARE(ed->text(), QStringLiteral("Schmidt, Egon"));
     QVERIFY(!popup()->isVisible());
     QVERIFY(!ed->hasFocus()); // a record being shown does not pull the focus into the editor
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
 }
 
 void TestAutoComplete::placedAboveInTheLowerHalf() {
@@ -305,7 +305,7 @@ void TestAutoComplete::editorFreedByATypeChange() {
     type(ed, QStringLiteral("Schmi"));
     QVERIFY(popup()->isVisible());
     AutoComplete* kept = popup();
-    w_->Main.cancel();
+    w_->state().Main.cancel();
     w_->DokuTypWahl->setItemIndex(0); // another type rebuilds the editors
     QApplication::processEvents();
     QCOMPARE(popup(), kept);
@@ -379,15 +379,15 @@ void TestAutoComplete::pickerShowsTheSplitKeywords() {
     const PickerRun run = runPicker([](Form_schlagworte&) {}, true);
     QCOMPARE(run.recordKeywords, shown);
     QCOMPARE(run.allKeywords, (QStringList{"Akustik", "Physik", "Mathe"}));
-    QCOMPARE(w_->Main.asString(Fld::Schlagworte), storedAfterOk);
+    QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), storedAfterOk);
     QCOMPARE(w_->EditSchlagworte->text(), storedAfterOk);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit); // stored, not posted
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit); // stored, not posted
 }
 
 void TestAutoComplete::pickerButtons() {
     addBooks({}, {"Mathe; Physik", "Akustik"});
-    w_->Main.next();
-    w_->Main.next(); // the record with «Akustik»
+    w_->state().Main.next();
+    w_->state().Main.next(); // the record with «Akustik»
     w_->showPage(2);
     QString caption;
     const PickerRun run = runPicker(
@@ -417,13 +417,13 @@ void TestAutoComplete::pickerButtons() {
     QVERIFY(run.stayedOpen);
     QCOMPARE(caption, rs(rs_schlagworte));
     QCOMPARE(run.recordKeywords, QStringList{"Akustik"});
-    QCOMPARE(w_->Main.asString(Fld::Schlagworte), QStringLiteral("Optik, Optik, Mathe, Physik "));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+    QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("Optik, Optik, Mathe, Physik "));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
 }
 
 void TestAutoComplete::pickerCloseBoxStoresNothing() {
     addBooks({}, {"Physik; Optik"});
-    w_->Main.next();
+    w_->state().Main.next();
     w_->showPage(2);
     for (const bool escape : {false, true}) {
         runPicker(
@@ -434,9 +434,9 @@ void TestAutoComplete::pickerCloseBoxStoresNothing() {
                 if (escape) QTest::keyClick(&dlg, Qt::Key_Escape);
             },
             false);
-        QCOMPARE(w_->Main.asString(Fld::Schlagworte), QStringLiteral("Physik; Optik"));
+        QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("Physik; Optik"));
         QCOMPARE(w_->EditSchlagworte->text(), QStringLiteral("Physik; Optik"));
-        QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+        QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
         QVERIFY(!w_->findChild<Form_schlagworte*>()); // freed after use
     }
 }

@@ -23,7 +23,7 @@ private slots:
 void TestBackupPeer::firstStartArchiveForUnzip() {
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (unzip.isEmpty()) QSKIP("unzip is not installed");
-    const QString archive = w_->ConfigDir + QStringLiteral("Backup/backup.zip");
+    const QString archive = w_->state().ConfigDir + QStringLiteral("Backup/backup.zip");
     w_->SpkToolbar1->setCurrentTab(3); // "Optionen"
     QTest::mouseClick(w_->SpkToolbar1->findChild<QToolButton*>(QStringLiteral("AllesSichern")), Qt::LeftButton);
     QProcess list;
@@ -48,7 +48,7 @@ void TestBackupPeer::firstStartArchiveForUnzip() {
     QVERIFY(extract.waitForFinished());
     QCOMPARE(extract.exitCode(), 0);
     for (const QString& name : names)
-        QCOMPARE(readFile(out + QLatin1Char('/') + name), readFile(w_->ConfigDir + name));
+        QCOMPARE(readFile(out + QLatin1Char('/') + name), readFile(w_->state().ConfigDir + name));
 }
 
 QTEST_MAIN(TestBackupPeer)

@@ -34,7 +34,7 @@ private slots:
     void deletionFailure();
 
 private:
-    QString cfg() const { return w_->ConfigDir; }
+    QString cfg() const { return w_->state().ConfigDir; }
     QString archive() const { return cfg() + QStringLiteral("Backup/backup.zip"); }
     void press(const char* button);
     void fill(const QStringList& keys);
@@ -64,14 +64,14 @@ void TestBackupWindow::fill(const QStringList& keys) {
         t.setAsString(Fld::Kuerzel, keys.at(i));
         t.setAsString(Fld::Typ, QStringLiteral("book"));
     });
-    w_->Main.first();
+    w_->state().Main.first();
 }
 
 QStringList TestBackupWindow::keys() const {
     QStringList list;
     const int rows = w_->Tabelle->model()->rowCount();
     for (int row = 0; row < rows; ++row)
-        list << w_->Main.textAt(w_->Main.visibleBookmark(row), Fld::Kuerzel);
+        list << w_->state().Main.textAt(w_->state().Main.visibleBookmark(row), Fld::Kuerzel);
     return list;
 }
 
@@ -86,19 +86,19 @@ void TestBackupWindow::backupAndRestore() {
     QVERIFY(dialogs_->messages.isEmpty()); // no success message
     QVERIFY(dialogs_->sounds.isEmpty());
     QVERIFY(dialogs_->questions.isEmpty());
-    QVERIFY(w_->Main.beforePost()); // attached again
+    QVERIFY(w_->state().Main.beforePost()); // attached again
 
     fill({"k3"});
     QCOMPARE(keys(), (QStringList{"k1", "k2", "k3"}));
-    IniFile* settingsBefore = w_->Settings.get();
+    IniFile* settingsBefore = w_->state().Settings.get();
     dialogs_->answers = {true};
     press("RestoreAll");
     QVERIFY(dialogs_->messages.isEmpty());
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_x_wiederherstellen_frage)});
     QCOMPARE(keys(), (QStringList{"k1", "k2"}));
-    QVERIFY(w_->Settings && w_->Settings.get() != settingsBefore);
-    QVERIFY(w_->Main.active());
-    QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1999"));
+    QVERIFY(w_->state().Settings && w_->state().Settings.get() != settingsBefore);
+    QVERIFY(w_->state().Main.active());
+    QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1999"));
     QCOMPARE(w_->EditJahr->text(), QStringLiteral("1999"));
     QVERIFY(w_->centralWidget()->isEnabled());
 
@@ -126,9 +126,9 @@ void TestBackupWindow::reset() {
     press("ResetQuorix");
     QVERIFY(dialogs_->messages.isEmpty());
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_x_zuruecksetzen_frage)});
-    QCOMPARE(w_->Main.recordCount(), 0);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
-    QCOMPARE(w_->Main.fieldCount(), 47);
+    QCOMPARE(w_->state().Main.recordCount(), 0);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.fieldCount(), 47);
     QCOMPARE(w_->EditKuerzel->text(), QString());
     QCOMPARE(QDir(cfg()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(QFile::exists(archive()));
@@ -160,7 +160,7 @@ void TestBackupWindow::askFirst() {
     QCOMPARE(dialogs_->questions, QStringList{question});
     QCOMPARE(dialogs_->sounds, QStringList{cfg() + QStringLiteral("frage.wav")});
     QCOMPARE(keys(), (QStringList{"k1", "k2"}));
-    QVERIFY(w_->Main.active() && w_->Settings && w_->centralWidget()->isEnabled());
+    QVERIFY(w_->state().Main.active() && w_->state().Settings && w_->centralWidget()->isEnabled());
     QCOMPARE(readFile(cfg() + QStringLiteral("quorix.ini")), ini);
     QCOMPARE(readFile(cfg() + QStringLiteral("quorix.qfl")), records);
     QVERIFY(QFile::exists(cfg() + QStringLiteral("click.wav")));
@@ -177,7 +177,7 @@ void TestBackupWindow::refusedRestoreWorksOn_data() {
 void TestBackupWindow::refusedRestoreWorksOn() {
     QFETCH(QString, entry);
     fill({"k1", "k2"});
-    w_->Settings->writeString(QStringLiteral("Kat"), QStringLiteral("A"), QStringLiteral("Mine"));
+    w_->state().Settings->writeString(QStringLiteral("Kat"), QStringLiteral("A"), QStringLiteral("Mine"));
     QVERIFY(QDir().mkpath(cfg() + QStringLiteral("covers")));
     QVERIFY(QDir().mkpath(cfg() + QStringLiteral("Backup")));
     {
@@ -191,17 +191,18 @@ void TestBackupWindow::refusedRestoreWorksOn() {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY2(dialogs_->messages.first().endsWith(rs(rs_x_nicht_wiederhergestellt)),
              qPrintable(dialogs_->messages.first()));
-    QVERIFY(w_->Main.active());
+    QVERIFY(w_->state().Main.active());
     QCOMPARE(keys(), (QStringList{"k1", "k2"}));
-    QVERIFY(w_->Settings);
-    QCOMPARE(w_->Settings->readString(QStringLiteral("Kat"), QStringLiteral("A"), QString()), QStringLiteral("Mine"));
+    QVERIFY(w_->state().Settings);
+    QCOMPARE(w_->state().Settings->readString(QStringLiteral("Kat"), QStringLiteral("A"), QString()),
+             QStringLiteral("Mine"));
     QVERIFY(w_->centralWidget()->isEnabled());
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(QFileInfo(cfg() + QStringLiteral("covers")).isDir());
     // The window goes on as before: a new record, and the close writes records and settings.
     w_->NeuerDatenSatzClick();
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k3"));
-    w_->Main.post();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("k3"));
+    w_->state().Main.post();
     dialogs_->answers = {true};
     QVERIFY(w_->close());
     RecordTable read;
@@ -250,16 +251,16 @@ void TestBackupWindow::deletionFailure() {
         QVERIFY2(dialogs_->messages.first().endsWith(message), qPrintable(dialogs_->messages.first()));
         QVERIFY2(dialogs_->messages.first().contains(QString::fromLocal8Bit(std::strerror(EACCES))),
                  qPrintable(dialogs_->messages.first()));
-        QVERIFY(w_->Main.active());
+        QVERIFY(w_->state().Main.active());
         QCOMPARE(keys(), (QStringList{"k1", "k2"}));
-        QVERIFY(w_->Settings);
+        QVERIFY(w_->state().Settings);
         QVERIFY(w_->centralWidget()->isEnabled());
         QVERIFY(!w_->ProgressBar1->isVisible());
         return;
     }
     QVERIFY2(dialogs_->messages.first().startsWith(message.arg(cfg())), qPrintable(dialogs_->messages.first()));
-    QVERIFY(!w_->Main.active());
-    QVERIFY(!w_->Settings);
+    QVERIFY(!w_->state().Main.active());
+    QVERIFY(!w_->state().Settings);
     QVERIFY(!w_->centralWidget()->isEnabled());
     QVERIFY(!w_->ProgressBar1->isVisible());
 

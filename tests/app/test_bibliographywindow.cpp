@@ -61,7 +61,7 @@ void TestBibliographyWindow::fill(const QStringList& titles) {
         t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i + 1));
         t.setAsString(Fld::Titel, titles.at(i));
     });
-    w_->Main.first();
+    w_->state().Main.first();
     w_->PresetLadenClick();
 }
 
@@ -113,9 +113,9 @@ void TestBibliographyWindow::oneRowWritesEveryShownRecord() {
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)});
     QVERIFY(dialogs_->opened.isEmpty());
     // The last record written is current, and the table is attached again.
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k3"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k3"));
     QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("k3"));
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(dialogs_->messages.isEmpty());
 }
@@ -126,8 +126,8 @@ void TestBibliographyWindow::oneRowFollowsTheGridsOrderAndFilter() {
     QHeaderView* header = w_->Tabelle->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(Fld::Titel) + 5, header->height() / 2));
-    w_->Main.setFilterExpression(QStringLiteral("Titel <> 'c'"));
-    w_->Main.setFiltered(true);
+    w_->state().Main.setFilterExpression(QStringLiteral("Titel <> 'c'"));
+    w_->state().Main.setFiltered(true);
     clickRow(0);
     dialogs_->fileNames = {path("out.htm")};
     clickRibbon(1, "HTMLEx");
@@ -145,7 +145,7 @@ void TestBibliographyWindow::selectedRowsInTheOrderClicked() {
     QCOMPARE(
         recordLines(readFile(path("out.htm"))),
         (QList<QByteArray>{"), <I>Vier</I><I></I><BR>", "), <I>Eins</I><I></I><BR>", "), <I>Drei</I><I></I><BR>"}));
-    QCOMPARE(w_->Main.asString(Fld::Titel), QStringLiteral("Drei"));
+    QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Drei"));
 }
 
 void TestBibliographyWindow::recordBeingEditedIsWritten() {
@@ -155,7 +155,7 @@ void TestBibliographyWindow::recordBeingEditedIsWritten() {
     dialogs_->fileNames = {path("out.htm")};
     clickRibbon(1, "HTMLEx");
     QCOMPARE(recordLines(readFile(path("out.htm"))), QList<QByteArray>{" (2001), <I>Eins</I><I></I><BR>"});
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
 }
 
 void TestBibliographyWindow::viewingTheFile_data() {
@@ -181,8 +181,8 @@ void TestBibliographyWindow::cancelledDialogWritesNothing() {
     QCOMPARE(soundNames(), QStringList{"open.wav"});
     QVERIFY(dialogs_->questions.isEmpty());
     QVERIFY(QDir(base_->path()).entryList({"*.htm"}).isEmpty());
-    QCOMPARE(w_->Main.asString(Fld::Titel), QStringLiteral("Zwei"));
-    QVERIFY(w_->Main.beforePost());
+    QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Zwei"));
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestBibliographyWindow::overwriteQuestionNamesTheFileWritten_data() {
@@ -218,13 +218,13 @@ void TestBibliographyWindow::failedExportIsNoSuccess() {
              qPrintable(dialogs_->messages.first()));
     QVERIFY(dialogs_->questions.isEmpty()); // nothing to view after a failure
     QCOMPARE(readFile(path("blocker")), QByteArray("x"));
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
     QVERIFY(!w_->ProgressBar1->isVisible());
 }
 
 // A bibliography to be read: @string names of the list as their text, LaTeX markup as characters.
 void TestBibliographyWindow::valuesAsProse() {
-    writeFile(w_->ConfigDir + QStringLiteral("strings.qrx"), "ieee = {IEEE Press}\nj-x = {{\\TeX}niques}\n");
+    writeFile(w_->state().ConfigDir + QStringLiteral("strings.qrx"), "ieee = {IEEE Press}\nj-x = {{\\TeX}niques}\n");
     fill({QStringLiteral("{\\LaTeX{}} Command Summary"), QStringLiteral("J-X"), QStringLiteral("IEEE Transactions")});
     clickRow(0);
     dialogs_->fileNames = {path("prose.htm")};
@@ -262,7 +262,7 @@ void TestBibliographyWindow::styleSheetOfTheShownTemplates() {
     QVERIFY(rs(rs_msbib).contains(
         QStringLiteral("\"C:\\Program Files\\Microsoft Office\\Office14\\Bibliography\\Style\".")));
     // The table is only read.
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
 }
 
 void TestBibliographyWindow::styleSheetOverwriteAndCancel() {

@@ -55,12 +55,12 @@ void TestBibTeXWindow::importKeepsKeysAndReattaches() {
                               "  year = 1808\n}\n\n@article{x2,\n  title = \"Zwei\"\n}\n");
     dialogs_->fileNames = {path("in.bib")};
     w_->BtnBibImportClick();
-    QCOMPARE(w_->Main.recordCount(), 2);
-    QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("goethe1808")));
-    QCOMPARE(w_->Main.asString(Fld::Titel), QStringLiteral("Faust"));
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("book"));
-    QVERIFY(w_->Main.isNull(Fld::Datum)); // imported without the before-post rule
-    QVERIFY(w_->Main.beforePost());       // attached again
+    QCOMPARE(w_->state().Main.recordCount(), 2);
+    QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("goethe1808")));
+    QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Faust"));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("book"));
+    QVERIFY(w_->state().Main.isNull(Fld::Datum)); // imported without the before-post rule
+    QVERIFY(w_->state().Main.beforePost());       // attached again
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(w_->KPageControl->isVisible());
     QVERIFY(w_->Panel_Tabelle->isVisible());
@@ -74,31 +74,31 @@ void TestBibTeXWindow::importWarnsOfDuplicates() {
     writeFile(path("dup.bib"), "@misc{Abc,\n title={one}\n}\n@misc{abc,\n title={two}\n}\n");
     dialogs_->fileNames = {path("dup.bib")};
     w_->BtnBibImportClick();
-    QCOMPARE(w_->Main.recordCount(), 2);
+    QCOMPARE(w_->state().Main.recordCount(), 2);
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_hinweis)});
 }
 
 void TestBibTeXWindow::cancelledImportDoesNothing() {
     w_->BtnBibImportClick();
-    QCOMPARE(w_->Main.recordCount(), 0);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert); // the first start's new record is untouched
+    QCOMPARE(w_->state().Main.recordCount(), 0);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert); // the first start's new record is untouched
 }
 
 void TestBibTeXWindow::unreadableImportIsReported() {
     dialogs_->fileNames = {path("missing.bib")};
     w_->BtnBibImportClick();
     QCOMPARE(dialogs_->messages.size(), 1);
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
     QVERIFY(w_->KPageControl->isVisible());
 }
 
 void TestBibTeXWindow::exportWritesAndOffersViewer() {
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("smith2000"));
-    w_->Main.setAsString(Fld::Typ, QStringLiteral("article"));
-    w_->Main.setAsString(Fld::Autor, QStringLiteral("Smith, J."));
-    w_->Main.setAsString(Fld::Titel, QStringLiteral("On Lines"));
-    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2000"));
-    w_->Main.post();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("smith2000"));
+    w_->state().Main.setAsString(Fld::Typ, QStringLiteral("article"));
+    w_->state().Main.setAsString(Fld::Autor, QStringLiteral("Smith, J."));
+    w_->state().Main.setAsString(Fld::Titel, QStringLiteral("On Lines"));
+    w_->state().Main.setAsString(Fld::Jahr, QStringLiteral("2000"));
+    w_->state().Main.post();
     w_->abstractToText = [](const QString& v) { return v; };
     dialogs_->fileNames = {path("out")};
     dialogs_->answers = {false};
@@ -107,18 +107,18 @@ void TestBibTeXWindow::exportWritesAndOffersViewer() {
     QVERIFY(written.contains("@article{smith2000,\n        AUTHOR = {Smith, J.},\n        TITLE = {On Lines},\n"));
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)});
     QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("frage.wav")));
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestBibTeXWindow::failedExportIsNoSuccess() {
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("k"));
-    w_->Main.post();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("k"));
+    w_->state().Main.post();
     writeFile(path("blocker"), "x");
     dialogs_->fileNames = {path("blocker") + QStringLiteral("/out.bib")};
     w_->ExportNachBibTeXClick();
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->questions.isEmpty()); // nothing to view after a failure
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestBibTeXWindow::importNamesCutValues() {
@@ -126,8 +126,8 @@ void TestBibTeXWindow::importNamesCutValues() {
     dialogs_->fileNames = {path("cut.bib")};
     clickRibbon(0, "BibTeXImportieren");
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_x_werte_gekuerzt).arg(1) + QStringLiteral("\nlong: YEAR")});
-    QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("long")));
-    QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1234567890"));
+    QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("long")));
+    QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1234567890"));
 }
 
 namespace {
@@ -165,8 +165,8 @@ void TestBibTeXWindow::importRecoversAsBibTeXDoes() {
     // Every entry that bibtex reads arrives; the message names the broken entry with its line, and the fields not
     // kept with the number of their values.
     QStringList imported;
-    for (w_->Main.first(); !w_->Main.eof(); w_->Main.next())
-        imported << w_->Main.asString(Fld::Kuerzel);
+    for (w_->state().Main.first(); !w_->state().Main.eof(); w_->state().Main.next())
+        imported << w_->state().Main.asString(Fld::Kuerzel);
     imported.sort();
     QCOMPARE(imported, keys);
     QCOMPARE(dialogs_->messages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -183,10 +183,10 @@ void TestBibTeXWindow::importMessageFollowsTheLanguage() {
 }
 
 void TestBibTeXWindow::exportNamesAdjustedEntries() {
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("a b"));
-    w_->Main.setAsString(Fld::Titel, QStringLiteral("x { y"));
-    w_->Main.setAsString(Fld::Monat, QStringLiteral("mar"));
-    w_->Main.post();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("a b"));
+    w_->state().Main.setAsString(Fld::Titel, QStringLiteral("x { y"));
+    w_->state().Main.setAsString(Fld::Monat, QStringLiteral("mar"));
+    w_->state().Main.post();
     dialogs_->fileNames = {path("adjusted.bib")};
     dialogs_->answers = {false};
     clickRibbon(1, "ExportNachBibTeX");
@@ -198,19 +198,19 @@ void TestBibTeXWindow::exportNamesAdjustedEntries() {
 
 void TestBibTeXWindow::exportPostsTheTypedRecordByItsRules() {
     // A record typed but not yet stored is exported as a stored one: with the key and the time stamp its rules give.
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("first"));
-    w_->Main.post();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("first"));
+    w_->state().Main.post();
     w_->NeuerDatenSatzClick();
     QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     dialogs_->fileNames = {path("typed.bib")};
     dialogs_->answers = {false};
     clickRibbon(1, "ExportNachBibTeX");
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-    QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("2024"));
-    const QString key = w_->Main.asString(Fld::Kuerzel);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("2024"));
+    const QString key = w_->state().Main.asString(Fld::Kuerzel);
     QVERIFY(!key.isEmpty());
-    QVERIFY(!w_->Main.isNull(Fld::Datum));
+    QVERIFY(!w_->state().Main.isNull(Fld::Datum));
     QVERIFY2(readFile(path("typed.bib")).contains("{" + key.toUtf8() + ",\n        YEAR = {2024}"),
              readFile(path("typed.bib")).constData());
 }

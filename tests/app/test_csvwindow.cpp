@@ -106,7 +106,7 @@ void TestCsvWindow::fill() {
         t.setAsString(Fld::Jahr, QString::number(2000 + i));
         t.setAsInteger(Fld::Bewertung, 10 * i);
     });
-    w_->Main.first();
+    w_->state().Main.first();
 }
 
 // Opens the ribbon tab by its header and clicks the button, as the user does.
@@ -145,9 +145,9 @@ void TestCsvWindow::exportWritesAndOffersTheFile() {
     QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
     QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("frage.wav")));
     QCOMPARE(dialogs_->opened, view ? QStringList{path("liste.csv")} : QStringList());
-    QVERIFY(w_->Main.beforePost()); // attached again
+    QVERIFY(w_->state().Main.beforePost()); // attached again
     QVERIFY(!w_->ProgressBar1->isVisible());
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k1")); // the cursor stays
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k1")); // the cursor stays
 }
 
 void TestCsvWindow::cancelledExportDoesNothing() {
@@ -155,7 +155,7 @@ void TestCsvWindow::cancelledExportDoesNothing() {
     clickRibbon(1, "SpreadsheetEx");
     QVERIFY(dialogs_->questions.isEmpty());
     QVERIFY(dialogs_->messages.isEmpty());
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestCsvWindow::failedExportIsNoSuccess() {
@@ -166,7 +166,7 @@ void TestCsvWindow::failedExportIsNoSuccess() {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages.first().contains(QLatin1String("out.csv")));
     QVERIFY(dialogs_->questions.isEmpty()); // nothing to view after a failure
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestCsvWindow::exportPostsTheTypedRecordByItsRules() {
@@ -174,14 +174,14 @@ void TestCsvWindow::exportPostsTheTypedRecordByItsRules() {
     fill();
     w_->NeuerDatenSatzClick();
     QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     dialogs_->fileNames = {path("typed")};
     dialogs_->answers = {false};
     clickRibbon(1, "SpreadsheetEx");
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-    const QString key = w_->Main.asString(Fld::Kuerzel);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+    const QString key = w_->state().Main.asString(Fld::Kuerzel);
     QVERIFY(!key.isEmpty());
-    QVERIFY(!w_->Main.isNull(Fld::Datum));
+    QVERIFY(!w_->state().Main.isNull(Fld::Datum));
     const QByteArray written = readFile(path("typed.csv"));
     QVERIFY2(written.contains("\n" + key.toUtf8() + ";;;2024;"), written.constData());
 }
@@ -212,8 +212,8 @@ void TestCsvWindow::importReplacesRecordsAtTheEnd() {
     QCOMPARE(dialogs_->fileDialogTitles, QStringList{rs(rs_importauscsvformat)});
     QCOMPARE(dialogs_->fileDialogFilters, QStringList{rs(rs_csv)});
     QVERIFY2(dialogs_->messages.isEmpty(), qPrintable(dialogs_->messages.join(u'\n')));
-    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"zeta", "alpha"})); // the file's order
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("zeta"));
+    QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{"zeta", "alpha"})); // the file's order
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("zeta"));
     QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("zeta"));
     // "frage.wav" before the question, "open.wav" once page "Inhalt" shows without the grid.
     QCOMPARE(dialogs_->sounds.size(), 2);
@@ -224,7 +224,7 @@ void TestCsvWindow::importReplacesRecordsAtTheEnd() {
     // Back as it was.
     QCOMPARE(w_->currentPage(), 1);
     QVERIFY(w_->Panel_Tabelle->isVisible());
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
     QCOMPARE(w_->Tabelle->fieldAtPosition(0), int(Fld::Jahr));
     QVERIFY(w_->Tabelle->isColumnHidden(Fld::Abstrakt));
     QCOMPARE(w_->Tabelle->model()->rowCount(), 2);
@@ -237,7 +237,7 @@ void TestCsvWindow::declinedImportDoesNothing() {
     clickRibbon(0, "SpreadsheetImportieren");
     QCOMPARE(dialogs_->questions.size(), 1);
     QVERIFY(dialogs_->fileDialogTitles.isEmpty());
-    QCOMPARE(w_->Main.recordCount(), 3);
+    QCOMPARE(w_->state().Main.recordCount(), 3);
 }
 
 void TestCsvWindow::wrongStructureKeepsRecords() {
@@ -248,15 +248,15 @@ void TestCsvWindow::wrongStructureKeepsRecords() {
     w_->showPage(3);
     clickRibbon(0, "SpreadsheetImportieren");
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_csv_struktur_falsch)});
-    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
+    QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
     QCOMPARE(w_->currentPage(), 3);
     QVERIFY(w_->Panel_Tabelle->isVisible());
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestCsvWindow::importNamesDroppedNulBytes() {
     fill();
-    QByteArray text = CsvExport(w_->Main).render();
+    QByteArray text = CsvExport(w_->state().Main).render();
     text.replace("k2", QByteArray("k\0\x00"
                                   "2",
                                   4));
@@ -265,12 +265,12 @@ void TestCsvWindow::importNamesDroppedNulBytes() {
     dialogs_->fileNames = {path("nul.csv")};
     clickRibbon(0, "SpreadsheetImportieren");
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_x_nullbytes).arg(2)});
-    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
+    QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
 }
 
 void TestCsvWindow::cellThatDoesNotFitKeepsRecords() {
     fill();
-    QByteArray text = CsvExport(w_->Main).render();
+    QByteArray text = CsvExport(w_->state().Main).render();
     text.replace(";20;", ";zwanzig;"); // k3's Bewertung
     writeFile(path("bad.csv"), text);
     dialogs_->answers = {true};
@@ -279,8 +279,8 @@ void TestCsvWindow::cellThatDoesNotFitKeepsRecords() {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages.first().startsWith(rs(rs_fehlerbeimladen) + u'\n'));
     QVERIFY(dialogs_->messages.first().contains(QLatin1String("zwanzig")));
-    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
-    QVERIFY(w_->Main.beforePost());
+    QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{"k1", "k2", "k3"}));
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 // The copies see the grid as shown: shown columns in visual order with their titles, rows under filter and sort.
@@ -288,10 +288,10 @@ void TestCsvWindow::snapshotFollowsTheGrid() {
     fill();
     w_->Tabelle->moveColumnTo(Fld::Titel, 0);
     w_->Tabelle->setColumnHidden(Fld::Jahr, true);
-    w_->Main.setIndexFieldNames(QStringLiteral("Jahr"));
-    w_->Main.setFilterExpression(QStringLiteral("Bewertung > 0"));
-    w_->Main.setFiltered(true);
-    const GridSnapshot s = SnapshotOf(*w_->Tabelle, w_->Main);
+    w_->state().Main.setIndexFieldNames(QStringLiteral("Jahr"));
+    w_->state().Main.setFilterExpression(QStringLiteral("Bewertung > 0"));
+    w_->state().Main.setFiltered(true);
+    const GridSnapshot s = SnapshotOf(*w_->Tabelle, w_->state().Main);
     QCOMPARE(s.titles.value(0), rs(rs_titel));
     QCOMPARE(s.titles.value(1), rs(rs_kuerzel));
     QVERIFY(!s.titles.contains(rs(rs_jahr)));

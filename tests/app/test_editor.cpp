@@ -89,7 +89,7 @@ void TestEditor::addRecords(const QList<QStringList>& rows) {
         t.setAsString(Fld::Kuerzel, rows[i].value(0));
         if (!rows[i].value(1).isEmpty()) t.setAsString(Fld::Typ, rows[i].value(1));
     });
-    w_->Main.first(); // attached again: the editor shows the first record
+    w_->state().Main.first(); // attached again: the editor shows the first record
 }
 
 void TestEditor::typingAtTheCaret_data() {
@@ -121,16 +121,16 @@ void TestEditor::typingAtTheCaret() {
         t.setAsString(Fld::Titel, title);
         t.setAsString(Fld::Anmerkungen, title);
     });
-    w_->Main.first();
+    w_->state().Main.first();
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     if (memo) w_->showPage(2);
     if (editState) {
         QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
         QTest::keyClicks(w_->EditJahr, QStringLiteral("1981"));
-        QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+        QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
     } else {
-        QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+        QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     }
     QWidget* editor = nullptr;
     auto shown = [&] { return memo ? w_->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text(); };
@@ -151,11 +151,11 @@ void TestEditor::typingAtTheCaret() {
     QCOMPARE(shown(), expected);
     QCOMPARE(caretNow(), caret + 3);
     const int field = memo ? Fld::Anmerkungen : Fld::Titel;
-    QCOMPARE(w_->Main.asString(field), expected);
+    QCOMPARE(w_->state().Main.asString(field), expected);
     // The editor's own undo takes the typing back, in the editor and in the record.
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(shown(), title);
-    QCOMPARE(w_->Main.asString(field), title);
+    QCOMPARE(w_->state().Main.asString(field), title);
 }
 
 void TestEditor::editorsPerType_data() {
@@ -181,7 +181,7 @@ void TestEditor::editorsPerType() {
     QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(fields.size()))->text(),
              QStringLiteral("Monat"));
     QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab0"))->text(), FieldCaption(fields.first()));
-    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
 }
 
 void TestEditor::newRecordShowsTheTypesEditors_data() {
@@ -195,11 +195,11 @@ void TestEditor::newRecordShowsTheTypesEditors() {
     addRecords({{"a", "unpublished"}}); // a short type before
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
     QTest::mouseClick(w_->findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     auto* choice = w_->DokuTypWahl->findChildren<QAbstractButton*>().at(type);
     QCOMPARE(choice->text(), EntryTypeCaptions().at(type));
     QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(6, choice->height() / 2));
-    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
     QCOMPARE(editorFields(*w_).size(), EntryTypeEditorFields(type).size());
     QString failure;
     QVERIFY2(typeEditorsShownWhole(*w_, &failure), qPrintable(failure));
@@ -278,10 +278,10 @@ void TestEditor::sameTypeKeepsEditors() {
     addRecords({{"a", "book"}, {"b", "book"}, {"c", "article"}});
     QWidget* first = w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"));
     QVERIFY(first);
-    w_->Main.next();
+    w_->state().Main.next();
     QCOMPARE(w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0")), first);
     QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("b"));
-    w_->Main.next();
+    w_->state().Main.next();
     QCOMPARE(w_->DokuTypWahl->itemIndex(), 0);
     QCOMPARE(editorFields(*w_).size(), 6);
 }
@@ -289,69 +289,69 @@ void TestEditor::sameTypeKeepsEditors() {
 void TestEditor::unknownTypeKeepsPanel() {
     addRecords({{"a", "book"}, {"b", "patent"}});
     QCOMPARE(w_->DokuTypWahl->itemIndex(), 1);
-    w_->Main.next();
+    w_->state().Main.next();
     QCOMPARE(w_->DokuTypWahl->itemIndex(), 1);
     QCOMPARE(editorFields(*w_).size(), 9);
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("patent")); // nothing was stored
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("patent")); // nothing was stored
 }
 
 void TestEditor::choosingTypeOnEmptyTableCreatesRecord() {
-    w_->Main.cancel();
-    QVERIFY(w_->Main.isEmpty());
+    w_->state().Main.cancel();
+    QVERIFY(w_->state().Main.isEmpty());
     w_->DokuTypWahl->setItemIndex(1);
-    QCOMPARE(w_->Main.recordCount(), 1);
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("book"));
-    QVERIFY(w_->Main.isNull(Fld::Datum)); // posted detached: no key, no time stamp
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString());
+    QCOMPARE(w_->state().Main.recordCount(), 1);
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("book"));
+    QVERIFY(w_->state().Main.isNull(Fld::Datum)); // posted detached: no key, no time stamp
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QString());
 }
 
 void TestEditor::displayStoresNothing() {
     {
         Detached detached(w_.get());
-        w_->Main.cancel();
-        w_->Main.append();
-        w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("a"));
-        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
-        w_->Main.setAsInteger(Fld::Status, 2);
-        w_->Main.setAsInteger(Fld::Bewertung, 70);
-        w_->Main.setAsInteger(Fld::Kategorie, 3);
-        w_->Main.setAsString(Fld::Geschlecht, QStringLiteral("PF"));
-        w_->Main.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(QDate(2020, 5, 17), QTime())));
-        w_->Main.post();
-        w_->Main.append();
-        w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("b"));
-        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
-        w_->Main.setAsInteger(Fld::Status, 5);
-        w_->Main.setAsInteger(Fld::Bewertung, 150);
-        w_->Main.setAsInteger(Fld::Kategorie, 7);
-        w_->Main.post();
-        w_->Main.append();
-        w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("c"));
-        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
-        w_->Main.setAsInteger(Fld::Kategorie, 0);
-        w_->Main.post();
+        w_->state().Main.cancel();
+        w_->state().Main.append();
+        w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("a"));
+        w_->state().Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->state().Main.setAsInteger(Fld::Status, 2);
+        w_->state().Main.setAsInteger(Fld::Bewertung, 70);
+        w_->state().Main.setAsInteger(Fld::Kategorie, 3);
+        w_->state().Main.setAsString(Fld::Geschlecht, QStringLiteral("PF"));
+        w_->state().Main.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(QDate(2020, 5, 17), QTime())));
+        w_->state().Main.post();
+        w_->state().Main.append();
+        w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("b"));
+        w_->state().Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->state().Main.setAsInteger(Fld::Status, 5);
+        w_->state().Main.setAsInteger(Fld::Bewertung, 150);
+        w_->state().Main.setAsInteger(Fld::Kategorie, 7);
+        w_->state().Main.post();
+        w_->state().Main.append();
+        w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("c"));
+        w_->state().Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->state().Main.setAsInteger(Fld::Kategorie, 0);
+        w_->state().Main.post();
     }
     w_->showPage(1);
-    w_->Main.first();
+    w_->state().Main.first();
     QCOMPARE(w_->StatusGroup->itemIndex(), 1);
     QCOMPARE(w_->TITrackBar1->value(), 70);
     QCOMPARE(w_->AuswahlKat->currentIndex(), 2);
     QCOMPARE(w_->CBGender->currentText(), QStringLiteral("pf")); // found without regard to case
     QCOMPARE(w_->Auswahl_Datum->shownDate(), QDate(2020, 5, 17));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-    w_->Main.next();
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+    w_->state().Main.next();
     QCOMPARE(w_->StatusGroup->itemIndex(), -1);
     QCOMPARE(w_->TITrackBar1->value(), 100);
     QCOMPARE(w_->AuswahlKat->currentIndex(), 2); // 7 leaves the category as it was
     QVERIFY(!w_->Auswahl_Datum->shownDate().isValid());
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-    QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 150);
-    w_->Main.next();
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.asInteger(Fld::Bewertung), 150);
+    w_->state().Main.next();
     QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
 
     w_->showPage(0); // with page "Basis" shown the choices are not touched
-    w_->Main.first();
+    w_->state().Main.first();
     QCOMPARE(w_->TITrackBar1->value(), 0);
 }
 
@@ -359,59 +359,59 @@ void TestEditor::userChoicesStore() {
     addRecords({{"a", "book"}});
     w_->showPage(1);
     w_->StatusGroup->findChildren<QAbstractButton*>().at(2)->click();
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse); // stored and posted
-    QCOMPARE(w_->Main.asInteger(Fld::Status), 3);
-    QVERIFY(!w_->Main.isNull(Fld::Datum)); // posted through the rule
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse); // stored and posted
+    QCOMPARE(w_->state().Main.asInteger(Fld::Status), 3);
+    QVERIFY(!w_->state().Main.isNull(Fld::Datum)); // posted through the rule
     w_->StatusReset->click();
-    QVERIFY(w_->Main.isNull(Fld::Status));
+    QVERIFY(w_->state().Main.isNull(Fld::Status));
     QCOMPARE(w_->StatusGroup->itemIndex(), -1);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit); // not posted
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit); // not posted
     w_->TITrackBar1->setValue(40);
-    QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 40);
+    QCOMPARE(w_->state().Main.asInteger(Fld::Bewertung), 40);
     w_->AuswahlKat->activated(1);
-    QCOMPARE(w_->Main.asInteger(Fld::Kategorie), 2);
+    QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 2);
     QTest::keyClicks(w_->Auswahl_Datum, QStringLiteral("31.01.2024")); // a date typed in the date edit is stored
-    QCOMPARE(RecordTable::fromDays(w_->Main.asDateTime(Fld::Erwerbsdatum)).date(), QDate(2024, 1, 31));
+    QCOMPARE(RecordTable::fromDays(w_->state().Main.asDateTime(Fld::Erwerbsdatum)).date(), QDate(2024, 1, 31));
     w_->CBGender->activated(1);
-    QCOMPARE(w_->Main.asString(Fld::Geschlecht), QStringLiteral("sm"));
-    w_->Main.post();
-    QCOMPARE(w_->Main.asInteger(Fld::Bewertung), 40);
+    QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), QStringLiteral("sm"));
+    w_->state().Main.post();
+    QCOMPARE(w_->state().Main.asInteger(Fld::Bewertung), 40);
 }
 
 void TestEditor::newRecordShowsEmptyChoices() {
     addRecords({{"a", "book"}});
     {
         Detached detached(w_.get());
-        w_->Main.edit();
-        w_->Main.setAsInteger(Fld::Status, 1);
-        w_->Main.setAsInteger(Fld::Bewertung, 80);
-        w_->Main.setAsInteger(Fld::Kategorie, 2);
-        w_->Main.post();
+        w_->state().Main.edit();
+        w_->state().Main.setAsInteger(Fld::Status, 1);
+        w_->state().Main.setAsInteger(Fld::Bewertung, 80);
+        w_->state().Main.setAsInteger(Fld::Kategorie, 2);
+        w_->state().Main.post();
     }
     w_->showPage(1);
     QCOMPARE(w_->TITrackBar1->value(), 80);
     w_->NeuerDatenSatzClick();
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QCOMPARE(w_->StatusGroup->itemIndex(), -1);
     QCOMPARE(w_->TITrackBar1->value(), 0);
     QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
     QVERIFY(!w_->Auswahl_Datum->shownDate().isValid());
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
-    QVERIFY(!w_->Main.modified()); // showing the empty record changed nothing
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
+    QVERIFY(!w_->state().Main.modified()); // showing the empty record changed nothing
 }
 
 void TestEditor::beforePostRule() {
-    w_->Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
-    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
-    w_->Main.post();
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001"));
-    QVERIFY(!w_->Main.isNull(Fld::Datum));
-    const double stamp = w_->Main.asDateTime(Fld::Datum);
+    w_->state().Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
+    w_->state().Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
+    w_->state().Main.post();
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001"));
+    QVERIFY(!w_->state().Main.isNull(Fld::Datum));
+    const double stamp = w_->state().Main.asDateTime(Fld::Datum);
     QVERIFY(qAbs(stamp - RecordTable::toDays(QDateTime::currentDateTime())) < 0.001);
-    w_->Main.edit();
-    w_->Main.setAsString(Fld::Jahr, QStringLiteral("2002"));
-    w_->Main.post();
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001")); // a shown key stays
+    w_->state().Main.edit();
+    w_->state().Main.setAsString(Fld::Jahr, QStringLiteral("2002"));
+    w_->state().Main.post();
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QString::fromUtf8("müller_schmidt_2001")); // a shown key stays
 }
 
 void TestEditor::keyEditor_data() {
@@ -446,17 +446,17 @@ void TestEditor::keyEditor() {
     for (int i = 0; i < 6; ++i)
         QTest::keyClick(w_->EditKuerzel, Qt::Key_Backspace);
     QTest::keyClicks(w_->EditKuerzel, typed);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), typed);
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), typed);
     // Leaving the key editor for another editor runs the check.
     QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
     QVERIFY(!w_->EditKuerzel->isEnabled());
     const QString kept = refused ? QStringLiteral("goethe") : typed;
     QCOMPARE(dialogs_->messages, refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
     QCOMPARE(w_->EditKuerzel->text(), kept);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), kept);
-    if (editState) QCOMPARE(w_->Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), kept);
+    if (editState) QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays
     w_->NaechsterDatensatzClick();
-    QCOMPARE(columnTexts(w_->Main, Fld::Kuerzel), (QStringList{kept, "schiller"}));
+    QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{kept, "schiller"}));
 }
 
 void TestEditor::urlEditor() {
@@ -476,44 +476,44 @@ void TestEditor::urlEditor() {
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
     QApplication::sendEvent(w_->EditURL, &enter);
     QApplication::sendEvent(w_->EditURL, &leave);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-    QVERIFY(w_->Main.isNull(Fld::Datum));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+    QVERIFY(w_->state().Main.isNull(Fld::Datum));
     // A typed address is stored and posted when the editor is left.
     QTest::keyClicks(w_->EditURL, QStringLiteral("https://example.org"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
     focusOut(w_->EditURL);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-    QCOMPARE(w_->Main.asString(Fld::URL), QStringLiteral("https://example.org"));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("https://example.org"));
     // The file button empties the address and links the chosen file.
     dialogs_->fileNames = {QStringLiteral("/tmp/some file.pdf")};
     w_->BtEditURL->click();
-    QCOMPARE(w_->Main.asString(Fld::URL), QStringLiteral("/tmp/some file.pdf"));
+    QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("/tmp/some file.pdf"));
     w_->BtEditURL->click(); // cancelled: the address stays empty
-    QCOMPARE(w_->Main.asString(Fld::URL), QString());
+    QCOMPARE(w_->state().Main.asString(Fld::URL), QString());
 }
 
 void TestEditor::droppedFiles() {
     addRecords({{"a", "book"}});
     w_->FormDropFiles({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
     QCOMPARE(dialogs_->messages.size(), 1);
-    QVERIFY(w_->Main.isNull(Fld::URL));
+    QVERIFY(w_->state().Main.isNull(Fld::URL));
     w_->FormDropFiles({QStringLiteral("/a.pdf")});
-    QCOMPARE(w_->Main.asString(Fld::URL), QStringLiteral("/a.pdf"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+    QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("/a.pdf"));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
 }
 
 void TestEditor::crossReferenceListDoesNotMove() {
     addRecords({{"a", "book"}, {"b", "book"}});
-    w_->Main.last();
-    w_->Main.append();
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
+    w_->state().Main.last();
+    w_->state().Main.append();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
     w_->showPage(1);
     focusIn(w_->CBKreuzref);
     QCOMPARE(w_->CBKreuzref->count(), 2);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert); // the new record is still being written
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("new"));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert); // the new record is still being written
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("new"));
     w_->CBKreuzref->activated(0);
-    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), QStringLiteral("a"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("a"));
 }
 
 void TestEditor::keywordsUseComma() {
@@ -521,7 +521,7 @@ void TestEditor::keywordsUseComma() {
     w_->showPage(2);
     w_->EditSchlagworte->setText(QStringLiteral("a;b; c"));
     focusOut(w_->EditSchlagworte);
-    QCOMPARE(w_->Main.asString(Fld::Schlagworte), QStringLiteral("a,b, c"));
+    QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("a,b, c"));
 }
 
 void TestEditor::shortcuts() {
@@ -531,9 +531,9 @@ void TestEditor::shortcuts() {
     w_->EditJahr->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->EditJahr));
     QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("b"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("b"));
     QTest::keyClick(w_->EditJahr, Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("a"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("a"));
     QTest::keyClick(w_->EditJahr, Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(w_->currentPage(), 0);
     w_->showPage(3);
@@ -553,7 +553,7 @@ void TestEditor::shortcuts() {
     QTRY_COMPARE(dialogs_->questions, QStringList{QStringLiteral("Quorix beenden?")});
     QVERIFY(w_->isVisible());
     QTest::keyClick(w_->EditJahr, Qt::Key_Plus, Qt::KeypadModifier);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
 }
 
 void TestEditor::deleteCommands_data() {
@@ -611,16 +611,16 @@ void TestEditor::deleteCommands() {
     QCOMPARE(dialogs_->questions, QStringList{question});      // asked once
     QCOMPARE(dialogs_->riskyQuestions, QStringList{question}); // with "Nein" as the default
     QStringList rows;
-    for (int row = 0; row < w_->Main.visibleCount(); ++row) {
-        const RecordTable::Bookmark bm = w_->Main.visibleBookmark(row);
-        rows << w_->Main.textAt(bm, Fld::Kuerzel) + QLatin1Char('/') + w_->Main.textAt(bm, Fld::Typ);
+    for (int row = 0; row < w_->state().Main.visibleCount(); ++row) {
+        const RecordTable::Bookmark bm = w_->state().Main.visibleBookmark(row);
+        rows << w_->state().Main.textAt(bm, Fld::Kuerzel) + QLatin1Char('/') + w_->state().Main.textAt(bm, Fld::Typ);
     }
     QCOMPARE(rows, left);
     QCOMPARE(w_->Tabelle->selectedRows().count(), 0);
-    QVERIFY(w_->Main.beforeDelete()); // the question is back for single deletions
+    QVERIFY(w_->state().Main.beforeDelete()); // the question is back for single deletions
     // The status line counts what is left.
     QCOMPARE(w_->statusLine()->panelText(0),
-             QStringLiteral("Datensatz %1/%2").arg(w_->Main.recNo()).arg(w_->Main.recordCount()));
+             QStringLiteral("Datensatz %1/%2").arg(w_->state().Main.recNo()).arg(w_->state().Main.recordCount()));
 }
 
 // The real question before a deletion: "Nein" is the default button, Return and Escape keep the data, only a click
@@ -658,47 +658,47 @@ void TestEditor::questionBeforeLoss() {
     DialogService::setInstance(dialogs_.get());
     QVERIFY(answered);
     QCOMPARE(defaultButton, rs(rs_nein));
-    QCOMPARE(w_->Main.recordCount(), deleted ? 1 : 2);
+    QCOMPARE(w_->state().Main.recordCount(), deleted ? 1 : 2);
 }
 
 void TestEditor::newRecordDroppedWithoutQuestion() {
     addRecords({{"a", "book"}, {"b", "book"}});
     // A new record that was never stored goes without the question.
-    w_->Main.append();
-    w_->Main.setAsString(Fld::Kuerzel, QStringLiteral("x"));
+    w_->state().Main.append();
+    w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("x"));
     w_->DatensatzLoeschenClick();
     QVERIFY(dialogs_->questions.isEmpty());
-    QCOMPARE(w_->Main.recordCount(), 2);
+    QCOMPARE(w_->state().Main.recordCount(), 2);
 }
 
 void TestEditor::deleteAllFollowsFilter() {
     addRecords({{"a", "book"}, {"b", "book"}, {"c", "book"}});
     {
         Detached detached(w_.get());
-        w_->Main.setRecNo(2);
-        w_->Main.edit();
-        w_->Main.setAsInteger(Fld::Status, 1);
-        w_->Main.post();
+        w_->state().Main.setRecNo(2);
+        w_->state().Main.edit();
+        w_->state().Main.setAsInteger(Fld::Status, 1);
+        w_->state().Main.post();
     }
-    w_->Main.setFilterExpression(QStringLiteral("Status = 1"));
-    w_->Main.setFiltered(true);
+    w_->state().Main.setFilterExpression(QStringLiteral("Status = 1"));
+    w_->state().Main.setFiltered(true);
     dialogs_->answers = {true};
     w_->Alles_loeschenClick();
     QCOMPARE(dialogs_->questions, QStringList{QString::fromUtf8("Wirklich alle Datensätze löschen?")});
-    w_->Main.setFiltered(false);
-    QCOMPARE(w_->Main.recordCount(), 2);
+    w_->state().Main.setFiltered(false);
+    QCOMPARE(w_->state().Main.recordCount(), 2);
 }
 
 void TestEditor::removeDuplicates() {
     addRecords({{"x", "book"}, {"y", "book"}, {"X", "article"}, {"x", "misc"}});
-    w_->Main.first();
+    w_->state().Main.first();
     dialogs_->answers = {true};
     w_->Duplikate_EntfernenClick();
     QCOMPARE(dialogs_->questions, QStringList{QStringLiteral("Duplikate entfernen?")});
-    QCOMPARE(w_->Main.recordCount(), 2);
-    w_->Main.first();
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("book")); // the first occurrence stays
-    QVERIFY(w_->Main.beforeDelete());
+    QCOMPARE(w_->state().Main.recordCount(), 2);
+    w_->state().Main.first();
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("book")); // the first occurrence stays
+    QVERIFY(w_->state().Main.beforeDelete());
 }
 
 QTEST_MAIN(TestEditor)

@@ -5,6 +5,7 @@
 #include "entrytypes.h"
 #include "radiogroup.h"
 #include "recordfields.h"
+#include "searchroom.h"
 #include "suchdialog.h"
 #include "windowtest.h"
 
@@ -56,7 +57,7 @@ void TestEditorRebuild::init() {
     dialogs_->texts << QStringLiteral("Extra");
     w_->showPage(3);
     w_->BtNeuesFeldClick();
-    QCOMPARE(w_->Main.fieldCount(), Fld::StandardCount + 1);
+    QCOMPARE(w_->state().Main.fieldCount(), Fld::StandardCount + 1);
     w_->showPage(0);
     struct Row {
         const char* key;
@@ -73,12 +74,12 @@ void TestEditorRebuild::init() {
         t.setAsString(Fld::Autor, QString::fromLatin1(rows[i].author));
         t.setAsString(Fld::StandardCount, QString::fromLatin1(rows[i].extra));
     });
-    w_->Main.first();
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("techreport"));
+    w_->state().Main.first();
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("techreport"));
 }
 
 void TestEditorRebuild::cleanup() {
-    w_->IsClosing = true;
+    w_->state().IsClosing = true;
     closeWindow();
 }
 
@@ -97,7 +98,7 @@ void TestEditorRebuild::focus(QWidget* control) {
 }
 
 void TestEditorRebuild::answerSearch(const QString& text, bool* answered) {
-    Suchdialog* d = w_->searchDialog();
+    Suchdialog* d = w_->search()->searchDialog();
     QTimer::singleShot(0, d, [d, text, answered] {
         QTRY_VERIFY(d->isVisible());
         QTest::keyClick(d->EditSuche, Qt::Key_A, Qt::ControlModifier);
@@ -119,7 +120,7 @@ void TestEditorRebuild::keyInATypeEditorShowsAnotherType() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     bool answered = false;
-    if (key == Qt::Key_F3) w_->SearchText = QStringLiteral("zuse");
+    if (key == Qt::Key_F3) w_->search()->SearchText = QStringLiteral("zuse");
     QPointer<DbEdit> author = typeEditor(QStringLiteral("Autor"));
     QVERIFY(author);
     QCOMPARE(author->text(), QStringLiteral("Ada Report"));
@@ -127,7 +128,7 @@ void TestEditorRebuild::keyInATypeEditorShowsAnotherType() {
     if (key == Qt::Key_F) answerSearch(QStringLiteral("zuse"), &answered);
     QTest::keyClick(author.data(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     if (key == Qt::Key_F) QVERIFY(answered);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
     // The panel shows the thesis's editors; the report's author editor got the key and so outlives its event.
     DbEdit* now = typeEditor(QStringLiteral("Autor"));
     QVERIFY(now && now != author);
@@ -142,8 +143,8 @@ void TestEditorRebuild::keyInATypeEditorShowsAnotherType() {
     focus(now);
     now->end(false);
     type(now, QStringLiteral("!"));
-    QCOMPARE(w_->Main.asString(Fld::Autor), QStringLiteral("Konrad Zuse!"));
-    QCOMPARE(w_->Main.textAt(w_->Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Ada Report"));
+    QCOMPARE(w_->state().Main.asString(Fld::Autor), QStringLiteral("Konrad Zuse!"));
+    QCOMPARE(w_->state().Main.textAt(w_->state().Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Ada Report"));
 }
 
 void TestEditorRebuild::searchFromAUserFieldEditor() {
@@ -157,7 +158,7 @@ void TestEditorRebuild::searchFromAUserFieldEditor() {
     QTest::keyClick(extra.data(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(answered);
     // A hit in a user field shows their page built anew, for the thesis.
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("b_thesis"));
     QCOMPARE(w_->currentPage(), 3);
     DbEdit* now = w_->Panel_Optional->findChild<DbEdit*>(QStringLiteral("NEdit1"));
     QVERIFY(now && now != extra);
@@ -185,14 +186,14 @@ void TestEditorRebuild::searchTypedIntoTheCompletionPopup() {
     answerSearch(QStringLiteral("cleo"), &answered);
     QTest::keyClick(popup, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(answered);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("c_article"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("c_article"));
     QVERIFY(author);
     QVERIFY(!popup->editor());
     QVERIFY(!popup->isVisible());
     returnToTheEventLoop();
     QVERIFY(!author);
     // The report kept what was typed before the search.
-    QCOMPARE(w_->Main.textAt(w_->Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Konra"));
+    QCOMPARE(w_->state().Main.textAt(w_->state().Main.visibleBookmark(0), Fld::Autor), QStringLiteral("Konra"));
     QCOMPARE(typeEditor(QStringLiteral("Autor"))->text(), QStringLiteral("Cleo Article"));
 }
 
@@ -204,7 +205,7 @@ void TestEditorRebuild::typeChoiceByKeyboard() {
     QPointer<DbEdit> author = typeEditor(QStringLiteral("Autor"));
     QTest::keyClick(current, Qt::Key_Up);
     QVERIFY(w_->DokuTypWahl->itemIndex() != EntryTypeIndex(QStringLiteral("techreport")));
-    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[w_->DokuTypWahl->itemIndex()]));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[w_->DokuTypWahl->itemIndex()]));
     returnToTheEventLoop();
     QVERIFY(!author);
     QVERIFY(typeEditor(QStringLiteral("Titel")));

@@ -84,7 +84,7 @@ void TestEditorValues::addBooks(const QStringList& keys, const std::function<voi
         t.setAsString(Fld::Typ, QStringLiteral("book"));
         if (i == 0 && first) first(t);
     });
-    w_->Main.first();
+    w_->state().Main.first();
     w_->showPage(1);
 }
 
@@ -110,10 +110,10 @@ void TestEditorValues::crossReferencePickedWithTheMouse() {
     addBooks({"aho1986", "knuth1981", "lamport1994"});
     QVERIFY(pickWithMouse(w_->CBKreuzref, QStringLiteral("lamport1994")));
     QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("lamport1994"));
-    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), QStringLiteral("lamport1994"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("lamport1994"));
     // Picking another one replaces it.
     QVERIFY(pickWithMouse(w_->CBKreuzref, QStringLiteral("knuth1981")));
-    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
     leave();
     QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
 
@@ -124,8 +124,8 @@ void TestEditorValues::crossReferencePickedWithTheMouse() {
     w_.reset();
     startWindow();
     w_->showPage(1);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("aho1986"));
-    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("aho1986"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
     QCOMPARE(w_->CBKreuzref->count(), 0);
     QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
 }
@@ -139,7 +139,7 @@ void TestEditorValues::crossReferencePickedByKeyboard() {
     QTest::keyClick(w_->CBKreuzref, Qt::Key_Tab);
     QVERIFY(!w_->CBKreuzref->hasFocus());
     QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
-    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
     QCOMPARE(dialogs_->beeps, 0);
 }
 
@@ -171,7 +171,7 @@ void TestEditorValues::crossReferenceTyped() {
     QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("lamport1994"));
     typeOver(w_->CBKreuzref, typed);
     QTest::keyClick(w_->CBKreuzref, leaveBy);
-    QCOMPARE(w_->Main.asString(Fld::Kreuzreferenz), stored);
+    QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), stored);
     QCOMPARE(w_->CBKreuzref->currentText(), stored);
     QCOMPARE(dialogs_->beeps, refused ? 1 : 0);
 }
@@ -199,36 +199,36 @@ void TestEditorValues::genderTyped() {
     addBooks({"a", "b"}, [](RecordTable& t) { t.setAsString(Fld::Geschlecht, QStringLiteral("sf")); });
     typeOver(w_->CBGender, typed);
     leave();
-    QCOMPARE(w_->Main.asString(Fld::Geschlecht), stored);
+    QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), stored);
     QCOMPARE(w_->CBGender->currentText(), stored);
     QCOMPARE(dialogs_->beeps, refused ? 1 : 0);
     // Stays so on the next record and back.
     w_->NaechsterDatensatzClick();
     w_->VorigerDatensatzClick();
-    QCOMPARE(w_->Main.asString(Fld::Geschlecht), stored);
+    QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), stored);
     QCOMPARE(w_->CBGender->currentText(), stored);
 }
 
 void TestEditorValues::genderPickedWithTheMouse() {
     addBooks({"a"});
     QVERIFY(pickWithMouse(w_->CBGender, QStringLiteral("pn")));
-    QCOMPARE(w_->Main.asString(Fld::Geschlecht), QStringLiteral("pn"));
+    QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), QStringLiteral("pn"));
     QCOMPARE(w_->CBGender->currentText(), QStringLiteral("pn"));
 }
 
 void TestEditorValues::categoryTyped() {
     addBooks({"a"});
     QVERIFY(pickWithMouse(w_->AuswahlKat, QStringLiteral("C")));
-    QCOMPARE(w_->Main.asInteger(Fld::Kategorie), 3);
+    QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 3);
     // A name typed in full is that category.
     typeOver(w_->AuswahlKat, QStringLiteral("e"));
     leave();
-    QCOMPARE(w_->Main.asInteger(Fld::Kategorie), 5);
+    QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 5);
     QCOMPARE(w_->AuswahlKat->currentText(), QStringLiteral("E"));
     // A text that names no category gives none, and the box shows none.
     typeOver(w_->AuswahlKat, QStringLiteral("Romane"));
     leave();
-    QCOMPARE(w_->Main.asInteger(Fld::Kategorie), 0);
+    QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 0);
     QCOMPARE(w_->AuswahlKat->currentText(), QString());
     QCOMPARE(dialogs_->beeps, 1);
 }
@@ -257,16 +257,16 @@ void TestEditorValues::dateTyped() {
     typeOver(date, typed);
     QVERIFY(!date->showsNotADate());
     // A date is stored as it is typed; an emptied editor as the user leaves it.
-    QCOMPARE(storedDate(w_->Main), typed.isEmpty() ? before : stored);
+    QCOMPARE(storedDate(w_->state().Main), typed.isEmpty() ? before : stored);
     leave();
-    QCOMPARE(storedDate(w_->Main), stored);
+    QCOMPARE(storedDate(w_->state().Main), stored);
     QCOMPARE(date->text(), shown);
     QVERIFY(dialogs_->messages.isEmpty());
     // Posted by the next move, and shown again when the user comes back.
     w_->NaechsterDatensatzClick();
     QCOMPARE(date->text(), QString());
     w_->VorigerDatensatzClick();
-    QCOMPARE(storedDate(w_->Main), stored);
+    QCOMPARE(storedDate(w_->state().Main), stored);
     QCOMPARE(date->text(), shown);
 }
 
@@ -295,7 +295,7 @@ void TestEditorValues::notADate() {
     // A text that cannot become a date shows so while it is typed.
     QCOMPARE(date->showsNotADate(), red);
     QCOMPARE(date->palette().color(QPalette::Text) == QColor(Qt::red), red);
-    QCOMPARE(storedDate(w_->Main), before); // nothing stored
+    QCOMPARE(storedDate(w_->state().Main), before); // nothing stored
     if (byEnter)
         QTest::keyClick(date, Qt::Key_Return);
     else
@@ -307,7 +307,7 @@ void TestEditorValues::notADate() {
     QCOMPARE(date->text(), before.isValid() ? before.toString(QStringLiteral("dd.MM.yyyy")) : QString());
     QVERIFY(!date->showsNotADate());
     QCOMPARE(date->palette().color(QPalette::Text), w_->EditPreis->palette().color(QPalette::Text));
-    QCOMPARE(storedDate(w_->Main), before);
+    QCOMPARE(storedDate(w_->state().Main), before);
 }
 
 void TestEditorValues::dateInEnglish() {
@@ -320,13 +320,13 @@ void TestEditorValues::dateInEnglish() {
     QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("12/20/2026"));
     typeOver(w_->Auswahl_Datum, QStringLiteral("03152024"));
     leave();
-    QCOMPARE(storedDate(w_->Main), Ides);
+    QCOMPARE(storedDate(w_->state().Main), Ides);
     QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("3/15/2024"));
     typeOver(w_->Auswahl_Datum, QStringLiteral("15.03.2024"));
     leave();
     QTRY_COMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages[0].startsWith(QStringLiteral("\"15.03.2024\" is not a date.")));
-    QCOMPARE(storedDate(w_->Main), Ides);
+    QCOMPARE(storedDate(w_->state().Main), Ides);
     QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("3/15/2024"));
 }
 
@@ -348,7 +348,7 @@ void TestEditorValues::calendar() {
     QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(days, Qt::Key_Return);
     QTRY_VERIFY(!calendar->isVisible());
-    QCOMPARE(storedDate(w_->Main), today.addDays(1));
+    QCOMPARE(storedDate(w_->state().Main), today.addDays(1));
     QCOMPARE(date->text(), today.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
     QTRY_VERIFY(date->hasFocus());
     // With a date it opens at that date's month; Esc closes it and changes nothing.
@@ -360,7 +360,7 @@ void TestEditorValues::calendar() {
     QCOMPARE(calendar->selectedDate(), Ides);
     QTest::keyClick(calendar->focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!calendar->isVisible());
-    QCOMPARE(storedDate(w_->Main), Ides);
+    QCOMPARE(storedDate(w_->state().Main), Ides);
     QCOMPARE(date->text(), QStringLiteral("15.03.2024"));
 }
 

@@ -78,7 +78,7 @@ void TestExportWindow::fill(int n) {
         t.setAsString(Fld::Typ, QStringLiteral("book"));
         t.setAsString(Fld::Titel, QString::fromUtf8("Über %1").arg(i + 1));
     });
-    w_->Main.first();
+    w_->state().Main.first();
 }
 
 void TestExportWindow::clickRow(int row, Qt::KeyboardModifiers mods) {
@@ -119,8 +119,8 @@ void TestExportWindow::libreNewTable() {
     QVERIFY(!QFile::exists(path("mybib.dbf")));
     QCOMPARE(keysIn(path("biblio_new.dbf")), (QStringList{"k1", "k2", "k3"}));
     QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k2")); // the current record stays
-    QVERIFY(w_->Main.beforePost());                                  // attached again
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k2")); // the current record stays
+    QVERIFY(w_->state().Main.beforePost());                                  // attached again
     QVERIFY(!w_->ProgressBar1->isVisible());
 }
 
@@ -177,7 +177,7 @@ void TestExportWindow::libreForeignNewTable() {
         QCOMPARE(readFile(path("biblio_new.dbf")), QByteArray("my notes"));
         QCOMPARE(dialogs_->messages, QStringList{rs(rs_navigierezulibreoffice)});
     }
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 void TestExportWindow::libreCancelAndFailure() {
@@ -198,7 +198,7 @@ void TestExportWindow::libreCancelAndFailure() {
     QVERIFY(dialogs_->messages.last().contains(QStringLiteral("1 Felder")));
     QVERIFY(dialogs_->questions.isEmpty());
     QCOMPARE(readFile(path("biblio.dbf")), before);
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
     QVERIFY(!w_->ProgressBar1->isVisible());
 }
 
@@ -215,9 +215,9 @@ void TestExportWindow::wordCancelled() {
 
 void TestExportWindow::wordWritesXmlName() {
     fill(2);
-    w_->Main.last();
-    w_->Main.edit();
-    w_->Main.setAsString(Fld::Autor, QStringLiteral("Ada Lovelace"));
+    w_->state().Main.last();
+    w_->state().Main.edit();
+    w_->state().Main.setAsString(Fld::Autor, QStringLiteral("Ada Lovelace"));
     dialogs_->answers = {true};
     dialogs_->fileNames = {path("quellen.txt")};
     press("WordXML");
@@ -230,12 +230,12 @@ void TestExportWindow::wordWritesXmlName() {
     QVERIFY(xml.contains("<b:Person><b:Last>Lovelace</b:Last><b:First>Ada</b:First></b:Person>"));
     QVERIFY(xml.endsWith("</b:Source>\n</b:Sources>\n"));
     QVERIFY(dialogs_->messages.isEmpty()); // no message follows
-    QVERIFY(w_->Main.beforePost());
+    QVERIFY(w_->state().Main.beforePost());
 }
 
 // Word shows text: a @string name of the list as its text, LaTeX markup as characters.
 void TestExportWindow::wordReadsValuesAsProse() {
-    writeFile(w_->ConfigDir + QStringLiteral("strings.qrx"), "tug = {TUGboat}\n");
+    writeFile(w_->state().ConfigDir + QStringLiteral("strings.qrx"), "tug = {TUGboat}\n");
     addRecordsDetached(1, [](RecordTable& t, int) {
         t.setAsString(Fld::Kuerzel, QStringLiteral("k1"));
         t.setAsString(Fld::Titel, QStringLiteral("{\\LaTeX} Guide"));
@@ -288,7 +288,7 @@ void TestExportWindow::lyxSendsTheCurrentKey() {
     addRecordsDetached(2, [](RecordTable& t, int i) {
         t.setAsString(Fld::Kuerzel, i == 0 ? QStringLiteral("smith2000") : QStringLiteral("a b;$(touch x)`id`\"'"));
     });
-    w_->Main.first();
+    w_->state().Main.first();
     QVERIFY(QDir(base_->path()).mkpath(QStringLiteral(".lyx")));
     QCOMPARE(::mkfifo(QFile::encodeName(pipePath()).constData(), 0600), 0);
     const int reader = ::open(QFile::encodeName(pipePath()).constData(), O_RDONLY | O_NONBLOCK);

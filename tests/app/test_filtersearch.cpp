@@ -8,6 +8,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "ribbonbutton.h"
+#include "searchroom.h"
 #include "statusbar.h"
 #include "suchdialog.h"
 #include "tabletexts.h"
@@ -77,8 +78,8 @@ private slots:
 
 private:
     void fill();
-    QStringList shownKeys() const { return columnTexts(w_->Main, Fld::Kuerzel); }
-    QString currentKey() const { return w_->Main.asString(Fld::Kuerzel); }
+    QStringList shownKeys() const { return columnTexts(w_->state().Main, Fld::Kuerzel); }
+    QString currentKey() const { return w_->state().Main.asString(Fld::Kuerzel); }
     void activate();
     void typeText(QWidget* widget, const QString& text);
     void typeFilter(const QString& text);
@@ -104,7 +105,7 @@ void TestFilterSearch::init() {
 }
 
 void TestFilterSearch::cleanup() {
-    w_->IsClosing = true;
+    w_->state().IsClosing = true;
     closeWindow();
 }
 
@@ -152,7 +153,7 @@ void TestFilterSearch::fill() {
             break;
         }
     });
-    w_->Main.first();
+    w_->state().Main.first();
 }
 
 void TestFilterSearch::activate() {
@@ -226,7 +227,7 @@ void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
 }
 
 void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard, QWidget* keysAt) {
-    Suchdialog* d = w_->searchDialog();
+    Suchdialog* d = w_->search()->searchDialog();
     bool answered = false;
     QTimer::singleShot(0, d, [&] {
         QTRY_VERIFY(d->isVisible());
@@ -279,7 +280,7 @@ void TestFilterSearch::listFilterAndTextFilterTogether() {
     const QStringList all{"goethe1808", "keller1855", "mann1901", "schiller1800", "smith2001"};
     gridMenu("Inventarliste");
     QCOMPARE(shownKeys(), (QStringList{"goethe1808", "mann1901"}));
-    QVERIFY(w_->Main.filtered());
+    QVERIFY(w_->state().Main.filtered());
     // A click into the edit empties the placeholder and so switches filtering off.
     QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
     QCOMPARE(w_->FilterEdit->text(), QString());
@@ -289,13 +290,13 @@ void TestFilterSearch::listFilterAndTextFilterTogether() {
     QCOMPARE(shownKeys(), QStringList{"goethe1808"});
     clearFilter();
     QCOMPARE(shownKeys(), all);
-    QVERIFY(!w_->Main.filtered());
+    QVERIFY(!w_->state().Main.filtered());
     typeFilter(QStringLiteral("Goethe"));
     QCOMPARE(shownKeys(), QStringList{"goethe1808"});
     gridMenu("Alles");
     QCOMPARE(shownKeys(), all);
-    QVERIFY(!w_->Main.filtered());
-    QVERIFY(w_->Main.filterExpression().isEmpty());
+    QVERIFY(!w_->state().Main.filtered());
+    QVERIFY(w_->state().Main.filterExpression().isEmpty());
     // The text alone now: Autor and Schlagworte are read, the annotation is not.
     QTest::keyClick(w_->FilterEdit, Qt::Key_Backspace);
     QTest::keyClicks(w_->FilterEdit, QStringLiteral("e"));
@@ -342,7 +343,7 @@ void TestFilterSearch::placeholderAndFilterSymbol() {
     QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
     QTest::keyClicks(w_->FilterEdit, QStringLiteral("Filtertext"));
     QCOMPARE(shownKeys().size(), 5);
-    QVERIFY(!w_->Main.filtered());
+    QVERIFY(!w_->state().Main.filtered());
     // A list filter chosen while the edit is empty shows its list.
     clearFilter();
     gridMenu("Bestellliste");
@@ -351,7 +352,7 @@ void TestFilterSearch::placeholderAndFilterSymbol() {
 }
 
 void TestFilterSearch::categoryFiltersOfBothMenus() {
-    w_->Settings->writeString(QStringLiteral("Kat"), QStringLiteral("A"), QStringLiteral("Klassiker"));
+    w_->state().Settings->writeString(QStringLiteral("Kat"), QStringLiteral("A"), QStringLiteral("Klassiker"));
     w_->SetSprache();
     QCOMPARE(w_->findChild<QAction*>(QStringLiteral("NurKatA"))->text(), QStringLiteral("Klassiker"));
     QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Menu_A"))->text(), QStringLiteral("Klassiker"));
@@ -393,7 +394,7 @@ void TestFilterSearch::oneFieldFilter() {
     QTest::keyClick(w_->CBFilterfeld, Qt::Key_Home);
     QCOMPARE(w_->FilterFieldIndex, -1);
     QCOMPARE(shownKeys(), QStringList{"mann1901"});
-    QVERIFY(w_->Main.filtered());
+    QVERIFY(w_->state().Main.filtered());
 }
 
 void TestFilterSearch::filterFieldFollowsTheFields() {
@@ -403,17 +404,17 @@ void TestFilterSearch::filterFieldFollowsTheFields() {
         copy.setIndexName(QString());
         Detached detached(w_.get());
         copy.first();
-        for (int row = 0; row < w_->Main.visibleCount(); ++row) {
+        for (int row = 0; row < w_->state().Main.visibleCount(); ++row) {
             copy.append();
             for (int f = 0; f < Fld::StandardCount; ++f)
-                if (!w_->Main.isNullAt(w_->Main.visibleBookmark(row), f))
-                    copy.setAsString(f, w_->Main.textAt(w_->Main.visibleBookmark(row), f));
+                if (!w_->state().Main.isNullAt(w_->state().Main.visibleBookmark(row), f))
+                    copy.setAsString(f, w_->state().Main.textAt(w_->state().Main.visibleBookmark(row), f));
             if (copy.findField(QStringLiteral("Signatur")) >= 0)
                 copy.setAsString(QStringLiteral("Signatur"),
                                  QStringLiteral("Signatur ") + copy.asString(Fld::Kuerzel).toUpper());
             copy.post();
         }
-        w_->Main.copyFrom(copy, true);
+        w_->state().Main.copyFrom(copy, true);
     };
     rebuild({QStringLiteral("Signatur")});
     QCOMPARE(w_->CBFilterfeld->count(), 49);
@@ -461,28 +462,28 @@ void TestFilterSearch::filterFieldAfterLanguageSwitch() {
 // ---------------------------------------------------------------- search
 
 void TestFilterSearch::newSearchLocatesThenF3Scans() {
-    QVERIFY(w_->Main.setRecNo(3));
+    QVERIFY(w_->state().Main.setRecNo(3));
     w_->showPage(1);
     search({QStringLiteral("smi")});
-    QCOMPARE(w_->SearchText, QStringLiteral("smi"));
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("smi"));
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
     QCOMPARE(w_->currentPage(), 0);
-    QCOMPARE(w_->SearchStart, 6);
+    QCOMPARE(w_->search()->SearchStart, 6);
     QVERIFY(dialogs_->questions.isEmpty());
     // A new search whose text begins no key scans from the record after the current one, not from the first.
-    QVERIFY(w_->Main.setRecNo(4));
+    QVERIFY(w_->state().Main.setRecNo(4));
     search({QStringLiteral("faust")});
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_endedatenbankerreicht)});
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     dialogs_->questions.clear();
-    QVERIFY(w_->Main.setRecNo(2));
+    QVERIFY(w_->state().Main.setRecNo(2));
     search({QStringLiteral("goethe")});
     QCOMPARE(currentKey(), QStringLiteral("goethe1808")); // located by its key first
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     QCOMPARE(w_->currentPage(), 2);
-    QCOMPARE(w_->SearchStart, 5);
+    QCOMPARE(w_->search()->SearchStart, 5);
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
     QCOMPARE(w_->currentPage(), 2); // Schlagworte
@@ -493,7 +494,7 @@ void TestFilterSearch::newSearchLocatesThenF3Scans() {
 }
 
 void TestFilterSearch::endQuestionBothWays() {
-    QVERIFY(w_->Main.setRecNo(4));
+    QVERIFY(w_->state().Main.setRecNo(4));
     search({QStringLiteral("logik")});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
     // Past the last record: the question; yes goes on from the first record.
@@ -501,16 +502,16 @@ void TestFilterSearch::endQuestionBothWays() {
     pressF3();
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_endedatenbankerreicht)});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
-    QCOMPARE(w_->SearchStart, 6);
+    QCOMPARE(w_->search()->SearchStart, 6);
     // No: nothing found, and the editor stays on the record where the search began.
     dialogs_->answers = {false};
     pressF3();
     QCOMPARE(dialogs_->questions.size(), 2);
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
-    QCOMPARE(w_->SearchStart, 1);
+    QCOMPARE(w_->search()->SearchStart, 1);
     // Found before the start record after yes.
-    QVERIFY(w_->Main.setRecNo(4));
+    QVERIFY(w_->state().Main.setRecNo(4));
     dialogs_->answers = {true};
     search({QStringLiteral("faust")});
     QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
@@ -532,7 +533,7 @@ void TestFilterSearch::wholeWordsAndTheAnnotation() {
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     // A star: values that begin so.
-    w_->Main.first();
+    w_->state().Main.first();
     search({QStringLiteral("bud*"), true});
     QCOMPARE(currentKey(), QStringLiteral("mann1901"));
 }
@@ -553,12 +554,12 @@ void TestFilterSearch::abstractHitIsSelected() {
 }
 
 void TestFilterSearch::backwards() {
-    w_->Main.last();
+    w_->state().Main.last();
     search({QStringLiteral("faust"), false, true});
     QCOMPARE(currentKey(), QStringLiteral("goethe1808")); // record 1 is examined
-    QCOMPARE(w_->SearchStart, 0);
+    QCOMPARE(w_->search()->SearchStart, 0);
     // Backwards never asks: it stops after record 1.
-    w_->Main.last();
+    w_->state().Main.last();
     search({QStringLiteral("xyz"), false, true});
     QVERIFY(dialogs_->questions.isEmpty());
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_suchtextnichtgefunden)});
@@ -581,22 +582,22 @@ void TestFilterSearch::newSearchStartsFresh() {
     search({QStringLiteral("goethe")});
     pressF3();
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
-    QCOMPARE(w_->SearchStart, 5);
+    QCOMPARE(w_->search()->SearchStart, 5);
     // The same text confirmed in the dialog again, opened with Ctrl+F: a new search, which looks at the keys first.
     search({QStringLiteral("goethe")}, true);
     QCOMPARE(currentKey(), QStringLiteral("goethe1808"));
-    QCOMPARE(w_->SearchStart, 2);
+    QCOMPARE(w_->search()->SearchStart, 2);
 }
 
 void TestFilterSearch::scanStartsOnHiddenOrPastTheEnd() {
     gridMenu("Inventarliste"); // goethe1808 and mann1901
-    w_->Main.first();
+    w_->state().Main.first();
     // No key begins so: the scan would begin on record 2, which is hidden; it begins at record 3.
     search({QStringLiteral("budden")});
     QCOMPARE(currentKey(), QStringLiteral("mann1901"));
     gridMenu("Alles");
     // From the last record the scan begins past the end: the question comes first.
-    w_->Main.last();
+    w_->state().Main.last();
     dialogs_->answers = {true};
     search({QStringLiteral("logik")});
     QCOMPARE(dialogs_->questions.size(), 1);
@@ -606,10 +607,10 @@ void TestFilterSearch::scanStartsOnHiddenOrPastTheEnd() {
 void TestFilterSearch::emptyTable() {
     {
         Detached detached(w_.get());
-        while (!w_->Main.isEmpty()) {
-            w_->Main.first();
-            w_->Main.setBeforeDelete(nullptr);
-            w_->Main.deleteRecord();
+        while (!w_->state().Main.isEmpty()) {
+            w_->state().Main.first();
+            w_->state().Main.setBeforeDelete(nullptr);
+            w_->state().Main.deleteRecord();
         }
     }
     dialogs_->answers = {true};
@@ -624,29 +625,29 @@ void TestFilterSearch::emptyTable() {
 void TestFilterSearch::recordBeingTypedIsPostedByTheRules() {
     w_->NeuerDatenSatzClick();
     QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     search({QStringLiteral("logik")});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));
-    QCOMPARE(w_->Main.recordCount(), 6);
+    QCOMPARE(w_->state().Main.recordCount(), 6);
     // The new record was stored with a key and a timestamp.
     bool found = false;
-    for (int row = 0; row < w_->Main.visibleCount(); ++row) {
-        const RecordTable::Bookmark bm = w_->Main.visibleBookmark(row);
-        if (w_->Main.textAt(bm, Fld::Jahr) != QStringLiteral("2024")) continue;
+    for (int row = 0; row < w_->state().Main.visibleCount(); ++row) {
+        const RecordTable::Bookmark bm = w_->state().Main.visibleBookmark(row);
+        if (w_->state().Main.textAt(bm, Fld::Jahr) != QStringLiteral("2024")) continue;
         found = true;
-        QVERIFY(!w_->Main.textAt(bm, Fld::Kuerzel).isEmpty());
-        QVERIFY(!w_->Main.isNullAt(bm, Fld::Datum));
+        QVERIFY(!w_->state().Main.textAt(bm, Fld::Kuerzel).isEmpty());
+        QVERIFY(!w_->state().Main.isNullAt(bm, Fld::Datum));
     }
     QVERIFY(found);
 }
 
 void TestFilterSearch::dialogKeepsItsEntries() {
     search({QStringLiteral("logik")});
-    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("logik"));
     // Cancelled: the search text stays, while the dialog keeps what the user entered.
     search({QStringLiteral("abc"), true, true, 3, false});
-    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
-    Suchdialog* d = w_->searchDialog();
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("logik"));
+    Suchdialog* d = w_->search()->searchDialog();
     QCOMPARE(d->searchText(), QStringLiteral("abc"));
     QVERIFY(d->wholeWords());
     QVERIFY(d->backwards());
@@ -668,9 +669,9 @@ void TestFilterSearch::dialogKeepsItsEntries() {
         QTest::keyClick(d, Qt::Key_Escape);
         checked = true;
     });
-    w_->SuchBtnClick(true);
+    w_->search()->SuchBtnClick(true);
     QVERIFY(checked);
-    QCOMPARE(w_->SearchText, QStringLiteral("logik"));
+    QCOMPARE(w_->search()->SearchText, QStringLiteral("logik"));
     // The dialog stands 20 pixels left of the window's centred place, on the screen.
     QVERIFY(d->geometry().left() >= w_->screen()->availableGeometry().left());
 }
@@ -707,14 +708,14 @@ QWidget* TestFilterSearch::focusPlace(const QString& place) {
 
 void TestFilterSearch::giveTypes() {
     Detached detached(w_.get());
-    const int current = w_->Main.recNo();
-    for (int i = 1; i <= w_->Main.recordCount(); ++i) {
-        QVERIFY(w_->Main.setRecNo(i));
-        w_->Main.edit();
-        w_->Main.setAsString(Fld::Typ, QStringLiteral("book"));
-        w_->Main.post();
+    const int current = w_->state().Main.recNo();
+    for (int i = 1; i <= w_->state().Main.recordCount(); ++i) {
+        QVERIFY(w_->state().Main.setRecNo(i));
+        w_->state().Main.edit();
+        w_->state().Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w_->state().Main.post();
     }
-    QVERIFY(w_->Main.setRecNo(current));
+    QVERIFY(w_->state().Main.setRecNo(current));
 }
 
 // F3 and Ctrl+F belong to the window: they work wherever the focus is, not only in a record's editors.
@@ -786,7 +787,7 @@ void TestFilterSearch::gridHighlightsTheHit() {
     search({QStringLiteral("buddenbrooks")}, true, g);
     QCOMPARE(currentKey(), QStringLiteral("mann1901"));
     QCOMPARE(g->selectedRows().count(), 1);
-    QCOMPARE(g->selectedRows().at(0), w_->Main.bookmark());
+    QCOMPARE(g->selectedRows().at(0), w_->state().Main.bookmark());
     QCOMPARE(w_->SelectionAnchor, 3);
     QCOMPARE(w_->statusLine()->panelText(2), QStringLiteral("1 Datensatz ausgewählt"));
     const QModelIndex hitRow = g->model()->index(2, 0);

@@ -71,7 +71,7 @@ void TestGrid::fill(int n) {
         t.setAsString(Fld::Titel, QStringLiteral("Titel %1").arg(QChar(QLatin1Char(char('Z' - i)))));
         t.setAsInteger(Fld::Bewertung, (i * 37) % 101);
     });
-    w_->Main.first();
+    w_->state().Main.first();
 }
 
 void TestGrid::click(int row, Qt::KeyboardModifiers mods, Qt::MouseButton button) {
@@ -84,7 +84,7 @@ QStringList TestGrid::selectedKeys() {
     QStringList keys;
     SelectedRows& s = w_->Tabelle->selectedRows();
     for (int i = 0; i < s.count(); ++i)
-        keys << w_->Main.textAt(s.at(i), Fld::Kuerzel);
+        keys << w_->state().Main.textAt(s.at(i), Fld::Kuerzel);
     keys.sort();
     return keys;
 }
@@ -92,7 +92,7 @@ QStringList TestGrid::selectedKeys() {
 void TestGrid::plainCtrlAndRightClick() {
     fill(6);
     click(2);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
     QCOMPARE(selectedKeys(), QStringList{"k03"});
     click(4, Qt::ControlModifier);
     QCOMPARE(selectedKeys(), (QStringList{"k03", "k05"}));
@@ -100,7 +100,7 @@ void TestGrid::plainCtrlAndRightClick() {
     QCOMPARE(selectedKeys(), QStringList{"k05"});
     click(0, Qt::NoModifier, Qt::RightButton);
     QCOMPARE(selectedKeys(), (QStringList{"k01", "k05"}));
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k01"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k01"));
     w_->PopupTabelle->hide();
     // The selection lives apart from the current record.
     w_->NaechsterDatensatzClick();
@@ -118,7 +118,7 @@ void TestGrid::shiftClickRange() {
     QCOMPARE(selectedKeys(), (QStringList{"k01", "k02", "k03"}));
     click(2, Qt::ShiftModifier);
     QCOMPARE(selectedKeys(), QStringList{"k03"});
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
 }
 
 void TestGrid::selectionKeys() {
@@ -132,13 +132,13 @@ void TestGrid::selectionKeys() {
     QTest::keyClick(w_->Tabelle, Qt::Key_Asterisk, Qt::ControlModifier);
     QCOMPARE(selectedKeys(), (QStringList{"k01", "k03", "k04", "k05"}));
     QTest::keyClick(w_->Tabelle, Qt::Key_Down);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
-    w_->Main.setFilterExpression(QStringLiteral("Bewertung > 50"));
-    w_->Main.setFiltered(true);
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k03"));
+    w_->state().Main.setFilterExpression(QStringLiteral("Bewertung > 50"));
+    w_->state().Main.setFiltered(true);
     w_->Tabelle->clearSelectedRows();
     w_->Alles_AuswaehlenClick(); // only the records the filter shows
-    QCOMPARE(selectedKeys().size(), w_->Main.visibleCount());
-    QVERIFY(w_->Main.visibleCount() < 5);
+    QCOMPARE(selectedKeys().size(), w_->state().Main.visibleCount());
+    QVERIFY(w_->state().Main.visibleCount() < 5);
 }
 
 void TestGrid::selectionCountInStatusLine() {
@@ -158,7 +158,7 @@ void TestGrid::sortByTitle() {
     fill(4);
     const int title = w_->Tabelle->columnPosition(Fld::Titel);
     auto header = w_->Tabelle->horizontalHeader();
-    auto titles = [&] { return columnTexts(w_->Main, Fld::Titel); };
+    auto titles = [&] { return columnTexts(w_->state().Main, Fld::Titel); };
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
     QCOMPARE(titles(), (QStringList{"Titel V", "Titel W", "Titel X", "Titel Y"}));
@@ -171,26 +171,28 @@ void TestGrid::sortByTitle() {
 
 bool TestGrid::agree(QString* failure) {
     const int row = w_->Tabelle->currentIndex().row();
-    const QString key = w_->Main.asString(Fld::Kuerzel);
+    const QString key = w_->state().Main.asString(Fld::Kuerzel);
     const QString status = w_->statusLine()->panelText(0);
-    const QString expected = QStringLiteral("Datensatz %1/%2").arg(w_->Main.recNo()).arg(w_->Main.recordCount());
-    *failure =
-        QStringLiteral("grid row %1 (%2), record %3, editor %4, status \"%5\"")
-            .arg(row)
-            .arg(w_->Main.textAt(w_->Main.visibleBookmark(row), Fld::Kuerzel), key, w_->EditKuerzel->text(), status);
-    return row == w_->Main.visibleRowOf(w_->Main.bookmark()) && w_->EditKuerzel->text() == key && status == expected;
+    const QString expected =
+        QStringLiteral("Datensatz %1/%2").arg(w_->state().Main.recNo()).arg(w_->state().Main.recordCount());
+    *failure = QStringLiteral("grid row %1 (%2), record %3, editor %4, status \"%5\"")
+                   .arg(row)
+                   .arg(w_->state().Main.textAt(w_->state().Main.visibleBookmark(row), Fld::Kuerzel), key,
+                        w_->EditKuerzel->text(), status);
+    return row == w_->state().Main.visibleRowOf(w_->state().Main.bookmark()) && w_->EditKuerzel->text() == key &&
+           status == expected;
 }
 
 void TestGrid::sortKeepsGridEditorAndStatusTogether() {
     fill(5);
     click(1);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 2/5"));
     auto header = w_->Tabelle->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(Fld::Titel) + 5, 5));
     // Sorted by title (U, V, W, X, Y) the record "k02" ("Titel X") is the fourth.
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 4/5"));
     QString failure;
     QVERIFY2(agree(&failure), qPrintable(failure));
@@ -219,7 +221,7 @@ void TestGrid::keysMoveTheRecord() {
     fill(5);
     click(2);
     QTest::keyClick(w_->Tabelle, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), current);
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), current);
     QString failure;
     QVERIFY2(agree(&failure), qPrintable(failure));
 }
@@ -228,8 +230,8 @@ void TestGrid::rankingAndReset() {
     fill(4);
     auto ratings = [&] {
         QList<int> r;
-        for (int i = 0; i < w_->Main.visibleCount(); ++i)
-            r << w_->Main.valueAt(w_->Main.visibleBookmark(i), Fld::Bewertung).toInt();
+        for (int i = 0; i < w_->state().Main.visibleCount(); ++i)
+            r << w_->state().Main.valueAt(w_->state().Main.visibleBookmark(i), Fld::Bewertung).toInt();
         return r;
     };
     w_->BtRankingClick();
@@ -266,7 +268,7 @@ void TestGrid::layoutSurvivesRestartAndLanguage() {
     w_.reset();
     start();
     g = w_->Tabelle;
-    QCOMPARE(w_->LanguageCode, QStringLiteral("de"));
+    QCOMPARE(w_->state().LanguageCode, QStringLiteral("de"));
     QCOMPARE(g->fieldAtPosition(0), int(Fld::Jahr));
     QCOMPARE(g->knownColumnWidth(Fld::Titel), 321);
     QVERIFY(g->isColumnHidden(Fld::Verlag));
@@ -358,19 +360,19 @@ void TestGrid::chooserWidthZeroKeepsTickedColumnVisible() {
 
 void TestGrid::navigationAndNewRecord() {
     fill(3);
-    w_->Main.last();
+    w_->state().Main.last();
     w_->NaechsterDatensatzClick();
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k03")); // at the end nothing moves
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k03")); // at the end nothing moves
     w_->VorigerDatensatzClick();
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
     w_->NeuerDatenSatzClick();
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QVERIFY(!w_->Tabelle->currentIndex().isValid()); // no stored row stands for the new record
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/3"));
-    w_->Main.setAsString(Fld::Autor, QStringLiteral("Anna Berg"));
-    w_->Main.setAsString(Fld::Jahr, QStringLiteral("1999"));
+    w_->state().Main.setAsString(Fld::Autor, QStringLiteral("Anna Berg"));
+    w_->state().Main.setAsString(Fld::Jahr, QStringLiteral("1999"));
     w_->VorigerDatensatzClick(); // posting runs the key rule
-    QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("berg_1999")));
+    QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("berg_1999")));
 }
 
 void TestGrid::columnsSurviveNewRecords() {
@@ -379,7 +381,7 @@ void TestGrid::columnsSurviveNewRecords() {
     g->setColumnHidden(Fld::Titel, true);
     fill(3);
     w_->NeuerDatenSatzClick();
-    w_->Main.cancel();
+    w_->state().Main.cancel();
     QCOMPARE(g->fieldAtPosition(0), int(Fld::Jahr));
     QVERIFY(g->isColumnHidden(Fld::Titel));
     QCOMPARE(g->model()->rowCount(), 3);
@@ -395,7 +397,7 @@ void TestGrid::fittingWidthsMeasuresTheRowsNearTheView() {
         t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(index + 1, 3, 10, QLatin1Char('0')));
         t.setAsString(Fld::Titel, index == 1 ? near : index == count - 1 ? far : QStringLiteral("T"));
     });
-    w_->Main.first();
+    w_->state().Main.first();
     RecordGrid* g = w_->Tabelle;
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Plus, Qt::ControlModifier);

@@ -60,7 +60,7 @@ void TestKeyboard::init() {
 }
 
 void TestKeyboard::cleanup() {
-    w_->IsClosing = true;
+    w_->state().IsClosing = true;
     closeWindow();
 }
 
@@ -163,14 +163,14 @@ void TestKeyboard::fromTheStartTabReachesTheAuthor() {
     press(Qt::Key_Down);
     QCOMPARE(describe(focused()), QStringLiteral("Buch"));
     press(Qt::Key_Space);
-    QCOMPARE(w_->Main.asString(Fld::Typ), QStringLiteral("book"));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("book"));
     press(Qt::Key_Tab);
     QCOMPARE(focused()->objectName(), QStringLiteral("Ed0"));
     QCOMPARE(dynamic_cast<DataAware*>(focused())->dataField(), QStringLiteral("Autor"));
     // Another type: its own editors are in the chain, every one of them.
     focus(w_->DokuTypWahl->tabStop());
     press(Qt::Key_Down); // "Buch" is chosen, so the arrow chooses the next item
-    QCOMPARE(w_->Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[2]));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[2]));
     QStringList fields;
     for (press(Qt::Key_Tab); focused()->parentWidget() == w_->Panel_dyn; press(Qt::Key_Tab))
         fields << dynamic_cast<DataAware*>(focused())->dataField();
@@ -186,7 +186,7 @@ void TestKeyboard::fromTheStartTabReachesTheAuthor() {
 // Tab and Shift+Tab leave the grid; the arrow keys move between its cells and records.
 void TestKeyboard::gridLetsTabGo() {
     addRecordsDetached(3, [](RecordTable& t, int i) { t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i)); });
-    w_->Main.first();
+    w_->state().Main.first();
     RecordGrid* g = w_->Tabelle;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
     QCOMPARE(focused(), static_cast<QWidget*>(g));
@@ -194,13 +194,13 @@ void TestKeyboard::gridLetsTabGo() {
     press(Qt::Key_Right);
     QVERIFY(g->currentIndex().column() != column);
     press(Qt::Key_Down);
-    QCOMPARE(w_->Main.recNo(), 2);
+    QCOMPARE(w_->state().Main.recNo(), 2);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), static_cast<QWidget*>(w_->FilterEdit));
     focus(g);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focused(), static_cast<QWidget*>(w_->BtEditURL));
-    QCOMPARE(w_->Main.recNo(), 2);
+    QCOMPARE(w_->state().Main.recNo(), 2);
 }
 
 // The acquisition date keeps Tab neither empty nor with a date; the arrow keys move between its parts.
@@ -330,7 +330,7 @@ void TestKeyboard::ribbonCommandsByKeyboard() {
         t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i));
         t.setAsString(Fld::Typ, QStringLiteral("book"));
     });
-    w_->Main.first();
+    w_->state().Main.first();
     w_->showCurrentRecord();
     focus(w_->EditJahr);
     press(Qt::Key_F10);
@@ -339,14 +339,14 @@ void TestKeyboard::ribbonCommandsByKeyboard() {
         press(Qt::Key_Right);
     QCOMPARE(describe(focused()), QStringLiteral("NaechsterDatensatz"));
     press(Qt::Key_Return);
-    QCOMPARE(w_->Main.recNo(), 2);
+    QCOMPARE(w_->state().Main.recNo(), 2);
     QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
     QVERIFY(!w_->SpkToolbar1->inKeyboardMode());
     press(Qt::Key_F10);
     press(Qt::Key_Down);
     QCOMPARE(describe(focused()), QStringLiteral("NeuerDatensatz"));
     press(Qt::Key_Space);
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
 }
 
@@ -375,7 +375,7 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
     QTest::keyClick(w_->DropSprachen, Qt::Key_Down);
     QTest::keyClick(w_->DropSprachen, Qt::Key_Return);
     QTRY_VERIFY(!w_->DropSprachen->isVisible());
-    QCOMPARE(w_->LanguageCode, QStringLiteral("en"));
+    QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
     // The window's focus is back in the editor (the desktop makes the window active again after the menu).
     QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->EditJahr));
     QVERIFY(!w_->SpkToolbar1->inKeyboardMode());
@@ -391,7 +391,7 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
     QTest::keyClick(w_->DropSprachen, Qt::Key_Escape);
     QTRY_VERIFY(!w_->DropSprachen->isVisible());
     QVERIFY(w_->SpkToolbar1->inKeyboardMode());
-    QCOMPARE(w_->LanguageCode, QStringLiteral("en"));
+    QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
 }
 
 // The status line and the editors are on the accessibility bus: the status line with its panels, each editor named

@@ -46,10 +46,10 @@ QString shopPage(const QString& number) {
 class TestLookupWindow : public WindowTest {
     Q_OBJECT
 
-    QString cover() const { return CoverFileName(w_->ConfigDir, QStringLiteral("smith/2001")); }
+    QString cover() const { return CoverFileName(w_->state().ConfigDir, QStringLiteral("smith/2001")); }
     // Keeps a picture as the record's cover before the test acts.
     QByteArray keepOldCover() {
-        QDir(w_->ConfigDir).mkdir(QStringLiteral("covers"));
+        QDir(w_->state().ConfigDir).mkdir(QStringLiteral("covers"));
         return readFile(writeFile(cover(), picture("PNG")));
     }
     void typeIsbn(const QString& isbn) {
@@ -66,7 +66,7 @@ private slots:
             t.setAsString(Fld::Typ, QStringLiteral("book"));
             t.setAsString(Fld::Titel, QStringLiteral("Alt"));
         });
-        w_->Main.first();
+        w_->state().Main.first();
         w_->showPage(1);
         dialogs_->sounds.clear();
     }
@@ -100,14 +100,14 @@ private slots:
         typeIsbn(QStringLiteral("9783161484100"));
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
 
-        QCOMPARE(dialogs_->sounds, {w_->ConfigDir + QStringLiteral("click.wav")});
+        QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("click.wav")});
         QCOMPARE(dialogs_->messages, {rs(rs_datenausinternetaktualisiert)});
         QCOMPARE(books.requests().size(), 1);
-        QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
-        QCOMPARE(w_->Main.asString(Fld::Autor), QStringLiteral("A. Smith and B. Jones"));
+        QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
+        QCOMPARE(w_->state().Main.asString(Fld::Autor), QStringLiteral("A. Smith and B. Jones"));
         QCOMPARE(w_->EditJahr->text(), QStringLiteral("1999"));
         QCOMPARE(w_->EditISBN->text(), QStringLiteral("9783161484100"));
-        QCOMPARE(readFile(w_->ConfigDir + QStringLiteral("covers/smith_2001.jpg")), jpeg);
+        QCOMPARE(readFile(w_->state().ConfigDir + QStringLiteral("covers/smith_2001.jpg")), jpeg);
         QVERIFY(coverShown());
     }
 
@@ -121,7 +121,7 @@ private slots:
         typeIsbn(QStringLiteral("9783161484100"));
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
 
-        QCOMPARE(w_->Main.asString(Fld::Titel), QStringLiteral("Gefunden"));
+        QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Gefunden"));
         QCOMPARE(dialogs_->messages.size(), 2);
         QCOMPARE(dialogs_->messages[0], rs(rs_datenausinternetaktualisiert));
         QVERIFY2(dialogs_->messages[1].startsWith(rs(rs_x_cover_nicht_uebernommen)) &&
@@ -135,19 +135,19 @@ private slots:
         StandInServer books([](const QByteArray&) { return StandInServer::answer("500 Internal Server Error", ""); });
         w_->bookDataUrl = books.url(QString());
         typeIsbn(QStringLiteral("1"));
-        w_->Main.post();
+        w_->state().Main.post();
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
         QCOMPARE(dialogs_->messages.size(), 1);
         QVERIFY2(dialogs_->messages[0].contains(QStringLiteral("500")), qPrintable(dialogs_->messages[0]));
-        QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
-        QCOMPARE(w_->Main.asString(Fld::Titel), QStringLiteral("Alt"));
+        QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
+        QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Alt"));
     }
 
     void emptyIsbnSendsNothing() {
         StandInServer books([](const QByteArray&) { return StandInServer::answer("200 OK", "{}"); });
         w_->bookDataUrl = books.url(QString());
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
-        QCOMPARE(dialogs_->sounds, {w_->ConfigDir + QStringLiteral("click.wav")});
+        QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("click.wav")});
         QCOMPARE(books.connections(), 0);
         QVERIFY(dialogs_->messages.isEmpty());
     }
@@ -162,13 +162,13 @@ private slots:
     }
 
     void firstPictureChoiceCreatesTheCoverFolder() {
-        QVERIFY(!QFileInfo::exists(w_->ConfigDir + QStringLiteral("covers")));
+        QVERIFY(!QFileInfo::exists(w_->state().ConfigDir + QStringLiteral("covers")));
         const QByteArray png = picture("PNG");
         dialogs_->fileNames << writeFile(base_->filePath(QStringLiteral("front.png")), png);
         QTest::mouseClick(w_->Image1, Qt::LeftButton);
         QCOMPARE(readFile(cover()), png);
         QVERIFY(coverShown());
-        QCOMPARE(dialogs_->sounds, {w_->ConfigDir + QStringLiteral("open.wav")});
+        QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("open.wav")});
         QCOMPARE(dialogs_->fileDialogTitles, {rs(rs_bilddateioeffnen)});
         QCOMPARE(dialogs_->fileDialogFilters, {QStringLiteral("Joint Picture Expert Group (*.jpg)")});
         // From the second choice on the dialog offers files of every kind.
@@ -183,11 +183,11 @@ private slots:
             t.setAsString(Fld::Kuerzel, QStringLiteral("zebra")); // after "smith/2001" in key order
             t.setAsString(Fld::Typ, QStringLiteral("book"));
         });
-        QDir(w_->ConfigDir).mkdir(QStringLiteral("covers"));
+        QDir(w_->state().ConfigDir).mkdir(QStringLiteral("covers"));
         writeFile(cover(), picture("PNG")); // a PNG under the name ".jpg"
-        w_->Main.first();
+        w_->state().Main.first();
         QVERIFY(coverShown());
-        w_->Main.next();
+        w_->state().Main.next();
         QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
         QVERIFY(!w_->Image1->pixmap().isNull()); // the placeholder
         w_->switchLanguage(QStringLiteral("en"));
@@ -196,11 +196,11 @@ private slots:
     }
 
     void recordWithoutKeyHasNoCoverFile() {
-        w_->Main.edit();
-        w_->Main.setAsString(Fld::Kuerzel, QString());
+        w_->state().Main.edit();
+        w_->state().Main.setAsString(Fld::Kuerzel, QString());
         dialogs_->fileNames << writeFile(base_->filePath(QStringLiteral("front.png")), picture("PNG"));
         QTest::mouseClick(w_->Image1, Qt::LeftButton);
-        QVERIFY(!QFileInfo::exists(w_->ConfigDir + QStringLiteral("covers/.jpg")));
+        QVERIFY(!QFileInfo::exists(w_->state().ConfigDir + QStringLiteral("covers/.jpg")));
         QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
     }
 

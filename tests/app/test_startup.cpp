@@ -46,7 +46,7 @@ private:
     // Runs the program once to write a record file of one record; returns the file's bytes.
     QByteArray firstRunWithOneRecord(ScriptedDialogs& dialogs) {
         Form1 w;
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
+        w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("old"));
         dialogs.answers = {true};
         if (!w.close()) qFatal("the first run did not close");
         return readFile(cfg() + QStringLiteral("quorix.qfl"));
@@ -63,19 +63,19 @@ void TestStartup::init() {
 void TestStartup::firstStart() {
     ScriptedDialogs dialogs;
     Form1 w;
-    QCOMPARE(w.ConfigDir, cfg());
+    QCOMPARE(w.state().ConfigDir, cfg());
     QVERIFY(QDir(cfg()).exists());
     for (const char* s : SoundFiles)
         QVERIFY2(QFile::exists(cfg() + QLatin1String(s)), s);
     QCOMPARE(w.windowTitle(), QStringLiteral("Quorix - quorix.qfl"));
-    QCOMPARE(w.DataFileName, cfg() + QStringLiteral("quorix.qfl"));
-    QCOMPARE(w.LanguageCode, QStringLiteral("de"));
-    QCOMPARE(w.Main.fieldCount(), 47);
-    QCOMPARE(w.Main.state(), RecordTable::State::Insert);
-    QCOMPARE(w.Main.recordCount(), 0);
-    QCOMPARE(w.Main.indexName(), QStringLiteral("index_Kuerzel"));
+    QCOMPARE(w.state().DataFileName, cfg() + QStringLiteral("quorix.qfl"));
+    QCOMPARE(w.state().LanguageCode, QStringLiteral("de"));
+    QCOMPARE(w.state().Main.fieldCount(), 47);
+    QCOMPARE(w.state().Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w.state().Main.recordCount(), 0);
+    QCOMPARE(w.state().Main.indexName(), QStringLiteral("index_Kuerzel"));
     QCOMPARE(w.FilterFieldIndex, -1);
-    QVERIFY(!w.SoundsOn); // sounds start only when the window is shown
+    QVERIFY(!w.state().SoundsOn); // sounds start only when the window is shown
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.ini")));
 }
@@ -84,17 +84,17 @@ void TestStartup::closeQuestion() {
     ScriptedDialogs dialogs;
     Form1 w;
     w.show();
-    QVERIFY(w.SoundsOn);
+    QVERIFY(w.state().SoundsOn);
     dialogs.answers = {false};
     QVERIFY(!w.close());
     QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Quorix beenden?")});
     QCOMPARE(dialogs.sounds, QStringList{cfg() + QStringLiteral("frage.wav")});
-    QVERIFY(!w.IsClosing);
+    QVERIFY(!w.state().IsClosing);
     QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.ini")));
     QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
     dialogs.answers = {true};
     QVERIFY(w.close());
-    QVERIFY(w.IsClosing);
+    QVERIFY(w.state().IsClosing);
     IniFile ini(cfg() + QStringLiteral("quorix.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Language"), QString()), QStringLiteral("de"));
     QCOMPARE(ini.readString(QStringLiteral("Default"), QStringLiteral("Filename"), QString()),
@@ -109,10 +109,10 @@ void TestStartup::secondStartLoadsWhatTheFirstWrote() {
     ScriptedDialogs dialogs;
     {
         Form1 w;
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("goethe1808"));
-        w.Main.setAsString(Fld::Typ, QStringLiteral("book"));
-        w.Main.post();
-        w.LanguageCode = QStringLiteral("en");
+        w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("goethe1808"));
+        w.state().Main.setAsString(Fld::Typ, QStringLiteral("book"));
+        w.state().Main.post();
+        w.state().LanguageCode = QStringLiteral("en");
         dialogs.answers = {true};
         QVERIFY(w.close());
     }
@@ -129,11 +129,11 @@ void TestStartup::secondStartLoadsWhatTheFirstWrote() {
     for (const QString& other : others)
         QVERIFY2(!QFile::exists(other), qPrintable(other));
     QCOMPARE(readFile(notOne), QByteArray("the user's"));
-    QCOMPARE(w.LanguageCode, QStringLiteral("en"));
-    QCOMPARE(w.Main.recordCount(), 1);
-    QCOMPARE(w.Main.asString(Fld::Kuerzel), QStringLiteral("goethe1808"));
+    QCOMPARE(w.state().LanguageCode, QStringLiteral("en"));
+    QCOMPARE(w.state().Main.recordCount(), 1);
+    QCOMPARE(w.state().Main.asString(Fld::Kuerzel), QStringLiteral("goethe1808"));
     w.show();
-    QCOMPARE(w.Main.state(), RecordTable::State::Edit); // a record with a type is put into edit state
+    QCOMPARE(w.state().Main.state(), RecordTable::State::Edit); // a record with a type is put into edit state
     QVERIFY(dialogs.messages.isEmpty());
     dialogs.answers = {true};
     QVERIFY(w.close());
@@ -150,9 +150,9 @@ void TestStartup::restartShowsTheFirstRecordsEditors() {
     ScriptedDialogs dialogs;
     {
         Form1 w;
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("a"));
-        w.Main.setAsString(Fld::Typ, firstType);
-        w.Main.post();
+        w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("a"));
+        w.state().Main.setAsString(Fld::Typ, firstType);
+        w.state().Main.post();
         dialogs.answers = {true};
         QVERIFY(w.close());
     }
@@ -164,7 +164,7 @@ void TestStartup::restartShowsTheFirstRecordsEditors() {
     // The user picks a type for the record: its editors show at once.
     auto* conference = w.DokuTypWahl->findChildren<QAbstractButton*>().at(EntryTypeIndex(QStringLiteral("conference")));
     QTest::mouseClick(conference, Qt::LeftButton, Qt::NoModifier, QPoint(6, conference->height() / 2));
-    QCOMPARE(w.Main.asString(Fld::Typ), QStringLiteral("conference"));
+    QCOMPARE(w.state().Main.asString(Fld::Typ), QStringLiteral("conference"));
     QVERIFY2(typeEditorsShownWhole(w, &failure), qPrintable(failure));
     dialogs.answers = {true};
     QVERIFY(w.close());
@@ -174,7 +174,7 @@ void TestStartup::pendingRecordIsPostedAtClose() {
     ScriptedDialogs dialogs;
     {
         Form1 w;
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("unsaved"));
+        w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("unsaved"));
         dialogs.answers = {true};
         QVERIFY(w.close());
     }
@@ -208,14 +208,14 @@ void TestStartup::unreadableRecordFileIsKept() {
     QCOMPARE(readFile(leftover), QByteArray("perhaps the newer copy"));
     QVERIFY(QFile::exists(other));
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY(!w.KeptDataFile.isEmpty());
-    QVERIFY(dialogs.messages.first().contains(w.KeptDataFile));
-    QCOMPARE(readFile(w.KeptDataFile), bytes);
-    QCOMPARE(w.Main.fieldCount(), 47);
-    QCOMPARE(w.Main.state(), RecordTable::State::Insert);
+    QVERIFY(!w.state().KeptDataFile.isEmpty());
+    QVERIFY(dialogs.messages.first().contains(w.state().KeptDataFile));
+    QCOMPARE(readFile(w.state().KeptDataFile), bytes);
+    QCOMPARE(w.state().Main.fieldCount(), 47);
+    QCOMPARE(w.state().Main.state(), RecordTable::State::Insert);
     dialogs.answers = {true};
     QVERIFY(w.close());
-    QCOMPARE(readFile(w.KeptDataFile), bytes);
+    QCOMPARE(readFile(w.state().KeptDataFile), bytes);
     RecordTable t;
     t.loadFromFile(cfg() + QStringLiteral("quorix.qfl"));
     QCOMPARE(t.recordCount(), 0);
@@ -227,7 +227,7 @@ void TestStartup::missingRecordFileGoesToConfigFolder() {
     writeFile(cfg() + QStringLiteral("quorix.ini"), "[default]\nFILENAME = " + elsewhere.toUtf8() + "\n");
     ScriptedDialogs dialogs;
     Form1 w;
-    QCOMPARE(w.DataFileName, elsewhere);
+    QCOMPARE(w.state().DataFileName, elsewhere);
     QCOMPARE(w.windowTitle(), QStringLiteral("Quorix - records.qfl"));
     QVERIFY(dialogs.messages.isEmpty()); // a missing file starts a new table silently
     dialogs.answers = {true};
@@ -244,12 +244,12 @@ void TestStartup::settingsFailureStillWritesRecords() {
     ScriptedDialogs dialogs;
     Form1 w;
     w.show();
-    w.Main.setAsString(Fld::Kuerzel, QStringLiteral("precious"));
+    w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("precious"));
     QDir().mkpath(cfg() + QStringLiteral("quorix.ini")); // the settings file cannot be replaced by a folder
     dialogs.answers = {true, false};
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
-    QVERIFY(!w.IsClosing);
+    QVERIFY(!w.state().IsClosing);
     QCOMPARE(dialogs.questions.size(), 2);
     QVERIFY2(dialogs.questions.last().startsWith(QStringLiteral("Nicht alles konnte gespeichert werden:")),
              qPrintable(dialogs.questions.last()));
@@ -261,7 +261,7 @@ void TestStartup::settingsFailureStillWritesRecords() {
 
     dialogs.answers = {true, true}; // quit without writing
     QVERIFY(w.close());
-    QVERIFY(w.IsClosing);
+    QVERIFY(w.state().IsClosing);
     QVERIFY(QFileInfo(cfg() + QStringLiteral("quorix.ini")).isDir());
 }
 
@@ -271,9 +271,9 @@ void TestStartup::recordFailureKeepsOldFileAndLetsTheUserQuit() {
     const QByteArray old = firstRunWithOneRecord(dialogs);
     QFile::setPermissions(qfl, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); // write-protected
     Form1 w;
-    w.Main.append();
-    w.Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
-    w.LanguageCode = QStringLiteral("en");
+    w.state().Main.append();
+    w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
+    w.state().LanguageCode = QStringLiteral("en");
     dialogs.questions.clear();
     dialogs.answers = {true, false};
     QVERIFY(!w.close());
@@ -298,10 +298,10 @@ void TestStartup::fullDiskKeepsWindowOpenAndOldFile() {
     Form1 w;
     w.show();
     for (int i = 0; i < 200; ++i) {
-        w.Main.append();
-        w.Main.setAsString(Fld::Kuerzel, QStringLiteral("record%1").arg(i));
-        w.Main.setAsString(Fld::Titel, QStringLiteral("A title long enough to fill the disk"));
-        w.Main.post();
+        w.state().Main.append();
+        w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("record%1").arg(i));
+        w.state().Main.setAsString(Fld::Titel, QStringLiteral("A title long enough to fill the disk"));
+        w.state().Main.post();
     }
     const QString shown = failureUnderFileSizeLimit(rlim_t(old.size() + 4096), [&] {
         dialogs.questions.clear();

@@ -120,7 +120,7 @@ private:
             for (const auto& v : values)
                 t.setAsString(v.first, v.second);
         });
-        w_->Main.last();
+        w_->state().Main.last();
     }
     const QList<ExamplePanel::Placed>& paintExample() {
         w_->BeispielPanel->grab();
@@ -329,7 +329,7 @@ void TestTemplateEditor::deleteSavesAndLoads() {
     QCOMPARE(shown(), afterwards);
     QCOMPARE(texts(w_->Reihenfolge), QStringList{FieldCaption(afterwards.first().section('=', 0, 0))});
     QCOMPARE(soundNames(), (QStringList{"knock.wav", "open.wav"}));
-    QCOMPARE(w_->Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
+    QCOMPARE(w_->state().Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
              QStringLiteral("A"));
 }
 
@@ -351,10 +351,10 @@ void TestTemplateEditor::typeSwitchSavesAndLoads() {
     QCOMPARE(readFile(slot("A")), QByteArray("Autor=00000\nz=0009\n---\nTitel=00100\n"));
     QCOMPARE(shown(), bibliography);
     QCOMPARE(texts(w_->Reihenfolge).size(), bibliography.size());
-    QCOMPARE(w_->Settings->readInteger(QStringLiteral("Templates"), QStringLiteral("Typ"), 0), 1);
+    QCOMPARE(w_->state().Settings->readInteger(QStringLiteral("Templates"), QStringLiteral("Typ"), 0), 1);
     QCOMPARE(dialogs_->sounds.count(cfg() + QStringLiteral("open.wav")), 1); // one switch, one save
     click(w_->RadioButton1);
-    QCOMPARE(w_->Settings->readInteger(QStringLiteral("Templates"), QStringLiteral("Typ"), 1), 0);
+    QCOMPARE(w_->state().Settings->readInteger(QStringLiteral("Templates"), QStringLiteral("Typ"), 1), 0);
     QCOMPARE(shown(), (slotBHasFile ? QStringList{"Ort=00000"} : QStringList{"Autor=00000", "z=0009"}));
 }
 
@@ -380,7 +380,7 @@ void TestTemplateEditor::unknownLastquote() {
     QCOMPARE(shown(), QStringList{QStringLiteral("Titel=00100")});
     click(ribbon("VorlageSichern"));
     QCOMPARE(readFile(slot("A")), QByteArray("Titel=00100\n---\n"));
-    QCOMPARE(w_->Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
+    QCOMPARE(w_->state().Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
              QStringLiteral("A"));
 }
 
@@ -398,7 +398,7 @@ void TestTemplateEditor::presetLoadAndSaveButtons() {
     click(ribbon("VorlageSichern"));
     QVERIFY(readFile(slot("B")).startsWith("Autor=00000\n (=00090\nJahr=00000\n)=00090\n---\nAutor=00000\n"));
     QCOMPARE(soundNames(), QStringList{QStringLiteral("open.wav")});
-    QCOMPARE(w_->Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
+    QCOMPARE(w_->state().Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
              QStringLiteral("B"));
     click(slotRadio("SpkRadioButton_LadenC"));
     click(ribbon("SpkLaden"));
@@ -443,19 +443,19 @@ void TestTemplateEditor::failedSlotWrite() {
     click(ribbon("VorlageSichern"));
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages.first().contains(QStringLiteral("qrxquote_C.cfg")));
-    QCOMPARE(w_->Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
+    QCOMPARE(w_->state().Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
              QStringLiteral("B"));
     QCOMPARE(shown(), QStringList{QStringLiteral("Jahr=00000")});
 
     // At shut-down the slot of Lastquote is saved; when that fails, the records and settings are still written and
     // the user is asked, the window staying open by default.
     QDir().mkpath(slot("A"));
-    w_->Settings->writeString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QStringLiteral("A"));
+    w_->state().Settings->writeString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QStringLiteral("A"));
     dialogs_->answers = {true, false};
     QVERIFY(!w_->close());
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->questions.last().contains(QStringLiteral("qrxquote_A.cfg")));
-    QVERIFY(!w_->IsClosing);
+    QVERIFY(!w_->state().IsClosing);
     QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.ini")));
     QVERIFY(QFile::exists(cfg() + QStringLiteral("quorix.qfl")));
     QDir().rmdir(slot("A"));
@@ -639,7 +639,7 @@ void TestTemplateEditor::exampleStopsBelowThePanel() {
     // The next piece would have started a line below the panel's bottom edge.
     const ExamplePanel::Placed& last = pieces.last();
     QVERIFY(last.rect.y() + step > height);
-    const QString next = FormatEntry(w_->Main, w_->CitationTemplate)[pieces.size()].text;
+    const QString next = FormatEntry(w_->state().Main, w_->CitationTemplate)[pieces.size()].text;
     QVERIFY(last.rect.x() + last.rect.width() + QFontMetrics(last.font).horizontalAdvance(next) >
             w_->BeispielPanel->width());
 }

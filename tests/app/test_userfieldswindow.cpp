@@ -54,7 +54,7 @@ void TestUserFieldsWindow::init() {
 }
 
 void TestUserFieldsWindow::cleanup() {
-    if (w_) w_->IsClosing = true;
+    if (w_) w_->state().IsClosing = true;
     closeWindow();
 }
 
@@ -93,8 +93,8 @@ void TestUserFieldsWindow::gridCategoryMenu(int row, const char* item) {
 
 QStringList TestUserFieldsWindow::userFields() const {
     QStringList names;
-    for (int i = Fld::StandardCount; i < w_->Main.fieldCount(); ++i)
-        names << w_->Main.field(i).name;
+    for (int i = Fld::StandardCount; i < w_->state().Main.fieldCount(); ++i)
+        names << w_->state().Main.field(i).name;
     return names;
 }
 
@@ -103,7 +103,7 @@ void TestUserFieldsWindow::tenthFieldAddedEleventhRefused() {
     for (int i = 1; i <= 10; ++i)
         addField(QStringLiteral("F%1").arg(i));
     QCOMPARE(dialogs_->messages, QStringList());
-    QCOMPARE(w_->Main.fieldCount(), 57);
+    QCOMPARE(w_->state().Main.fieldCount(), 57);
     QCOMPARE(dialogs_->textQuestions.size(), 20);
     QCOMPARE(dialogs_->textQuestions.mid(18), (QStringList{QStringLiteral("Quorix"), rs(rs_feldname)}));
     QVERIFY(rowWidget<DbEdit>("NEdit", 10));
@@ -112,7 +112,7 @@ void TestUserFieldsWindow::tenthFieldAddedEleventhRefused() {
     addField(QStringLiteral("F11"));
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_maxbenutzerfelder) + QStringLiteral("10")});
     QCOMPARE(dialogs_->textQuestions.size(), 20); // no name asked
-    QCOMPARE(w_->Main.fieldCount(), 57);
+    QCOMPARE(w_->state().Main.fieldCount(), 57);
 }
 
 void TestUserFieldsWindow::refusedOrCancelledNameChangesNothing_data() {
@@ -133,7 +133,7 @@ void TestUserFieldsWindow::refusedOrCancelledNameChangesNothing() {
     dialogs_->texts << answer;
     QTest::mouseClick(w_->KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtNeuesFeld")), Qt::LeftButton);
     QCOMPARE(dialogs_->messages, messages);
-    QCOMPARE(w_->Main.fieldCount(), Fld::StandardCount);
+    QCOMPARE(w_->state().Main.fieldCount(), Fld::StandardCount);
     QVERIFY(!rowWidget<DbEdit>("NEdit", 1));
 }
 
@@ -200,15 +200,15 @@ void TestUserFieldsWindow::valuesSurviveAddDeleteAndRestart() {
             t.setAsString(QStringLiteral("U3"), QStringLiteral("drei %1").arg(i));
     });
     w_->InventarlisteClick(); // k1 and k3 shown
-    QVERIFY(w_->Main.filtered());
-    QVERIFY(w_->Main.locate(Fld::Kuerzel, QStringLiteral("k3")));
-    const int recNo = w_->Main.recNo();
+    QVERIFY(w_->state().Main.filtered());
+    QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("k3")));
+    const int recNo = w_->state().Main.recNo();
     // A value typed but not yet posted goes along.
     auto* edit = rowWidget<DbEdit>("NEdit", 3);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("getippt"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Edit);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
 
     QTest::mouseClick(rowWidget<QCheckBox>("NChBx", 2), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(rowWidget<QCheckBox>("NChBx", 2)->isChecked());
@@ -216,7 +216,7 @@ void TestUserFieldsWindow::valuesSurviveAddDeleteAndRestart() {
     QCOMPARE(dialogs_->messages, QStringList());
 
     auto check = [&] {
-        RecordTable& t = w_->Main;
+        RecordTable& t = w_->state().Main;
         QCOMPARE(userFields(), (QStringList{QStringLiteral("U1"), QStringLiteral("U3")}));
         QCOMPARE(t.recordCount(), 3);
         const QString keys[] = {QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3")};
@@ -240,9 +240,9 @@ void TestUserFieldsWindow::valuesSurviveAddDeleteAndRestart() {
         }
     };
     check();
-    QCOMPARE(w_->Main.recNo(), recNo);
-    QVERIFY(w_->Main.filtered());
-    QCOMPARE(w_->Main.visibleCount(), 2);
+    QCOMPARE(w_->state().Main.recNo(), recNo);
+    QVERIFY(w_->state().Main.filtered());
+    QCOMPARE(w_->state().Main.visibleCount(), 2);
     QVERIFY(!rowWidget<DbEdit>("NEdit", 3));
     QCOMPARE(rowWidget<DbEdit>("NEdit", 2)->dataField(), QStringLiteral("U3"));
     QCOMPARE(w_->CBFilterfeld->findText(QStringLiteral("U2")), -1);
@@ -253,7 +253,7 @@ void TestUserFieldsWindow::valuesSurviveAddDeleteAndRestart() {
     w_.reset();
     startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-    w_->IsClosing = true; // leaves the shown record's edit state alone below
+    w_->state().IsClosing = true; // leaves the shown record's edit state alone below
     check();
 }
 
@@ -277,7 +277,7 @@ void TestUserFieldsWindow::renameCategories() {
     QFETCH(bool, ok);
     QFETCH(QString, typed);
     QFETCH(QString, nameC);
-    w_->Settings->writeString(QStringLiteral("Kat"), QStringLiteral("B"), QStringLiteral("Bücher"));
+    w_->state().Settings->writeString(QStringLiteral("Kat"), QStringLiteral("B"), QStringLiteral("Bücher"));
     bool answered = false;
     QTimer::singleShot(0, w_.get(), [&] {
         auto* dialog = qobject_cast<Form_Strings*>(QApplication::activeModalWidget());
@@ -301,7 +301,7 @@ void TestUserFieldsWindow::renameCategories() {
     const QStringList names{"A", "Bücher", nameC, "D", "E"};
     for (int i = 0; i < 5; ++i) {
         const QString letter(QChar(u'A' + i));
-        QCOMPARE(w_->Settings->readString(QStringLiteral("Kat"), letter, QString()), names[i]);
+        QCOMPARE(w_->state().Settings->readString(QStringLiteral("Kat"), letter, QString()), names[i]);
         for (const QString& item : {QStringLiteral("Menu_"), QStringLiteral("NurKat"), QStringLiteral("Men_Kat")})
             QCOMPARE(w_->findChild<QAction*>(item + letter)->text(), names[i]);
         QCOMPARE(w_->AuswahlKat->itemText(i), names[i]);
@@ -329,7 +329,7 @@ void TestUserFieldsWindow::assignCategory() {
         clickRow(rows[i], Qt::ControlModifier);
     QCOMPARE(w_->Tabelle->selectedRows().count(), rows.size());
     gridCategoryMenu(rows.last(), "Men_KatC");
-    RecordTable& t = w_->Main;
+    RecordTable& t = w_->state().Main;
     QCOMPARE(t.asInteger(Fld::Kategorie), 3);
     for (int row = 0; row < 4; ++row) {
         const RecordTable::Bookmark bm = t.visibleBookmark(row);

@@ -71,7 +71,7 @@ bool TestValuesWindow::pressValues(Shown& shown) {
             shown.values << grid->item(0, c)->text();
         }
         // The table stays detached while the dialog shows.
-        if (w_->Main.beforePost()) shown.caption += QStringLiteral(" (attached)");
+        if (w_->state().Main.beforePost()) shown.caption += QStringLiteral(" (attached)");
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
     });
     w_->SpkToolbar1->setCurrentTab(0);
@@ -106,7 +106,7 @@ void TestValuesWindow::valuesShown() {
     QLocale::setDefault(QLocale(locale));
     w_->switchLanguage(language);
     fill();
-    QVERIFY(w_->Main.setRecNo(2));
+    QVERIFY(w_->state().Main.setRecNo(2));
     dialogs_->sounds.clear();
     Shown shown;
     QVERIFY(pressValues(shown));
@@ -119,28 +119,28 @@ void TestValuesWindow::valuesShown() {
              QStringLiteral("Werte"));
     QCOMPARE(dialogs_->sounds.size(), 1);
     QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
-    QCOMPARE(w_->Main.recNo(), 2);
-    QCOMPARE(w_->Main.asString(Fld::Kuerzel), QStringLiteral("k2"));
-    QVERIFY(w_->Main.beforePost()); // attached again
+    QCOMPARE(w_->state().Main.recNo(), 2);
+    QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k2"));
+    QVERIFY(w_->state().Main.beforePost()); // attached again
     QVERIFY(dialogs_->messages.isEmpty());
 }
 
 // The unposted empty record of a first start counts nothing and stays.
 void TestValuesWindow::firstStartShowsZeros() {
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     Shown shown;
     QVERIFY(pressValues(shown));
     QCOMPARE(shown.values, (QStringList{"0.00", "0.00", "0.00", "0.00"}));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Insert);
-    QCOMPARE(w_->Main.recordCount(), 0);
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
+    QCOMPARE(w_->state().Main.recordCount(), 0);
 }
 
 // A price typed into the editor counts, and its record stays current.
 void TestValuesWindow::typedPriceCounts() {
     QLocale::setDefault(QLocale::c());
     fill();
-    QVERIFY(w_->Main.setRecNo(3));
+    QVERIFY(w_->state().Main.setRecNo(3));
     w_->showPage(1);
     w_->EditPreis->setFocus();
     w_->EditPreis->setCursorPosition(w_->EditPreis->text().size());
@@ -148,9 +148,9 @@ void TestValuesWindow::typedPriceCounts() {
     Shown shown;
     QVERIFY(pressValues(shown));
     QCOMPARE(shown.values, (QStringList{"30.00", "0.00", "50.00", "0.00"}));
-    QCOMPARE(w_->Main.recNo(), 3);
-    QCOMPARE(w_->Main.asString(Fld::Preis), QStringLiteral("50"));
-    QCOMPARE(w_->Main.state(), RecordTable::State::Browse);
+    QCOMPARE(w_->state().Main.recNo(), 3);
+    QCOMPARE(w_->state().Main.asString(Fld::Preis), QStringLiteral("50"));
+    QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
 }
 
 QTEST_MAIN(TestValuesWindow)

@@ -57,7 +57,7 @@ void TestWindow::init() {
 }
 
 void TestWindow::cleanup() {
-    w_->IsClosing = true; // the test ends without asking
+    w_->state().IsClosing = true; // the test ends without asking
     closeWindow();
 }
 
@@ -78,7 +78,7 @@ void TestWindow::languageSwitch() {
     QCOMPARE(w_->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
 
     w_->switchLanguage(QStringLiteral("en"));
-    QCOMPARE(w_->LanguageCode, QStringLiteral("en"));
+    QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
     QCOMPARE(text("SpkTab_DB"), rs(rs_datenbank));
     QVERIFY(text("SpkTab_DB") != QStringLiteral("Datenbank"));
     QVERIFY(text("NeuerDatensatz") != QStringLiteral("Neuer Datensatz"));
@@ -155,27 +155,27 @@ void TestWindow::qtsOwnTextsFollowTheLanguage() {
 }
 
 void TestWindow::detachAndAttach() {
-    QVERIFY(w_->Main.beforePost());
-    QVERIFY(w_->Main.afterScroll());
-    QVERIFY(w_->Main.beforeDelete());
+    QVERIFY(w_->state().Main.beforePost());
+    QVERIFY(w_->state().Main.afterScroll());
+    QVERIFY(w_->state().Main.beforeDelete());
     w_->Abkoppeln();
-    QVERIFY(!w_->Main.beforePost());
-    QVERIFY(!w_->Main.afterScroll());
-    QVERIFY(!w_->Main.beforeDelete());
-    QVERIFY(w_->Main.onFilterRecord() == nullptr || true); // the filter stays as it is
-    QVERIFY(w_->Main.controlsDisabled());
+    QVERIFY(!w_->state().Main.beforePost());
+    QVERIFY(!w_->state().Main.afterScroll());
+    QVERIFY(!w_->state().Main.beforeDelete());
+    QVERIFY(w_->state().Main.onFilterRecord() == nullptr || true); // the filter stays as it is
+    QVERIFY(w_->state().Main.controlsDisabled());
     QVERIFY(w_->ProgressBar1->isVisible());
     QVERIFY(QApplication::overrideCursor());
     w_->Abkoppeln(); // nested
     w_->Ankoppeln();
-    QVERIFY(!w_->Main.beforePost());
-    QVERIFY(w_->Main.controlsDisabled());
+    QVERIFY(!w_->state().Main.beforePost());
+    QVERIFY(w_->state().Main.controlsDisabled());
     w_->statusLine()->setPanelText(2, QStringLiteral("Importiere..."));
     w_->Ankoppeln();
-    QVERIFY(w_->Main.beforePost());
-    QVERIFY(w_->Main.afterScroll());
-    QVERIFY(w_->Main.beforeDelete());
-    QVERIFY(!w_->Main.controlsDisabled());
+    QVERIFY(w_->state().Main.beforePost());
+    QVERIFY(w_->state().Main.afterScroll());
+    QVERIFY(w_->state().Main.beforeDelete());
+    QVERIFY(!w_->state().Main.controlsDisabled());
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(w_->statusLine()->panelText(2), QString()); // the status line was refreshed
@@ -187,8 +187,8 @@ void TestWindow::detachSurvivesFailure() {
         throw TableError(QStringLiteral("failed in the middle"));
     } catch (const TableError&) {
     }
-    QVERIFY(w_->Main.beforePost());
-    QVERIFY(!w_->Main.controlsDisabled());
+    QVERIFY(w_->state().Main.beforePost());
+    QVERIFY(!w_->state().Main.controlsDisabled());
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -197,13 +197,13 @@ void TestWindow::statusLine() {
     addRecordsDetached(120, [](RecordTable& t, int i) {
         t.setAsString(Fld::Kuerzel, QStringLiteral("k%1").arg(i + 1, 3, 10, QLatin1Char('0')));
     });
-    QVERIFY(w_->Main.setRecNo(3));
+    QVERIFY(w_->state().Main.setRecNo(3));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 3/120"));
     w_->statusLine()->grab(); // draws the panels
     QCOMPARE(w_->statusLine()->symbolOffset(), QPoint(2, 2));
     QCOMPARE(w_->statusLine()->symbol().toImage(), Icons::pixmap(Icons::Id::NotFiltered, 16).toImage());
-    w_->Main.setFilterExpression(QStringLiteral("Status = 1"));
-    w_->Main.setFiltered(true);
+    w_->state().Main.setFilterExpression(QStringLiteral("Status = 1"));
+    w_->state().Main.setFiltered(true);
     w_->UpdateStatusBar();
     w_->statusLine()->grab(); // draws the panels
     QCOMPARE(w_->statusLine()->symbolOffset(), QPoint(0, 0));
@@ -248,17 +248,17 @@ void TestWindow::stylesSoundsAndJuraBib() {
     w_->Menu_Stilauswahl->findChild<QAction*>(QStringLiteral("Metro"))->trigger();
     QCOMPARE(w_->SpkToolbar1->ribbonStyle(), RibbonStyle::MetroLight);
     QCOMPARE(w_->SpkToolbar1->backgroundColor(), QColor(192, 192, 192));
-    QCOMPARE(w_->Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), -1), 3);
+    QCOMPARE(w_->state().Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), -1), 3);
 
-    QVERIFY(w_->SoundsOn);
+    QVERIFY(w_->state().SoundsOn);
     w_->Sounds->click();
-    QCOMPARE(w_->Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true), false);
-    QVERIFY(w_->SoundsOn); // sounds change at the next start
+    QCOMPARE(w_->state().Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true), false);
+    QVERIFY(w_->state().SoundsOn); // sounds change at the next start
     w_->showPage(1);
     QVERIFY(w_->Panel_JuraBib->isVisible());
     w_->JuraBib->click();
     QVERIFY(!w_->Panel_JuraBib->isVisible());
-    QCOMPARE(w_->Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true), false);
+    QCOMPARE(w_->state().Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true), false);
     w_->showPage(0);
     w_->showPage(1);
     QVERIFY(!w_->Panel_JuraBib->isVisible());
@@ -280,7 +280,7 @@ void TestWindow::pageLayoutAndClosing() {
     QCOMPARE(w_->currentPage(), 0);
     QVERIFY(w_->splitterTop() >= w_->Panel_dyn->mapTo(w_->centralWidget(), QPoint(0, 0)).y());
     const int top = w_->splitterTop();
-    w_->IsClosing = true;
+    w_->state().IsClosing = true;
     w_->KPageControl->setCurrentIndex(2);
     QCOMPARE(w_->splitterTop(), top); // a page change while closing moves nothing
 }

@@ -94,11 +94,11 @@ protected:
     // Adds count records while the table is detached; fill(table, i) sets the values of the i-th (from 0).
     template <typename Fill> void addRecordsDetached(int count, Fill fill) {
         Detached detached(w_.get());
-        w_->Main.cancel();
+        w_->state().Main.cancel();
         for (int i = 0; i < count; ++i) {
-            w_->Main.append();
-            fill(w_->Main, i);
-            w_->Main.post();
+            w_->state().Main.append();
+            fill(w_->state().Main, i);
+            w_->state().Main.post();
         }
     }
     // Removes the window, the dialogs and the folder.

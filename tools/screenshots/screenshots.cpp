@@ -53,11 +53,11 @@ bool newRecordShots(Form1& w, const QString& folder, const QString& lang) {
 // Every tab and every page of the window in both languages.
 bool windowShots(Form1& w, const QString& folder) {
     bool ok = true;
-    w.Main.setAsString(Fld::Kuerzel, QStringLiteral("mueller2001"));
-    w.Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
-    w.Main.setAsString(Fld::Titel, QString::fromUtf8("Über die Theorie der Literaturverwaltung"));
-    w.Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
-    w.Main.post();
+    w.state().Main.setAsString(Fld::Kuerzel, QStringLiteral("mueller2001"));
+    w.state().Main.setAsString(Fld::Autor, QString::fromUtf8("Hans Müller and Eva Schmidt"));
+    w.state().Main.setAsString(Fld::Titel, QString::fromUtf8("Über die Theorie der Literaturverwaltung"));
+    w.state().Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
+    w.state().Main.post();
     w.DokuTypWahl->setItemIndex(3);
     for (const char* lang : {"de", "en"}) {
         w.switchLanguage(QString::fromLatin1(lang));
@@ -164,7 +164,7 @@ int main(int argc, char* argv[]) {
         w.show();
         ok &= windowShots(w, folder);
         ok &= ribbonShots(w, folder);
-        w.IsClosing = true;
+        w.state().IsClosing = true;
     }
     ok &= iconSheet(folder);
     std::printf("pictures in %s\n", qPrintable(QDir(folder).absolutePath()));

@@ -1,26 +1,35 @@
-// The search: a new search with the search dialog, a continued search with F3, and the hit shown on its page.
-#include "dbmemo.h"
+#include "searchroom.h"
+
 #include "dialogservice.h"
-#include "form1.h"
 #include "guard.h"
 #include "recordfields.h"
-#include "recordgrid.h"
 #include "recordsearch.h"
 #include "resourcestrings.h"
+#include "ribbon.h"
 #include "suchdialog.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 
-void Form1::placeSearchDialog() {
+SearchRoom::SearchRoom(AppState& state, Frame& frame, Ribbon& ribbon)
+    : Room(state, frame), searchDialog_(new Suchdialog(state.window)) {
+    // The ribbon's search button always starts a new search.
+    connect(ribbon.button("SuchBtn"), &QToolButton::clicked, this, [this] { SuchBtnClick(true); });
+}
+
+void SearchRoom::placeSearchDialog() {
+    const QWidget* main = window();
+    if (!main) return;
     // Beside a centred main window, 20 pixels to its left; on a narrow screen it stays on the screen.
-    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    const QScreen* screen = main->screen() ? main->screen() : QApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QSize size = searchDialog_->frameSize().expandedTo(searchDialog_->size());
-    int left = qRound((area.width() - frameGeometry().width()) / 2.0) - size.width() - 20;
-    int top = frameGeometry().top();
+    int left = qRound((area.width() - main->frameGeometry().width()) / 2.0) - size.width() - 20;
+    int top = main->frameGeometry().top();
     if (area.isValid()) {
         left = qBound(area.left(), area.left() + left, qMax(area.left(), area.right() - size.width()));
         top = qBound(area.top(), top, qMax(area.top(), area.bottom() - size.height()));
@@ -28,15 +37,15 @@ void Form1::placeSearchDialog() {
     searchDialog_->move(left, top);
 }
 
-bool Form1::askSearchFromTheTop() {
+bool SearchRoom::askSearchFromTheTop() {
     // The question wants an arrow, not the hourglass of the scan.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const bool yes = DialogService::instance().askYesNo(this, rs(rs_endedatenbankerreicht));
+    const bool yes = DialogService::instance().askYesNo(window(), rs(rs_endedatenbankerreicht));
     QApplication::restoreOverrideCursor();
     return yes;
 }
 
-void Form1::SuchBtnClick(bool newSearch) {
+void SearchRoom::SuchBtnClick(bool newSearch) {
     klang(QStringLiteral("click.wav"));
     if (newSearch) {
         QStringList fields{rs(rs_volltextsuche)};
@@ -48,9 +57,9 @@ void Form1::SuchBtnClick(bool newSearch) {
         // A search confirmed in the dialog is a new search: it looks at the keys first.
         SearchStart = 1;
     }
-    showPage(0);
+    frame_.showPage(0);
     if (SearchText.isEmpty()) {
-        DialogService::instance().showMessage(this, rs(rs_bittesuchtext));
+        DialogService::instance().showMessage(window(), rs(rs_bittesuchtext));
         return;
     }
     const SearchOptions options{SearchText, searchDialog_->fieldItem(), searchDialog_->wholeWords(),
@@ -59,50 +68,44 @@ void Form1::SuchBtnClick(bool newSearch) {
     SearchHit hit;
     {
         // The scan reads the records where they are stored; the cursor moves once, to the hit, after attaching.
-        Detached detached(this);
+        Detached detached(&frame_);
         const int current = Main.recNo();
-        guarded(this, [&] { hit = search.run(SearchStart, current, [this] { return askSearchFromTheTop(); }); });
+        guarded(window(), [&] { hit = search.run(SearchStart, current, [this] { return askSearchFromTheTop(); }); });
     }
     if (!hit) {
         SearchStart = 1;
-        DialogService::instance().showMessage(this, rs(rs_suchtextnichtgefunden));
+        DialogService::instance().showMessage(window(), rs(rs_suchtextnichtgefunden));
         return;
     }
     bool moved = false;
-    guarded(this, [&] { moved = Main.gotoBookmark(hit.record); });
+    guarded(window(), [&] { moved = Main.gotoBookmark(hit.record); });
     if (!moved) return;
-    showPage(RecordSearch::pageOfField(hit.field));
-    highlightSearchHit();
+    frame_.showPage(RecordSearch::pageOfField(hit.field));
+    emit hitFound();
     // The focus goes to the hit, where F3 goes on and the user can go on typing.
-    if (!selectSearchHit(hit.field, search.selectionText(), options.wholeWords)) focusEditorOfField(hit.field);
+    if (!selectSearchHit(hit.field, search.selectionText(), options.wholeWords)) frame_.focusEditorOfField(hit.field);
 }
 
-void Form1::highlightSearchHit() {
-    Tabelle->clearSelectedRows();
-    Tabelle->selectCurrentRow();
-    SelectionAnchor = Main.recNo();
-    TabelleCellClick();
-}
-
-bool Form1::selectSearchHit(int field, const QString& text, bool wholeWords) {
+bool SearchRoom::selectSearchHit(int field, const QString& text, bool wholeWords) {
     if (text.isEmpty()) return false;
-    if (field == Fld::Abstrakt) {
+    QWidget* editor = frame_.editorOfField(field);
+    if (auto* rich = qobject_cast<QTextEdit*>(editor); rich && field == Fld::Abstrakt) {
         // The page has loaded the abstract into the editor; positions count characters of its text.
-        const QTextCursor found = RichMemo1->document()->find(
-            text, 0, wholeWords ? QTextDocument::FindWholeWords : QTextDocument::FindFlags());
+        const QTextCursor found =
+            rich->document()->find(text, 0, wholeWords ? QTextDocument::FindWholeWords : QTextDocument::FindFlags());
         if (found.isNull()) return false;
-        RichMemo1->setFocus();
-        RichMemo1->setTextCursor(found);
+        rich->setFocus();
+        rich->setTextCursor(found);
         return true;
     }
-    if (field == Fld::Anmerkungen) {
-        const int at = int(DBMemo1->toPlainText().indexOf(text, 0, Qt::CaseInsensitive));
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor); memo && field == Fld::Anmerkungen) {
+        const int at = int(memo->toPlainText().indexOf(text, 0, Qt::CaseInsensitive));
         if (at < 0) return false;
-        DBMemo1->setFocus();
-        QTextCursor c = DBMemo1->textCursor();
+        memo->setFocus();
+        QTextCursor c = memo->textCursor();
         c.setPosition(at);
         c.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
-        DBMemo1->setTextCursor(c);
+        memo->setTextCursor(c);
         return true;
     }
     return false;
