@@ -107,10 +107,6 @@ void RecordGrid::invertSelection() {
     model_->refreshMarks();
 }
 
-void RecordGrid::selectionChangedExternally() {
-    model_->refreshMarks();
-}
-
 int RecordGrid::columnPosition(int field) const {
     return field >= 0 && field < model_->columnCount() ? horizontalHeader()->visualIndex(field) : -1;
 }

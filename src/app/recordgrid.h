@@ -30,8 +30,6 @@ public:
     void clearSelectedRows();
     // Inverts the selection over the shown records.
     void invertSelection();
-    // Redraws the selection marks after the selection was changed from outside.
-    void selectionChangedExternally();
 
     // The position (from 0) of the column of a field, or -1.
     int columnPosition(int field) const;

@@ -28,12 +28,6 @@ const Player* findPlayer(QString* path) {
 }
 } // namespace
 
-QString SoundPlayer::playerProgram() {
-    QString path;
-    findPlayer(&path);
-    return path;
-}
-
 void SoundPlayer::play(const QString& wavFile) {
     if (!QFileInfo(wavFile).isFile()) return;
     static QString path;

@@ -7,6 +7,4 @@ class SoundPlayer {
 public:
     // Starts playing the file and returns at once; does nothing when the file or a player is missing.
     static void play(const QString& wavFile);
-    // The player program that would be used, empty when none is installed.
-    static QString playerProgram();
 };
