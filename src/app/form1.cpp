@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "autocomplete.h"
+#include "backuproom.h"
 
 #include "dialogservice.h"
 #include "entrytypes.h"
@@ -51,7 +52,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectLibreOffice();
     connectWordLyX();
     connectValues();
-    connectBackup();
     buildAbstractToolBar();
     connectTemplates();
     connectBibliography();
@@ -65,6 +65,7 @@ void Form1::buildRooms() {
     // room tells another.
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
     connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
+    backup_ = std::make_unique<BackupRoom>(state_, *this, *SpkToolbar1);
 }
 
 Form1::~Form1() {
@@ -208,6 +209,13 @@ bool Form1::FormClose() {
     delete ActiveAutoComplete;
     AutoCompleteWords.clear();
     return true;
+}
+
+void Form1::storePendingEdit() {
+    // What the editor shows is what gets saved: the abstract and a changed record are stored with the table
+    // attached, so the record gets its key and time stamp.
+    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    if (Main.active() && Main.modified()) Main.post();
 }
 
 bool Form1::quitWithoutWriting(const QStringList& failures) {

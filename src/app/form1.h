@@ -17,8 +17,8 @@
 #include <memory>
 
 class AutoComplete;
+class BackupRoom;
 class ChoiceBox;
-class ConfigFolder;
 class DateEdit;
 class DbComboBox;
 class DbEdit;
@@ -74,6 +74,7 @@ class Form1 : public QMainWindow, public Frame {
     AppState state_;
     // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
     std::unique_ptr<SearchRoom> search_;
+    std::unique_ptr<BackupRoom> backup_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -89,6 +90,7 @@ public:
     AppState& state() { return state_; }
     // The rooms.
     SearchRoom* search() const { return search_.get(); }
+    BackupRoom* backup() const { return backup_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -194,14 +196,6 @@ public:
     void Alles_loeschenClick();
     // Shows the sums of the prices by status of the records the filter shows.
     void WerteErmittelnClick();
-    // Saves records and settings and archives the configuration folder's top-level files.
-    void AllesSichernClick();
-    // Replaces the top-level files by the archive's and loads records and settings anew.
-    void RestoreAllClick();
-    // Deletes the top-level files and starts with an empty table and empty settings.
-    void ResetQuorixClick();
-    // How restore and reset move files out of the way (a rename when empty); tests put a failing one here.
-    std::function<bool(const QString& from, const QString& to)> moveFileHook;
 
     // ---- filters
     // The record-filter event of Main: true when the record the table looks at passes the text filter.
@@ -448,13 +442,7 @@ private:
     // collection values
     void connectValues();
 
-    // backup, restore and reset
-    void connectBackup();
-    ConfigFolder configFolder();
     void storePendingEdit() override;
-    // Asks the question with "Nein" as the default answer; true only for "Ja".
-    bool askBeforeReplacingEverything(const QString& question);
-    void showReplacedFolder();
 
     // LibreOffice, Word and LyX
     void connectLibreOffice();
