@@ -19,6 +19,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "searchroom.h"
+#include "templateroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,7 +54,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectWordLyX();
     connectValues();
     buildAbstractToolBar();
-    connectTemplates();
     connectBibliography();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
@@ -66,6 +66,7 @@ void Form1::buildRooms() {
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
     connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
     backup_ = std::make_unique<BackupRoom>(state_, *this, *SpkToolbar1);
+    templates_ = std::make_unique<TemplateRoom>(state_, *this, *SpkToolbar1, *KTabSheet_Formatvorlage);
 }
 
 Form1::~Form1() {
@@ -106,7 +107,7 @@ void Form1::FormCreate() {
     BuildBibTeXNameTable(Main);
     if (!Main.active()) Main.open();
     AutoCompleteWords.clear();
-    loadTemplatesAtStart();
+    templates_->loadTemplatesAtStart();
     FilterFieldIndex = -1;
     attachTableHandlers(true);
     splitterTop_ = recordFormBottom();
@@ -194,7 +195,7 @@ bool Form1::FormClose() {
     if (!QFileInfo::exists(DataFileName)) DataFileName = ConfigDir + QStringLiteral("quorix.qfl");
     step([&] { Main.saveToFile(DataFileName); });
     // The slot's save sets Lastquote, which the settings then carry to disk.
-    step([&] { saveTemplatesAtClose(); });
+    step([&] { templates_->saveTemplatesAtClose(); });
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Language"), LanguageCode);
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
     step([&] {
