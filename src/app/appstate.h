@@ -2,6 +2,7 @@
 
 #include "prosetext.h"
 #include "recordtable.h"
+#include "templatelist.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,6 +36,9 @@ public:
 
     // The record table.
     RecordTable Main;
+    // The citation templates: the one for citations and the one for the bibliography.
+    TemplateList CitationTemplate;
+    TemplateList BibliographyTemplate;
 
     // Plays a sound file of the configuration folder when sounds are on.
     void klang(const QString& fileName) const;

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "autocomplete.h"
+#include "backuproom.h"
 
 #include "dialogservice.h"
 #include "entrytypes.h"
@@ -18,6 +19,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "searchroom.h"
+#include "templateroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,9 +53,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectLibreOffice();
     connectWordLyX();
     connectValues();
-    connectBackup();
     buildAbstractToolBar();
-    connectTemplates();
     connectBibliography();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
@@ -65,6 +65,8 @@ void Form1::buildRooms() {
     // room tells another.
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
     connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
+    backup_ = std::make_unique<BackupRoom>(state_, *this, *SpkToolbar1);
+    templates_ = std::make_unique<TemplateRoom>(state_, *this, *SpkToolbar1, *KTabSheet_Formatvorlage);
 }
 
 Form1::~Form1() {
@@ -105,7 +107,7 @@ void Form1::FormCreate() {
     BuildBibTeXNameTable(Main);
     if (!Main.active()) Main.open();
     AutoCompleteWords.clear();
-    loadTemplatesAtStart();
+    templates_->loadTemplatesAtStart();
     FilterFieldIndex = -1;
     attachTableHandlers(true);
     splitterTop_ = recordFormBottom();
@@ -193,7 +195,7 @@ bool Form1::FormClose() {
     if (!QFileInfo::exists(DataFileName)) DataFileName = ConfigDir + QStringLiteral("quorix.qfl");
     step([&] { Main.saveToFile(DataFileName); });
     // The slot's save sets Lastquote, which the settings then carry to disk.
-    step([&] { saveTemplatesAtClose(); });
+    step([&] { templates_->saveTemplatesAtClose(); });
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Language"), LanguageCode);
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
     step([&] {
@@ -208,6 +210,13 @@ bool Form1::FormClose() {
     delete ActiveAutoComplete;
     AutoCompleteWords.clear();
     return true;
+}
+
+void Form1::storePendingEdit() {
+    // What the editor shows is what gets saved: the abstract and a changed record are stored with the table
+    // attached, so the record gets its key and time stamp.
+    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    if (Main.active() && Main.modified()) Main.post();
 }
 
 bool Form1::quitWithoutWriting(const QStringList& failures) {

@@ -17,27 +17,22 @@
 #include <memory>
 
 class AutoComplete;
+class BackupRoom;
 class ChoiceBox;
-class ConfigFolder;
 class DateEdit;
 class DbComboBox;
 class DbEdit;
 class DbMemo;
-class ExamplePanel;
 class IniFile;
 class PdfTableExport;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
 class QDropEvent;
-class QGroupBox;
 class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPainter;
-class QRadioButton;
 class QMenu;
 class QProgressBar;
 class QSlider;
@@ -50,6 +45,7 @@ class RecordGrid;
 class Ribbon;
 class SearchRoom;
 class SplitterBar;
+class TemplateRoom;
 class SpreadsheetTableExport;
 class StatusBar;
 
@@ -74,6 +70,8 @@ class Form1 : public QMainWindow, public Frame {
     AppState state_;
     // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
     std::unique_ptr<SearchRoom> search_;
+    std::unique_ptr<BackupRoom> backup_;
+    std::unique_ptr<TemplateRoom> templates_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -89,6 +87,8 @@ public:
     AppState& state() { return state_; }
     // The rooms.
     SearchRoom* search() const { return search_.get(); }
+    BackupRoom* backup() const { return backup_.get(); }
+    TemplateRoom* templates() const { return templates_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -194,14 +194,6 @@ public:
     void Alles_loeschenClick();
     // Shows the sums of the prices by status of the records the filter shows.
     void WerteErmittelnClick();
-    // Saves records and settings and archives the configuration folder's top-level files.
-    void AllesSichernClick();
-    // Replaces the top-level files by the archive's and loads records and settings anew.
-    void RestoreAllClick();
-    // Deletes the top-level files and starts with an empty table and empty settings.
-    void ResetQuorixClick();
-    // How restore and reset move files out of the way (a rename when empty); tests put a failing one here.
-    std::function<bool(const QString& from, const QString& to)> moveFileHook;
 
     // ---- filters
     // The record-filter event of Main: true when the record the table looks at passes the text filter.
@@ -271,47 +263,6 @@ public:
     void Men_KatDClick();
     void Men_KatEClick();
 
-    // ---- citation templates (template page and the ribbon tab "Formatvorlage")
-    TemplateList CitationTemplate;
-    TemplateList BibliographyTemplate;
-    // The template the editor shows and changes: the citation template while RadioButton1 is ticked.
-    TemplateList& shownTemplate();
-    // Saves both templates into the slot chosen for saving and remembers it; false (after telling the user) when
-    // the file could not be written.
-    bool VorlageSichernClick();
-    // Loads both templates from the slot chosen for loading.
-    void SpkLadenVonClick();
-    // Puts the preset into both templates.
-    void PresetLadenClick();
-    // The other template type was chosen: saves the slot, then loads the slot chosen for loading.
-    void Typ_FormatvorlageSelectionChanged();
-    // The template page was left: saves the slot.
-    void KTabSheet_FormatvorlageExit();
-    // Saves the templates into the slot last saved to, as the window closes; throws when that failed.
-    void saveTemplatesAtClose();
-    // Saves both templates into the slot chosen for saving and remembers it; throws when that failed.
-    void saveTemplateSlot();
-    // Fills the list of fields that may still be added to the shown template.
-    void FillFieldList();
-    // The template editor's handlers.
-    void KTabSheet_FormatvorlageShow();
-    void ReihenfolgeClick();
-    void ReihenfolgeSelectionChange();
-    void EigenschaftenGroupItemClick(int index);
-    void NurNachnameChange();
-    void Last_FirstChange();
-    void BitAuswahlFelderClick();
-    void FeldlisteDblClick();
-    void FeldlisteClick();
-    void BitFuellzeichenClick();
-    void EditFuellzeichenEnter();
-    void BitNachObenClick();
-    void BitNachUntenClick();
-    void BitLoeschenClick();
-    // Paints the current record formatted by the shown template on the example panel; false when it drew
-    // nothing (no record, or the window is closing).
-    bool BeispielZitat(QPainter& painter);
-
     // ---- online lookup, cover picture, shop page
     void BtISBNClick();
     void BtAmazonClick();
@@ -356,29 +307,12 @@ private:
     void buildErweitertPage();
     void buildInhaltPage();
     void buildCustomPage();
-    void buildTemplatePage();
     void buildStatusStrip();
     QLabel* addLabel(QWidget* parent, const QString& name);
     DbEdit* addEdit(QWidget* parent, const QString& name);
     void layoutClient();
     void attachTableHandlers(bool on);
 
-    // templates
-    void connectTemplates();
-    void loadTemplatesAtStart();
-    void applyTemplateTexts();
-    void selectTemplateType();
-    QString slotLetter(const char* group) const;
-    QRadioButton* slotButton(const char* group, const QString& letter) const;
-    int chosenTemplateItem() const;
-    void rebuildTemplateDisplay(int chosen);
-    void refreshTemplateEditor(int chosen = -1);
-    void showItemStyles(int item);
-    void setAuthorFormat(QCheckBox* box, QCheckBox* other, QChar format);
-    void repaintExample();
-    bool templatesLoaded_ = false;
-    // The slot file last found too large to load, kept from being written over by an empty editor.
-    QString oversizedSlotFile_;
     int lastPage_ = -1;
 
     // frame
@@ -392,6 +326,8 @@ private:
     bool& SoundsOn = state_.SoundsOn;
     bool& IsClosing = state_.IsClosing;
     QString& KeptDataFile = state_.KeptDataFile;
+    TemplateList& CitationTemplate = state_.CitationTemplate;
+    TemplateList& BibliographyTemplate = state_.BibliographyTemplate;
     void klang(const QString& fileName) const { state_.klang(fileName); }
     void loadRecordFile();
     void writeSoundFiles();
@@ -448,13 +384,7 @@ private:
     // collection values
     void connectValues();
 
-    // backup, restore and reset
-    void connectBackup();
-    ConfigFolder configFolder();
     void storePendingEdit() override;
-    // Asks the question with "Nein" as the default answer; true only for "Ja".
-    bool askBeforeReplacingEverything(const QString& question);
-    void showReplacedFolder();
 
     // LibreOffice, Word and LyX
     void connectLibreOffice();
@@ -620,26 +550,8 @@ public:
     DbEdit* EditSchlagworte = nullptr;
     QToolButton* SchlagwortButton = nullptr;
     DbMemo* DBMemo1 = nullptr;
-    // page "Benutzerdefiniert" and the template page
+    // page "Benutzerdefiniert"
     QWidget* Panel_Optional = nullptr;
-    QWidget* Panel_LitVerz = nullptr;
-    ExamplePanel* BeispielPanel = nullptr;
-    // template editor
-    QLabel* Label_TypFormatvorlage = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QListWidget* Feldliste = nullptr;
-    QListWidget* Reihenfolge = nullptr;
-    QGroupBox* EigenschaftenGroup = nullptr;
-    QList<QCheckBox*> EigenschaftenBoxes;
-    QCheckBox* NurNachname = nullptr;
-    QCheckBox* Last_First = nullptr;
-    QLineEdit* EditFuellzeichen = nullptr;
-    QToolButton* BitAuswahlFelder = nullptr;
-    QToolButton* BitFuellzeichen = nullptr;
-    QToolButton* BitNachOben = nullptr;
-    QToolButton* BitNachUnten = nullptr;
-    QToolButton* BitLoeschen = nullptr;
     // lower half
     SplitterBar* Splitter1 = nullptr;
     QWidget* Panel_Tabelle = nullptr;

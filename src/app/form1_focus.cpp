@@ -12,6 +12,7 @@
 #include "recordgrid.h"
 #include "ribbon.h"
 #include "searchroom.h"
+#include "templateroom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,11 +88,7 @@ QList<QWidget*> Form1::pageEditors(int page) const {
         break;
     }
     case 4:
-        list << RadioButton1 << RadioButton2 << Feldliste << BitAuswahlFelder << Reihenfolge << BitNachOben
-             << BitNachUnten << BitLoeschen;
-        for (QCheckBox* box : EigenschaftenBoxes)
-            list << box;
-        list << NurNachname << Last_First << EditFuellzeichen << BitFuellzeichen;
+        list << templates_->tabOrder();
         break;
     default:
         break;

@@ -17,6 +17,7 @@
 #include "ribbon.h"
 #include "ribboncontent.h"
 #include "statusbar.h"
+#include "templateroom.h"
 #include "typeddate.h"
 
 #include <QAction>
@@ -146,7 +147,7 @@ void Form1::SetSprache() {
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
     LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
     // The template page; the type buttons may switch the template shown.
-    applyTemplateTexts();
+    templates_->applyTemplateTexts();
 
     // Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
@@ -173,7 +174,7 @@ void Form1::SetSprache() {
     typeChoiceAttached_ = attached;
 
     // The template editor shows the templates in memory in the new language; unsaved edits stay.
-    if (templatesLoaded_) refreshTemplateEditor();
+    templates_->showInNewLanguage();
 
     // The ribbon and the status line by name for screen readers; the rebuilt choices back into the focus chain.
     SpkToolbar1->setAccessibleName(rs(rs_x_menueband));

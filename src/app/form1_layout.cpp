@@ -2,7 +2,6 @@
 #include "aboutform.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
-#include "examplepanel.h"
 #include "form1.h"
 #include "icons.h"
 #include "inifile.h"
@@ -12,6 +11,7 @@
 #include "ribbon.h"
 #include "splitterbar.h"
 #include "statusbar.h"
+#include "templateroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +140,7 @@ void Form1::showPage(int page) {
 void Form1::KPageControlChange() {
     if (IsClosing) return;
     const int page = KPageControl->currentIndex();
-    if (lastPage_ == 4 && page != 4) KTabSheet_FormatvorlageExit();
+    if (lastPage_ == 4 && page != 4) templates_->KTabSheet_FormatvorlageExit();
     lastPage_ = page;
     switch (page) {
     case 0:
@@ -165,7 +165,7 @@ void Form1::KPageControlChange() {
         break;
     case 4:
         TemplatePageLayout();
-        KTabSheet_FormatvorlageShow();
+        templates_->KTabSheet_FormatvorlageShow();
         break;
     default:
         break;
@@ -175,7 +175,7 @@ void Form1::KPageControlChange() {
 void Form1::RestorePageLayout() {
     pageFillsClient_ = false;
     Panel_Tabelle->show();
-    if (BeispielPanel) BeispielPanel->hide();
+    templates_->hideExample();
     Splitter1->show();
     Splitter1->raise();
     layoutClient();
@@ -185,19 +185,7 @@ void Form1::TemplatePageLayout() {
     Panel_Tabelle->hide();
     Splitter1->hide();
     pageFillsClient_ = true;
-    if (!BeispielPanel) {
-        BeispielPanel = new ExamplePanel(Panel_LitVerz);
-        static_cast<QVBoxLayout*>(Panel_LitVerz->layout())->addWidget(BeispielPanel);
-    }
-    BeispielPanel->setObjectName(QStringLiteral("BeispielPanel"));
-    BeispielPanel->onPaint = [this](QPainter& painter) { return BeispielZitat(painter); };
-    BeispielPanel->setFixedHeight(100);
-    QFont f = font();
-    f.setPixelSize(qMax(8, TextHeightInFormFont(rs(rs_keindatensatz))));
-    BeispielPanel->setFont(f);
-    BeispielPanel->setCaption(rs(rs_keindatensatz));
-    BeispielPanel->show();
-    BeispielPanel->update();
+    templates_->showExample();
     layoutClient();
 }
 

@@ -188,7 +188,6 @@ void Form1::buildPages() {
     buildErweitertPage();
     buildInhaltPage();
     buildCustomPage();
-    buildTemplatePage();
     connect(KPageControl, &QTabWidget::currentChanged, this, [this] { KPageControlChange(); });
 }
 
@@ -440,102 +439,6 @@ void Form1::buildCustomPage() {
     Panel_Optional = new QWidget(KTabSheet_Custom);
     Panel_Optional->setObjectName(QStringLiteral("Panel_Optional"));
     v->addWidget(Panel_Optional, 1);
-}
-
-void Form1::buildTemplatePage() {
-    auto* v = new QVBoxLayout(KTabSheet_Formatvorlage);
-    v->setContentsMargins(0, 0, 0, 0);
-    Panel_LitVerz = new QWidget(KTabSheet_Formatvorlage);
-    Panel_LitVerz->setObjectName(QStringLiteral("Panel_LitVerz"));
-    v->addWidget(Panel_LitVerz);
-    auto* l = new QVBoxLayout(Panel_LitVerz);
-    l->setContentsMargins(8, 6, 8, 0);
-
-    auto* typeRow = new QHBoxLayout;
-    Label_TypFormatvorlage = addLabel(Panel_LitVerz, QStringLiteral("Label_TypFormatvorlage"));
-    RadioButton1 = new QRadioButton(Panel_LitVerz);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(Panel_LitVerz);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    typeRow->addWidget(Label_TypFormatvorlage);
-    typeRow->addSpacing(12);
-    typeRow->addWidget(RadioButton1);
-    typeRow->addWidget(RadioButton2);
-    typeRow->addStretch();
-    l->addLayout(typeRow);
-
-    auto tool = [this](const char* name, Icons::Id icon) {
-        auto* b = new QToolButton(Panel_LitVerz);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(Icons::get(icon));
-        b->setIconSize(QSize(24, 24));
-        return b;
-    };
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(4);
-    g->addWidget(addLabel(Panel_LitVerz, QStringLiteral("Label_verfuegbareFelder")), 0, 0);
-    Feldliste = new QListWidget(Panel_LitVerz);
-    Feldliste->setObjectName(QStringLiteral("Feldliste"));
-    g->addWidget(Feldliste, 1, 0);
-    BitAuswahlFelder = tool("BitAuswahlFelder", Icons::Id::AddField);
-    g->addWidget(BitAuswahlFelder, 1, 1, Qt::AlignVCenter);
-    g->addWidget(addLabel(Panel_LitVerz, QStringLiteral("Label_Reihenfolge")), 0, 2);
-    Reihenfolge = new QListWidget(Panel_LitVerz);
-    Reihenfolge->setObjectName(QStringLiteral("Reihenfolge"));
-    Reihenfolge->setUniformItemSizes(true);
-    g->addWidget(Reihenfolge, 1, 2);
-    auto* moves = new QVBoxLayout;
-    BitNachOben = tool("BitNachOben", Icons::Id::ItemUp);
-    BitNachUnten = tool("BitNachUnten", Icons::Id::ItemDown);
-    BitLoeschen = tool("BitLoeschen", Icons::Id::DeleteItem);
-    moves->addStretch();
-    moves->addWidget(BitNachOben);
-    moves->addWidget(BitNachUnten);
-    moves->addSpacing(12);
-    moves->addWidget(BitLoeschen);
-    moves->addStretch();
-    g->addLayout(moves, 1, 3);
-    auto* styles = new QVBoxLayout;
-    EigenschaftenGroup = new QGroupBox(Panel_LitVerz);
-    EigenschaftenGroup->setObjectName(QStringLiteral("EigenschaftenGroup"));
-    auto* boxes = new QVBoxLayout(EigenschaftenGroup);
-    for (int i = 0; i < 3; ++i) {
-        auto* box = new QCheckBox(EigenschaftenGroup);
-        box->setObjectName(QStringLiteral("EigenschaftenGroup%1").arg(i));
-        boxes->addWidget(box);
-        EigenschaftenBoxes.append(box);
-    }
-    styles->addWidget(EigenschaftenGroup);
-    NurNachname = new QCheckBox(Panel_LitVerz);
-    NurNachname->setObjectName(QStringLiteral("NurNachname"));
-    Last_First = new QCheckBox(Panel_LitVerz);
-    Last_First->setObjectName(QStringLiteral("Last_First"));
-    // The style and author boxes come and go with the chosen item; the lists beside them keep their place.
-    for (QWidget* w : std::initializer_list<QWidget*>{EigenschaftenGroup, NurNachname, Last_First}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
-    NurNachname->hide();
-    Last_First->hide();
-    styles->addWidget(NurNachname);
-    styles->addWidget(Last_First);
-    styles->addStretch();
-    g->addLayout(styles, 1, 4);
-    auto* literal = new QHBoxLayout;
-    literal->addWidget(addLabel(Panel_LitVerz, QStringLiteral("Label_zwischenzeichen")));
-    EditFuellzeichen = new QLineEdit(Panel_LitVerz);
-    EditFuellzeichen->setObjectName(QStringLiteral("EditFuellzeichen"));
-    literal->addWidget(EditFuellzeichen, 1);
-    BitFuellzeichen = tool("BitFuellzeichen", Icons::Id::AddText);
-    literal->addWidget(BitFuellzeichen);
-    g->addLayout(literal, 2, 2);
-    g->setColumnStretch(0, 2);
-    g->setColumnStretch(2, 3);
-    g->setRowStretch(1, 1);
-    l->addLayout(g, 1);
 }
 
 void Form1::buildStatusStrip() {

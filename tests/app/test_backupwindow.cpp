@@ -1,3 +1,4 @@
+#include "backuproom.h"
 #include "dbedit.h"
 #include "inifile.h"
 #include "recordfields.h"
@@ -238,7 +239,7 @@ void TestBackupWindow::deletionFailure() {
     fill({"k2"});
     // Either nothing moves at all, or the first file moves and then nothing moves any more, back neither.
     int calls = 0;
-    w_->moveFileHook = [allBack, &calls](const QString& from, const QString& to) {
+    w_->backup()->moveFileHook = [allBack, &calls](const QString& from, const QString& to) {
         if (!allBack && ++calls == 1)
             return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
         errno = EACCES;

@@ -4,6 +4,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "statusbar.h"
+#include "templateroom.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -62,7 +63,7 @@ void TestBibliographyWindow::fill(const QStringList& titles) {
         t.setAsString(Fld::Titel, titles.at(i));
     });
     w_->state().Main.first();
-    w_->PresetLadenClick();
+    w_->templates()->PresetLadenClick();
 }
 
 void TestBibliographyWindow::clickRow(int row, Qt::KeyboardModifiers mods) {

@@ -12,6 +12,7 @@
 #include "statusbar.h"
 #include "suchdialog.h"
 #include "tabletexts.h"
+#include "templateroom.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -698,7 +699,7 @@ QWidget* TestFilterSearch::focusPlace(const QString& place) {
         w = w_->StatusGroup->tabStop();
     } else if (place == QLatin1String("template list")) {
         w_->showPage(4);
-        w = w_->Reihenfolge;
+        w = w_->templates()->Reihenfolge;
     }
     if (!w) return nullptr;
     w->setFocus(Qt::TabFocusReason);

@@ -5,6 +5,7 @@
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
+#include "templateroom.h"
 #include "templateslot.h"
 #include "testfiles.h"
 #include "windowtest.h"
@@ -107,7 +108,7 @@ private:
             result << list->item(i)->text();
         return result;
     }
-    QStringList shown() const { return w_->shownTemplate().lines(); }
+    QStringList shown() const { return w_->templates()->shownTemplate().lines(); }
     QStringList soundNames() const {
         QStringList names;
         for (const QString& s : dialogs_->sounds)
@@ -123,8 +124,8 @@ private:
         w_->state().Main.last();
     }
     const QList<ExamplePanel::Placed>& paintExample() {
-        w_->BeispielPanel->grab();
-        return w_->BeispielPanel->drawn();
+        w_->templates()->BeispielPanel->grab();
+        return w_->templates()->BeispielPanel->drawn();
     }
 };
 
@@ -157,53 +158,53 @@ void TestTemplateEditor::emptyTemplateOffersFields() {
     }
     start();
     openPage();
-    const QStringList fields = texts(w_->Feldliste);
+    const QStringList fields = texts(w_->templates()->Feldliste);
     QCOMPARE(fields.size(), offered);
     QVERIFY(fields.contains(rs(rs_autor)));
     QVERIFY(!fields.contains(rs(rs_kuerzel)));
     QVERIFY(!fields.contains(rs(rs_preis)));
     QCOMPARE(fields.contains(QStringLiteral("Signatur")), userFields.contains(QStringLiteral("Signatur")));
     QVERIFY(!fields.contains(QStringLiteral("ERWORBEN")));
-    QVERIFY(w_->Reihenfolge->count() == 0);
-    QVERIFY(w_->EigenschaftenGroup->isHidden());
-    QVERIFY(w_->NurNachname->isHidden() && w_->Last_First->isHidden());
+    QVERIFY(w_->templates()->Reihenfolge->count() == 0);
+    QVERIFY(w_->templates()->EigenschaftenGroup->isHidden());
+    QVERIFY(w_->templates()->NurNachname->isHidden() && w_->templates()->Last_First->isHidden());
 }
 
 void TestTemplateEditor::addFieldsAndLiterals() {
     start();
     openPage();
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_autor)), true);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_autor)), true);
     QCOMPARE(shown(), QStringList{QStringLiteral("Autor=00000")});
-    QCOMPARE(texts(w_->Reihenfolge), QStringList{rs(rs_autor)});
-    QCOMPARE(w_->Feldliste->count(), 38);
-    QCOMPARE(rowOf(w_->Feldliste, rs(rs_autor)), -1);
+    QCOMPARE(texts(w_->templates()->Reihenfolge), QStringList{rs(rs_autor)});
+    QCOMPARE(w_->templates()->Feldliste->count(), 38);
+    QCOMPARE(rowOf(w_->templates()->Feldliste, rs(rs_autor)), -1);
 
     // The button takes the chosen field, or the first when none is chosen.
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_jahr)));
-    click(w_->BitAuswahlFelder);
-    w_->Feldliste->clearSelection();
-    const QString first = w_->Feldliste->item(0)->text();
-    click(w_->BitAuswahlFelder);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_jahr)));
+    click(w_->templates()->BitAuswahlFelder);
+    w_->templates()->Feldliste->clearSelection();
+    const QString first = w_->templates()->Feldliste->item(0)->text();
+    click(w_->templates()->BitAuswahlFelder);
     QCOMPARE(shown(), (QStringList{"Autor=00000", "Jahr=00000", CaptionToFieldName(first) + "=00000"}));
 
     // The style group goes away when the literal edit gets the focus.
-    clickRow(w_->Reihenfolge, 0);
-    QVERIFY(!w_->EigenschaftenGroup->isHidden());
-    QTest::mouseClick(w_->EditFuellzeichen, Qt::LeftButton);
-    QVERIFY(w_->EigenschaftenGroup->isHidden());
+    clickRow(w_->templates()->Reihenfolge, 0);
+    QVERIFY(!w_->templates()->EigenschaftenGroup->isHidden());
+    QTest::mouseClick(w_->templates()->EditFuellzeichen, Qt::LeftButton);
+    QVERIFY(w_->templates()->EigenschaftenGroup->isHidden());
     dialogs_->sounds.clear();
-    QTest::keyClicks(w_->EditFuellzeichen, QStringLiteral(" ("));
-    QTest::keyClick(w_->EditFuellzeichen, Qt::Key_Return);
+    QTest::keyClicks(w_->templates()->EditFuellzeichen, QStringLiteral(" ("));
+    QTest::keyClick(w_->templates()->EditFuellzeichen, Qt::Key_Return);
     QCOMPARE(shown().last(), QStringLiteral(" (=0009"));
-    QCOMPARE(texts(w_->Reihenfolge).last(), QStringLiteral(" ("));
-    QCOMPARE(w_->EditFuellzeichen->text(), QStringLiteral(" (")); // the edit keeps its text
+    QCOMPARE(texts(w_->templates()->Reihenfolge).last(), QStringLiteral(" ("));
+    QCOMPARE(w_->templates()->EditFuellzeichen->text(), QStringLiteral(" (")); // the edit keeps its text
     // A literal right after a literal replaces it; "=" may stand in a literal.
-    w_->EditFuellzeichen->selectAll();
-    QTest::keyClicks(w_->EditFuellzeichen, QStringLiteral(" a=b "));
-    click(w_->BitFuellzeichen);
+    w_->templates()->EditFuellzeichen->selectAll();
+    QTest::keyClicks(w_->templates()->EditFuellzeichen, QStringLiteral(" a=b "));
+    click(w_->templates()->BitFuellzeichen);
     QCOMPARE(shown().size(), 4);
     QCOMPARE(shown().last(), QStringLiteral(" a=b =0009"));
-    QCOMPARE(w_->shownTemplate().item(3).name(), QStringLiteral(" a=b "));
+    QCOMPARE(w_->templates()->shownTemplate().item(3).name(), QStringLiteral(" a=b "));
     QCOMPARE(soundNames(), (QStringList{"click.wav", "click.wav"}));
     QVERIFY(!QFile::exists(slot("A"))); // edits live in memory until a save
 }
@@ -211,19 +212,19 @@ void TestTemplateEditor::addFieldsAndLiterals() {
 void TestTemplateEditor::literalStartsAnEmptyTemplate() {
     start();
     openPage();
-    QTest::mouseClick(w_->EditFuellzeichen, Qt::LeftButton);
-    QTest::keyClicks(w_->EditFuellzeichen, QStringLiteral("Siehe "));
-    QTest::keyClick(w_->EditFuellzeichen, Qt::Key_Enter);
+    QTest::mouseClick(w_->templates()->EditFuellzeichen, Qt::LeftButton);
+    QTest::keyClicks(w_->templates()->EditFuellzeichen, QStringLiteral("Siehe "));
+    QTest::keyClick(w_->templates()->EditFuellzeichen, Qt::Key_Enter);
     QCOMPARE(shown(), QStringList{QStringLiteral("Siehe =0009")});
     // A literal whose text is a field's caption, in any case, keeps that field out of the list.
-    w_->EditFuellzeichen->clear();
-    clickRow(w_->Feldliste, 0);
-    click(w_->BitAuswahlFelder);
-    QTest::mouseClick(w_->EditFuellzeichen, Qt::LeftButton);
-    QTest::keyClicks(w_->EditFuellzeichen, rs(rs_titel).toUpper());
-    QTest::keyClick(w_->EditFuellzeichen, Qt::Key_Return);
-    w_->FillFieldList();
-    QCOMPARE(rowOf(w_->Feldliste, rs(rs_titel)), -1);
+    w_->templates()->EditFuellzeichen->clear();
+    clickRow(w_->templates()->Feldliste, 0);
+    click(w_->templates()->BitAuswahlFelder);
+    QTest::mouseClick(w_->templates()->EditFuellzeichen, Qt::LeftButton);
+    QTest::keyClicks(w_->templates()->EditFuellzeichen, rs(rs_titel).toUpper());
+    QTest::keyClick(w_->templates()->EditFuellzeichen, Qt::Key_Return);
+    w_->templates()->FillFieldList();
+    QCOMPARE(rowOf(w_->templates()->Feldliste, rs(rs_titel)), -1);
 }
 
 void TestTemplateEditor::styleToggleKeepsTheOtherPositions() {
@@ -231,49 +232,50 @@ void TestTemplateEditor::styleToggleKeepsTheOtherPositions() {
     start();
     openPage();
     dialogs_->sounds.clear();
-    clickRow(w_->Reihenfolge, 0);
-    QVERIFY(!w_->EigenschaftenGroup->isHidden());
-    for (QCheckBox* box : w_->EigenschaftenBoxes)
+    clickRow(w_->templates()->Reihenfolge, 0);
+    QVERIFY(!w_->templates()->EigenschaftenGroup->isHidden());
+    for (QCheckBox* box : w_->templates()->EigenschaftenBoxes)
         QVERIFY(!box->isChecked());
-    QVERIFY(w_->Last_First->isVisible() && w_->Last_First->isChecked());
-    QVERIFY(!w_->NurNachname->isChecked() && !w_->NurNachname->isEnabled());
-    click(w_->EigenschaftenBoxes[0]);
+    QVERIFY(w_->templates()->Last_First->isVisible() && w_->templates()->Last_First->isChecked());
+    QVERIFY(!w_->templates()->NurNachname->isChecked() && !w_->templates()->NurNachname->isEnabled());
+    click(w_->templates()->EigenschaftenBoxes[0]);
     QCOMPARE(shown(), QStringList{QStringLiteral("Autor=10002")});
-    QVERIFY(w_->Reihenfolge->item(0)->font().bold());
-    click(w_->EigenschaftenBoxes[2]);
+    QVERIFY(w_->templates()->Reihenfolge->item(0)->font().bold());
+    click(w_->templates()->EigenschaftenBoxes[2]);
     QCOMPARE(shown(), QStringList{QStringLiteral("Autor=10102")});
-    click(w_->EigenschaftenBoxes[0]);
+    click(w_->templates()->EigenschaftenBoxes[0]);
     QCOMPARE(shown(), QStringList{QStringLiteral("Autor=00102")});
-    QVERIFY(w_->Reihenfolge->item(0)->font().italic() && !w_->Reihenfolge->item(0)->font().bold());
+    QVERIFY(w_->templates()->Reihenfolge->item(0)->font().italic() &&
+            !w_->templates()->Reihenfolge->item(0)->font().bold());
     QCOMPARE(soundNames(), (QStringList{"click.wav", "click.wav", "click.wav", "click.wav"}));
-    QVERIFY(w_->Reihenfolge->item(0)->isSelected()); // the item stays chosen
+    QVERIFY(w_->templates()->Reihenfolge->item(0)->isSelected()); // the item stays chosen
 }
 
 void TestTemplateEditor::authorBoxesFollowTheChosenItem() {
     put(slot("A"), "Autor=00002\nx=0009\nAutor=00001\nAutor=000\n---\n");
     start();
     openPage();
-    clickRow(w_->Reihenfolge, 0);
-    QVERIFY(w_->Last_First->isChecked() && !w_->NurNachname->isEnabled());
-    clickRow(w_->Reihenfolge, 2);
-    QVERIFY(w_->NurNachname->isChecked() && w_->NurNachname->isEnabled());
-    QVERIFY(!w_->Last_First->isChecked() && !w_->Last_First->isEnabled());
+    clickRow(w_->templates()->Reihenfolge, 0);
+    QVERIFY(w_->templates()->Last_First->isChecked() && !w_->templates()->NurNachname->isEnabled());
+    clickRow(w_->templates()->Reihenfolge, 2);
+    QVERIFY(w_->templates()->NurNachname->isChecked() && w_->templates()->NurNachname->isEnabled());
+    QVERIFY(!w_->templates()->Last_First->isChecked() && !w_->templates()->Last_First->isEnabled());
     QCOMPARE(shown()[2], QStringLiteral("Autor=00001")); // showing the item changes nothing
-    clickRow(w_->Reihenfolge, 1);
-    QVERIFY(w_->NurNachname->isHidden() && w_->Last_First->isHidden());
+    clickRow(w_->templates()->Reihenfolge, 1);
+    QVERIFY(w_->templates()->NurNachname->isHidden() && w_->templates()->Last_First->isHidden());
 
     // A short code reads its missing author position as "0"; setting it pads the code.
-    clickRow(w_->Reihenfolge, 3);
-    QVERIFY(!w_->NurNachname->isChecked() && !w_->Last_First->isChecked());
-    QVERIFY(w_->NurNachname->isEnabled() && w_->Last_First->isEnabled());
-    click(w_->NurNachname);
+    clickRow(w_->templates()->Reihenfolge, 3);
+    QVERIFY(!w_->templates()->NurNachname->isChecked() && !w_->templates()->Last_First->isChecked());
+    QVERIFY(w_->templates()->NurNachname->isEnabled() && w_->templates()->Last_First->isEnabled());
+    click(w_->templates()->NurNachname);
     QCOMPARE(shown()[3], QStringLiteral("Autor=00001"));
-    QVERIFY(!w_->Last_First->isEnabled());
-    click(w_->NurNachname);
+    QVERIFY(!w_->templates()->Last_First->isEnabled());
+    click(w_->templates()->NurNachname);
     QCOMPARE(shown()[3], QStringLiteral("Autor=00000"));
-    click(w_->Last_First);
+    click(w_->templates()->Last_First);
     QCOMPARE(shown()[3], QStringLiteral("Autor=00002"));
-    QVERIFY(!w_->NurNachname->isEnabled());
+    QVERIFY(!w_->templates()->NurNachname->isEnabled());
 }
 
 void TestTemplateEditor::movesAndCommandsWithoutAChosenItem() {
@@ -283,32 +285,32 @@ void TestTemplateEditor::movesAndCommandsWithoutAChosenItem() {
     openPage();
     const QStringList before = shown();
     dialogs_->sounds.clear();
-    click(w_->BitNachOben);
-    click(w_->BitNachUnten);
-    click(w_->BitLoeschen);
-    clickRow(w_->Reihenfolge, 0);
-    click(w_->BitNachOben);
-    clickRow(w_->Reihenfolge, 2);
-    click(w_->BitNachUnten);
+    click(w_->templates()->BitNachOben);
+    click(w_->templates()->BitNachUnten);
+    click(w_->templates()->BitLoeschen);
+    clickRow(w_->templates()->Reihenfolge, 0);
+    click(w_->templates()->BitNachOben);
+    clickRow(w_->templates()->Reihenfolge, 2);
+    click(w_->templates()->BitNachUnten);
     QCOMPARE(shown(), before);
     QCOMPARE(soundNames(),
              (QStringList{"click.wav", "click.wav", "knock.wav", "click.wav", "click.wav", "click.wav", "click.wav"}));
     QCOMPARE(readFile(slot("A")), file);
 
-    clickRow(w_->Reihenfolge, 1);
-    click(w_->BitNachOben);
+    clickRow(w_->templates()->Reihenfolge, 1);
+    click(w_->templates()->BitNachOben);
     QCOMPARE(shown(), (QStringList{"Autor=00001", "Jahr=00000", ")=0009"}));
-    QCOMPARE(texts(w_->Reihenfolge), (QStringList{rs(rs_autor), rs(rs_jahr), ")"}));
-    QVERIFY(w_->Reihenfolge->item(0)->isSelected());
-    QVERIFY(w_->NurNachname->isVisible() && w_->NurNachname->isChecked());
-    click(w_->BitNachUnten);
-    click(w_->BitNachUnten);
+    QCOMPARE(texts(w_->templates()->Reihenfolge), (QStringList{rs(rs_autor), rs(rs_jahr), ")"}));
+    QVERIFY(w_->templates()->Reihenfolge->item(0)->isSelected());
+    QVERIFY(w_->templates()->NurNachname->isVisible() && w_->templates()->NurNachname->isChecked());
+    click(w_->templates()->BitNachUnten);
+    click(w_->templates()->BitNachUnten);
     QCOMPARE(shown(), (QStringList{"Jahr=00000", ")=0009", "Autor=00001"}));
-    clickRow(w_->Reihenfolge, 2);
-    QVERIFY(w_->NurNachname->isVisible());
+    clickRow(w_->templates()->Reihenfolge, 2);
+    QVERIFY(w_->templates()->NurNachname->isVisible());
     w_->showPage(0);
     openPage();
-    QCOMPARE(rowOf(w_->Feldliste, rs(rs_autor)), -1);
+    QCOMPARE(rowOf(w_->templates()->Feldliste, rs(rs_autor)), -1);
 }
 
 void TestTemplateEditor::deleteSavesAndLoads_data() {
@@ -322,12 +324,12 @@ void TestTemplateEditor::deleteSavesAndLoads() {
     QFETCH(bool, slotBHasFile);
     QFETCH(QStringList, afterwards);
     startLoadingFromB("Autor=00000\nJahr=00000\n---\nTitel=00100\n", slotBHasFile);
-    clickRow(w_->Reihenfolge, 0);
+    clickRow(w_->templates()->Reihenfolge, 0);
     dialogs_->sounds.clear();
-    click(w_->BitLoeschen);
+    click(w_->templates()->BitLoeschen);
     QCOMPARE(readFile(slot("A")), QByteArray("Jahr=00000\n---\nTitel=00100\n"));
     QCOMPARE(shown(), afterwards);
-    QCOMPARE(texts(w_->Reihenfolge), QStringList{FieldCaption(afterwards.first().section('=', 0, 0))});
+    QCOMPARE(texts(w_->templates()->Reihenfolge), QStringList{FieldCaption(afterwards.first().section('=', 0, 0))});
     QCOMPARE(soundNames(), (QStringList{"knock.wav", "open.wav"}));
     QCOMPARE(w_->state().Settings->readString(QStringLiteral("Templates"), QStringLiteral("Lastquote"), QString()),
              QStringLiteral("A"));
@@ -344,16 +346,16 @@ void TestTemplateEditor::typeSwitchSavesAndLoads() {
     QFETCH(bool, slotBHasFile);
     QFETCH(QStringList, bibliography);
     startLoadingFromB("Autor=00000\n---\nTitel=00100\n", slotBHasFile);
-    QTest::mouseClick(w_->EditFuellzeichen, Qt::LeftButton);
-    QTest::keyClicks(w_->EditFuellzeichen, QStringLiteral("z"));
-    click(w_->BitFuellzeichen);
-    click(w_->RadioButton2);
+    QTest::mouseClick(w_->templates()->EditFuellzeichen, Qt::LeftButton);
+    QTest::keyClicks(w_->templates()->EditFuellzeichen, QStringLiteral("z"));
+    click(w_->templates()->BitFuellzeichen);
+    click(w_->templates()->RadioButton2);
     QCOMPARE(readFile(slot("A")), QByteArray("Autor=00000\nz=0009\n---\nTitel=00100\n"));
     QCOMPARE(shown(), bibliography);
-    QCOMPARE(texts(w_->Reihenfolge).size(), bibliography.size());
+    QCOMPARE(texts(w_->templates()->Reihenfolge).size(), bibliography.size());
     QCOMPARE(w_->state().Settings->readInteger(QStringLiteral("Templates"), QStringLiteral("Typ"), 0), 1);
     QCOMPARE(dialogs_->sounds.count(cfg() + QStringLiteral("open.wav")), 1); // one switch, one save
-    click(w_->RadioButton1);
+    click(w_->templates()->RadioButton1);
     QCOMPARE(w_->state().Settings->readInteger(QStringLiteral("Templates"), QStringLiteral("Typ"), 1), 0);
     QCOMPARE(shown(), (slotBHasFile ? QStringList{"Ort=00000"} : QStringList{"Autor=00000", "z=0009"}));
 }
@@ -363,8 +365,8 @@ void TestTemplateEditor::startWithBibliographyTypeKeepsSlotA() {
     put(slot("A"), file);
     put(cfg() + QStringLiteral("quorix.ini"), "[Templates]\nTyp=1\n");
     start();
-    QVERIFY(w_->RadioButton2->isChecked());
-    QCOMPARE(texts(w_->Reihenfolge), (QStringList{rs(rs_titel), "x", "y"}));
+    QVERIFY(w_->templates()->RadioButton2->isChecked());
+    QCOMPARE(texts(w_->templates()->Reihenfolge), (QStringList{rs(rs_titel), "x", "y"}));
     QCOMPARE(readFile(slot("A")), file); // nothing was saved over the slot while starting
     QVERIFY(dialogs_->messages.isEmpty());
 }
@@ -390,8 +392,8 @@ void TestTemplateEditor::presetLoadAndSaveButtons() {
     openPage();
     dialogs_->sounds.clear();
     click(ribbon("PresetLaden"));
-    QCOMPARE(texts(w_->Reihenfolge), (QStringList{rs(rs_autor), " (", rs(rs_jahr), ")"}));
-    QCOMPARE(w_->BibliographyTemplate.count(), 19);
+    QCOMPARE(texts(w_->templates()->Reihenfolge), (QStringList{rs(rs_autor), " (", rs(rs_jahr), ")"}));
+    QCOMPARE(w_->state().BibliographyTemplate.count(), 19);
     QVERIFY(dialogs_->sounds.isEmpty());
     QVERIFY(!QFile::exists(slot("A")));
     click(slotRadio("SpkRadioButton_SichernB"));
@@ -403,13 +405,13 @@ void TestTemplateEditor::presetLoadAndSaveButtons() {
     click(slotRadio("SpkRadioButton_LadenC"));
     click(ribbon("SpkLaden"));
     QCOMPARE(shown(), QStringList{QStringLiteral("Jahr=00000")});
-    QCOMPARE(w_->BibliographyTemplate.lines(), QStringList{});
+    QCOMPARE(w_->state().BibliographyTemplate.lines(), QStringList{});
 }
 
 void TestTemplateEditor::leavingThePageSaves() {
     start();
     openPage();
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_titel)), true);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_titel)), true);
     QVERIFY(!QFile::exists(slot("A")));
     QTest::mouseClick(w_->SpkToolbar1, Qt::LeftButton, {}, w_->SpkToolbar1->tabRect(0).center());
     QCOMPARE(w_->currentPage(), 0);
@@ -421,7 +423,7 @@ void TestTemplateEditor::closeSavesIntoTheLastSavedSlot() {
     start();
     QVERIFY(slotRadio("SpkRadioButton_LadenB")->isChecked());
     openPage();
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_jahr)), true);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_jahr)), true);
     click(slotRadio("SpkRadioButton_SichernC"));
     dialogs_->answers = {true};
     QVERIFY(w_->close());
@@ -437,7 +439,7 @@ void TestTemplateEditor::failedSlotWrite() {
     click(slotRadio("SpkRadioButton_SichernB"));
     click(ribbon("VorlageSichern"));
     QCOMPARE(readFile(slot("B")), QByteArray("---\n"));
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_jahr)), true);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_jahr)), true);
     QDir().mkpath(slot("C")); // a folder in the way: the file cannot be replaced
     click(slotRadio("SpkRadioButton_SichernC"));
     click(ribbon("VorlageSichern"));
@@ -477,15 +479,15 @@ void TestTemplateEditor::oversizedSlotIsNotLoaded() {
                                                  .arg(slot("A"))
                                                  .arg(TemplateSlot::MaxBytes / (1024 * 1024))
                                                  .arg(TemplateSlot::MaxItems)});
-    QCOMPARE(w_->CitationTemplate.count(), 0);
-    QCOMPARE(w_->BibliographyTemplate.count(), 0);
+    QCOMPARE(w_->state().CitationTemplate.count(), 0);
+    QCOMPARE(w_->state().BibliographyTemplate.count(), 0);
     openPage();
-    QCOMPARE(w_->Reihenfolge->count(), 0);
+    QCOMPARE(w_->templates()->Reihenfolge->count(), 0);
     // Switching the template type and the language reloads the slot: no new message, nothing written.
-    click(w_->RadioButton2);
+    click(w_->templates()->RadioButton2);
     w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
     QCOMPARE(dialogs_->messages.size(), 1);
-    click(w_->RadioButton1);
+    click(w_->templates()->RadioButton1);
     // Loading it by the button names it again.
     click(ribbon("SpkLaden"));
     QCOMPARE(dialogs_->messages.size(), 2);
@@ -499,7 +501,7 @@ void TestTemplateEditor::oversizedSlotIsNotLoaded() {
     start();
     QCOMPARE(dialogs_->messages.size(), 1);
     openPage();
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_jahr)), true);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_jahr)), true);
     QTest::mouseClick(w_->SpkToolbar1, Qt::LeftButton, {}, w_->SpkToolbar1->tabRect(0).center());
     QCOMPARE(readFile(slot("A")), QByteArray("Jahr=00000\n---\n"));
     dialogs_->answers = {true};
@@ -511,24 +513,24 @@ void TestTemplateEditor::languageSwitchKeepsUnsavedItems() {
     put(slot("A"), "Autor=00000\n---\n");
     start();
     openPage();
-    clickRow(w_->Feldliste, rowOf(w_->Feldliste, rs(rs_titel)), true);
+    clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_titel)), true);
     w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
     QCOMPARE(rs(rs_autor), QStringLiteral("Author(s)"));
     QCOMPARE(shown(), (QStringList{"Autor=00000", "Titel=00000"}));
-    QCOMPARE(texts(w_->Reihenfolge), (QStringList{"Author(s)", rs(rs_titel)}));
-    QCOMPARE(rowOf(w_->Feldliste, QStringLiteral("Author(s)")), -1);
-    QVERIFY(rowOf(w_->Feldliste, rs(rs_jahr)) >= 0);
-    QCOMPARE(w_->RadioButton1->text(), rs(rs_quellverweis));
-    QCOMPARE(w_->EigenschaftenBoxes[0]->text(), rs(rs_fett));
+    QCOMPARE(texts(w_->templates()->Reihenfolge), (QStringList{"Author(s)", rs(rs_titel)}));
+    QCOMPARE(rowOf(w_->templates()->Feldliste, QStringLiteral("Author(s)")), -1);
+    QVERIFY(rowOf(w_->templates()->Feldliste, rs(rs_jahr)) >= 0);
+    QCOMPARE(w_->templates()->RadioButton1->text(), rs(rs_quellverweis));
+    QCOMPARE(w_->templates()->EigenschaftenBoxes[0]->text(), rs(rs_fett));
     QCOMPARE(readFile(slot("A")), QByteArray("Autor=00000\n---\n"));
 }
 
 void TestTemplateEditor::exampleOfAnEmptyTable() {
     start();
     openPage();
-    QCOMPARE(w_->BeispielPanel->height(), 100);
+    QCOMPARE(w_->templates()->BeispielPanel->height(), 100);
     QVERIFY(paintExample().isEmpty());
-    QCOMPARE(w_->BeispielPanel->caption(), rs(rs_keindatensatz));
+    QCOMPARE(w_->templates()->BeispielPanel->caption(), rs(rs_keindatensatz));
 }
 
 void TestTemplateEditor::exampleFollowsTheShownTemplate() {
@@ -545,13 +547,13 @@ void TestTemplateEditor::exampleFollowsTheShownTemplate() {
         return text;
     };
     QCOMPARE(joined(), QString::fromUtf8("Hans Müller (2001)"));
-    QVERIFY(w_->BeispielPanel->caption().isEmpty());
-    clickRow(w_->Reihenfolge, 0);
-    click(w_->NurNachname);
+    QVERIFY(w_->templates()->BeispielPanel->caption().isEmpty());
+    clickRow(w_->templates()->Reihenfolge, 0);
+    click(w_->templates()->NurNachname);
     QCOMPARE(joined(), QString::fromUtf8("Müller,  (2001)"));
-    click(w_->RadioButton2);
+    click(w_->templates()->RadioButton2);
     QCOMPARE(joined(), QString::fromUtf8("Hans Müller (2001), Buch"));
-    const QList<ExamplePanel::Placed>& pieces = w_->BeispielPanel->drawn();
+    const QList<ExamplePanel::Placed>& pieces = w_->templates()->BeispielPanel->drawn();
     for (const ExamplePanel::Placed& p : pieces)
         QCOMPARE(p.font.italic(), p.text == QLatin1String("Buch"));
 }
@@ -567,7 +569,7 @@ void TestTemplateEditor::exampleReadsValuesAsProse() {
                {Fld::Zeitschrift, QStringLiteral("tug")}});
     openPage();
     click(ribbon("PresetLaden"));
-    click(w_->RadioButton2);
+    click(w_->templates()->RadioButton2);
     auto joined = [this] {
         QString text;
         for (const ExamplePanel::Placed& p : paintExample())
@@ -588,18 +590,18 @@ void TestTemplateEditor::exampleWrapsWholePieces() {
     for (int i = 0; i < 14; ++i)
         lines << QStringLiteral("[Eintrag %1] =").arg(i) + (i % 2 ? QStringLiteral("1009") : QStringLiteral("0009"));
     lines.insert(9, QStringLiteral("[%1]=0009").arg(QString(200, QLatin1Char('W'))));
-    w_->CitationTemplate.setLines(lines);
+    w_->state().CitationTemplate.setLines(lines);
     click(ribbon("VorlageSichern")); // literals of one style join; the display follows
-    const int width = w_->BeispielPanel->width();
-    const int step = w_->BeispielPanel->font().pixelSize() + 10;
+    const int width = w_->templates()->BeispielPanel->width();
+    const int step = w_->templates()->BeispielPanel->font().pixelSize() + 10;
     const QList<ExamplePanel::Placed> pieces = paintExample();
-    QCOMPARE(pieces.size(), w_->CitationTemplate.count());
+    QCOMPARE(pieces.size(), w_->state().CitationTemplate.count());
     QCOMPARE(pieces.first().rect.topLeft(), QPoint(10, 10));
     int lineStarts = 0;
     for (int i = 0; i < pieces.size(); ++i) {
         const ExamplePanel::Placed& p = pieces[i];
         QCOMPARE(p.rect.width(), QFontMetrics(p.font).horizontalAdvance(p.text));
-        QCOMPARE(p.font.bold(), w_->CitationTemplate.item(i).code().bold());
+        QCOMPARE(p.font.bold(), w_->state().CitationTemplate.item(i).code().bold());
         if (i == 0) continue;
         const ExamplePanel::Placed& before = pieces[i - 1];
         if (p.rect.y() == before.rect.y()) {
@@ -629,19 +631,19 @@ void TestTemplateEditor::exampleStopsBelowThePanel() {
     QStringList lines;
     for (int i = 0; i < 80; ++i)
         lines << QStringLiteral("Titel=00000") << (i % 2 ? QStringLiteral("] =0109") : QStringLiteral("] =0009"));
-    w_->CitationTemplate.setLines(lines);
+    w_->state().CitationTemplate.setLines(lines);
     const QList<ExamplePanel::Placed> pieces = paintExample();
-    const int height = w_->BeispielPanel->height();
-    const int step = w_->BeispielPanel->font().pixelSize() + 10;
+    const int height = w_->templates()->BeispielPanel->height();
+    const int step = w_->templates()->BeispielPanel->font().pixelSize() + 10;
     QVERIFY(pieces.size() < lines.size());
     for (const ExamplePanel::Placed& p : pieces)
         QVERIFY(p.rect.y() <= height);
     // The next piece would have started a line below the panel's bottom edge.
     const ExamplePanel::Placed& last = pieces.last();
     QVERIFY(last.rect.y() + step > height);
-    const QString next = FormatEntry(w_->state().Main, w_->CitationTemplate)[pieces.size()].text;
+    const QString next = FormatEntry(w_->state().Main, w_->state().CitationTemplate)[pieces.size()].text;
     QVERIFY(last.rect.x() + last.rect.width() + QFontMetrics(last.font).horizontalAdvance(next) >
-            w_->BeispielPanel->width());
+            w_->templates()->BeispielPanel->width());
 }
 
 QTEST_MAIN(TestTemplateEditor)

@@ -9,6 +9,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "statusbar.h"
+#include "templateroom.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -269,14 +270,14 @@ void TestWindow::stylesSoundsAndJuraBib() {
 void TestWindow::pageLayoutAndClosing() {
     w_->showPage(4);
     QVERIFY(!w_->Panel_Tabelle->isVisible());
-    QWidget* example = w_->BeispielPanel;
+    QWidget* example = w_->templates()->BeispielPanel;
     QVERIFY(example && example->isVisible());
     w_->showPage(0);
     QVERIFY(w_->Panel_Tabelle->isVisible());
     QVERIFY(!example->isVisible());
     w_->showPage(4);
-    QCOMPARE(w_->BeispielPanel, example); // made once
-    w_->SpkToolbar1->setCurrentTab(3);    // leaving the template tab shows page 0
+    QCOMPARE(w_->templates()->BeispielPanel, example); // made once
+    w_->SpkToolbar1->setCurrentTab(3);                 // leaving the template tab shows page 0
     QCOMPARE(w_->currentPage(), 0);
     QVERIFY(w_->splitterTop() >= w_->Panel_dyn->mapTo(w_->centralWidget(), QPoint(0, 0)).y());
     const int top = w_->splitterTop();
