@@ -1,7 +1,11 @@
 #include "dbedit.h"
 
+#include "editorrules.h"
+
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), link_(this, [this] { refresh(); }) {
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { link_.store(t); });
+    // Every field editor of a record is an editor of the window, where the record and page keys work.
+    MarkAsEditor(this);
 }
 
 void DbEdit::refresh() {

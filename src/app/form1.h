@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "columnlayoutstore.h"
+#include "editorrules.h"
 #include "frame.h"
 #include "recordfilter.h"
 #include "recordtable.h"
@@ -487,9 +488,7 @@ private:
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
     bool urlEdited_ = false;
-    QString keyBeforeEdit_;
-    RecordTable::Bookmark keyEditedRecord_ = 0;
-    bool keyEditFromBrowse_ = false;
+    KeyEdit keyEdit_;
     bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;

@@ -6,6 +6,7 @@
 #include "dbedit.h"
 #include "dialogservice.h"
 #include "duplicatekeys.h"
+#include "editorrules.h"
 #include "entrytypes.h"
 #include "form1.h"
 #include "form_schlagworte.h"
@@ -124,7 +125,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
         QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
                            QString::number(TITrackBar1->value()) + QStringLiteral(" %"), TITrackBar1);
-    else if (watched->parent() == Panel_dyn && watched->objectName().startsWith(QLatin1String("Ed"))) {
+    else if (watched->parent() == Panel_dyn && IsEditor(watched)) {
         auto* editor = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn)
             EditEnter(editor);
@@ -140,9 +141,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::BtEditKuerzelClick() {
     // The key as it stands now is what a refused key gives way to.
-    keyBeforeEdit_ = Main.active() ? Main.asString(Fld::Kuerzel) : QString();
-    keyEditedRecord_ = Main.bookmark();
-    keyEditFromBrowse_ = Main.state() == RecordTable::State::Browse;
+    keyEdit_.begin(Main);
     EditKuerzel->setEnabled(true);
     EditKuerzel->setFocus();
 }
@@ -150,16 +149,9 @@ void Form1::BtEditKuerzelClick() {
 void Form1::EditKuerzelExit() {
     if (!EditKuerzel->isEnabled()) return;
     EditKuerzel->setEnabled(false);
-    if (!KeyTakenByAnotherRecord(Main, EditKuerzel->text())) return;
+    if (!keyEdit_.refuses(Main, EditKuerzel->text())) return;
     DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
-    if (Main.bookmark() != keyEditedRecord_) return; // the editor left the record: nothing of it to take back
-    guarded(this, [this] {
-        const bool editing = Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert;
-        if (editing && keyEditFromBrowse_)
-            Main.cancel(); // only the key was typed since the click
-        else if (editing)
-            Main.setAsString(Fld::Kuerzel, keyBeforeEdit_);
-    });
+    guarded(this, [this] { keyEdit_.takeBack(Main); });
 }
 
 // ---------------------------------------------------------------- URL editor
@@ -277,10 +269,7 @@ void Form1::CBGenderChange(const QString& item) {
 
 void Form1::CBKreuzrefEnter() {
     const QString kept = Main.asString(Fld::Kreuzreferenz);
-    // The keys are read without moving the cursor, so no record is posted or dropped by filling the list.
-    QStringList keys;
-    for (int row = 0; row < Main.visibleCount(); ++row)
-        keys << Main.textAt(Main.visibleBookmark(row), Fld::Kuerzel);
+    const QStringList keys = CrossReferenceKeys(Main);
     CBKreuzref->blockSignals(true);
     CBKreuzref->clear();
     CBKreuzref->addItems(keys);
@@ -327,13 +316,8 @@ void Form1::Auswahl_DatumRefused(const QString& text) {
 }
 
 void Form1::EditSchlagworteExit() {
-    QString text = EditSchlagworte->text();
-    text.replace(QLatin1Char(';'), QLatin1Char(','));
-    if (text == Main.asString(Fld::Schlagworte)) return;
-    guarded(this, [&] {
-        Main.edit();
-        Main.setAsString(Fld::Schlagworte, text);
-    });
+    const QString typed = EditSchlagworte->text();
+    guarded(this, [&] { StoreTypedKeywords(Main, typed); });
 }
 
 void Form1::SchlagwortButtonClick() {
@@ -350,19 +334,12 @@ void Form1::SchlagwortButtonClick() {
 }
 
 void Form1::StatusGroupClick(int index) {
-    if (index < 0 || index > 3) return;
-    guarded(this, [&] {
-        Main.edit();
-        Main.setAsInteger(Fld::Status, index + 1);
-        Main.post();
-    });
+    // The status is posted at once; a click beside the buttons stores nothing.
+    guarded(this, [&] { StoreStatusButton(Main, index); });
 }
 
 void Form1::StatusResetClick() {
-    guarded(this, [this] {
-        Main.edit();
-        Main.setNull(Fld::Status);
-    });
+    guarded(this, [this] { ClearStatus(Main); });
     const bool was = displaying_;
     displaying_ = true;
     StatusGroup->setItemIndex(-1);
@@ -371,25 +348,19 @@ void Form1::StatusResetClick() {
 
 void Form1::TITrackBar1Change(int position) {
     if (displaying_) return;
-    guarded(this, [&] {
-        Main.edit();
-        Main.setAsInteger(Fld::Bewertung, position);
-    });
+    guarded(this, [&] { StoreRatingPosition(Main, position); });
 }
 
 void Form1::AuswahlKatChange(int index) {
     if (displaying_) return;
-    guarded(this, [&] {
-        Main.edit();
-        Main.setAsInteger(Fld::Kategorie, index >= 0 ? index + 1 : 0);
-    });
+    guarded(this, [&] { StoreCategoryItem(Main, index); });
 }
 
 // ---------------------------------------------------------------- keyboard shortcuts
 
 void Form1::FormKeyDown(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !focused->objectName().contains(QLatin1String("Ed")) || SpkToolbar1->isAncestorOf(focused)) return;
+    if (!IsEditor(focused) || SpkToolbar1->isAncestorOf(focused)) return;
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();

@@ -6,6 +6,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dialogservice.h"
+#include "editorrules.h"
 #include "entrytypes.h"
 #include "form1.h"
 #include "guard.h"
@@ -60,16 +61,13 @@ void Form1::showExtendedChoices() {
     CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz));
     CBGender->showValue(Main.asString(Fld::Geschlecht));
     showErwerbsdatum();
-    const int status = Main.isNull(Fld::Status) ? 0 : int(Main.asInteger(Fld::Status));
-    StatusGroup->setItemIndex(status >= 1 && status <= 4 ? status - 1 : -1);
-    const qint64 rating = Main.isNull(Fld::Bewertung) ? 0 : Main.asInteger(Fld::Bewertung);
-    TITrackBar1->setValue(int(qBound<qint64>(0, rating, qint64(100))));
-    const qint64 category = Main.isNull(Fld::Kategorie) ? 0 : Main.asInteger(Fld::Kategorie);
-    if (category >= 1 && category <= 5) {
-        AuswahlKat->setCurrentIndex(int(category) - 1);
-    } else if (category == 0) {
+    StatusGroup->setItemIndex(StatusButtonOf(StoredNumber(Main, Fld::Status)));
+    TITrackBar1->setValue(RatingPositionOf(StoredNumber(Main, Fld::Bewertung)));
+    const int category = CategoryItemOf(StoredNumber(Main, Fld::Kategorie));
+    if (category >= 0)
+        AuswahlKat->setCurrentIndex(category);
+    else if (category == NoCategoryItem)
         AuswahlKat->showValue(QString());
-    }
     CheckCover();
     displaying_ = was;
 }
@@ -98,6 +96,7 @@ void Form1::retireEditor(QWidget* editor) {
     // the handler returns. So it only leaves the form now, nameless, silent, unbound and hidden, and is freed when
     // the event loop is back.
     editor->setObjectName(QString());
+    MarkAsEditor(editor, false);
     editor->removeEventFilter(this);
     editor->blockSignals(true);
     if (ActiveAutoComplete && ActiveAutoComplete->editor() == editor) ActiveAutoComplete->release();

@@ -208,8 +208,7 @@ bool Form1::windowKeyDown(QKeyEvent* event) {
     // Ctrl+Left and Ctrl+Right turn the pages from any of their editors, the page tabs and the field editors; the
     // focus goes into the first editor of the page shown, where the keys go on working.
     const bool pageKey = mods == Qt::ControlModifier && (key == Qt::Key_Left || key == Qt::Key_Right);
-    if (pageKey && focused &&
-        (KPageControl->isAncestorOf(focused) || focused->objectName().contains(QLatin1String("Ed"))) &&
+    if (pageKey && focused && (KPageControl->isAncestorOf(focused) || IsEditor(focused)) &&
         !(ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key))) {
         const int page = currentPage() + (key == Qt::Key_Left ? -1 : 1);
         if (page < 0 || page > 4) return false;

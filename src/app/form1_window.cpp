@@ -159,6 +159,7 @@ void Form1::buildRibbon() {
 void Form1::buildFilterRow() {
     FilterEdit = new QLineEdit(centralWidget());
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    MarkAsEditor(FilterEdit);
     CBFilterfeld = new QComboBox(centralWidget());
     CBFilterfeld->setObjectName(QStringLiteral("CBFilterfeld"));
     CBFilterfeld->setMaxVisibleItems(20);
@@ -224,6 +225,7 @@ void Form1::buildBasisPage() {
     EditKuerzel->setEnabled(false);
     BtEditKuerzel = new QToolButton(right);
     BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
+    MarkAsEditor(BtEditKuerzel);
     BtEditKuerzel->setText(QStringLiteral("…"));
     EditJahr = addEdit(right, QStringLiteral("EditJahr"));
     ComboSprache = new DbComboBox(right);
@@ -237,6 +239,7 @@ void Form1::buildBasisPage() {
     EditURL = addEdit(right, QStringLiteral("EditURL"));
     BtEditURL = new QToolButton(right);
     BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
+    MarkAsEditor(BtEditURL);
     BtEditURL->setText(QStringLiteral("…"));
     LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
     LinkLabel->setEnabled(false);

@@ -2,6 +2,7 @@
 #include "templateroom.h"
 
 #include "dialogservice.h"
+#include "editorrules.h"
 #include "examplepanel.h"
 #include "formatentry.h"
 #include "guard.h"
@@ -149,6 +150,7 @@ void TemplateRoom::buildTemplatePage(QWidget& page) {
     literal->addWidget(label(Panel_LitVerz, "Label_zwischenzeichen"));
     EditFuellzeichen = new QLineEdit(Panel_LitVerz);
     EditFuellzeichen->setObjectName(QStringLiteral("EditFuellzeichen"));
+    MarkAsEditor(EditFuellzeichen);
     literal->addWidget(EditFuellzeichen, 1);
     BitFuellzeichen = tool("BitFuellzeichen", Icons::Id::AddText);
     literal->addWidget(BitFuellzeichen);
