@@ -6,8 +6,8 @@
 
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "exchangeroom.h"
 #include "folderfiles.h"
-#include "gridexport.h"
 #include "guard.h"
 #include "helpers.h"
 #include "inifile.h"
@@ -47,14 +47,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectGrid();
     connectFilters();
     connectUserFields();
-    connectBibTeX();
-    connectCsv();
     connectLookup();
-    connectLibreOffice();
-    connectWordLyX();
-    connectValues();
     buildAbstractToolBar();
-    connectBibliography();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();
@@ -67,6 +61,14 @@ void Form1::buildRooms() {
     connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
     backup_ = std::make_unique<BackupRoom>(state_, *this, *SpkToolbar1);
     templates_ = std::make_unique<TemplateRoom>(state_, *this, *SpkToolbar1, *KTabSheet_Formatvorlage);
+    exchange_ = std::make_unique<ExchangeRoom>(
+        state_, *this, *SpkToolbar1,
+        ExchangeRoom::Parts{*Tabelle, *Panel_Tabelle, *KPageControl, CitationTemplate, BibliographyTemplate});
+    connect(exchange_.get(), &ExchangeRoom::columnsMadeAnew, this, &Form1::applyColumnLayout);
+    // The abstract's plain text comes from the abstract editor's converter; the field editors pick abbreviations
+    // from the @string list.
+    exchange_->abstractToText = [this](const QString& value) { return abstractToText ? abstractToText(value) : value; };
+    abbreviationPicker = [this] { return exchange_->pickAbbreviation(); };
 }
 
 Form1::~Form1() {

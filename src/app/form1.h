@@ -24,8 +24,8 @@ class DateEdit;
 class DbComboBox;
 class DbEdit;
 class DbMemo;
+class ExchangeRoom;
 class IniFile;
-class PdfTableExport;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
@@ -47,7 +47,6 @@ class Ribbon;
 class SearchRoom;
 class SplitterBar;
 class TemplateRoom;
-class SpreadsheetTableExport;
 class StatusBar;
 
 class Form1;
@@ -73,6 +72,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<SearchRoom> search_;
     std::unique_ptr<BackupRoom> backup_;
     std::unique_ptr<TemplateRoom> templates_;
+    std::unique_ptr<ExchangeRoom> exchange_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -90,6 +90,7 @@ public:
     SearchRoom* search() const { return search_.get(); }
     BackupRoom* backup() const { return backup_.get(); }
     TemplateRoom* templates() const { return templates_.get(); }
+    ExchangeRoom* exchange() const { return exchange_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -164,27 +165,8 @@ public:
     // The record number of the row last clicked without Shift (0 at start).
     int SelectionAnchor = 0;
 
-    // ---- BibTeX
-    void BtnBibImportClick();
-    void ExportNachBibTeXClick();
-    void BtStringsClick();
-    void BtnPreambleClick();
     // Turns a stored abstract (RTF or plain text) into its plain text, for the BibTeX export.
     std::function<QString(const QString&)> abstractToText;
-
-    // ---- LibreOffice, Word and LyX
-    void Libre_OpenClick();
-    void WordXMLExportClick();
-    void LyXClick();
-
-    // ---- CSV import and export, PDF and spreadsheet copies of the grid
-    void SpreadsheetExClick();
-    void SpreadsheetImportierenClick();
-    void PDFClick();
-    void SpreadsheetClick();
-    // The grid's copy tools.
-    std::unique_ptr<PdfTableExport> PDFTabelle;
-    std::unique_ptr<SpreadsheetTableExport> ExportTabelle;
 
     // ---- commands
     void NeuerDatenSatzClick();
@@ -193,8 +175,6 @@ public:
     void DatensatzLoeschenClick();
     void Duplikate_EntfernenClick();
     void Alles_loeschenClick();
-    // Shows the sums of the prices by status of the records the filter shows.
-    void WerteErmittelnClick();
 
     // ---- filters
     // The record-filter event of Main: true when the record the table looks at passes the text filter.
@@ -273,13 +253,6 @@ public:
     // The book-data service the lookup asks (the build's; tests put a stand-in here) and how long a request may take.
     QString bookDataUrl;
     int lookupTimeoutMs = 0;
-
-    // ---- HTML bibliography and Word style sheet
-    // Writes the bibliography of the selected records (of every shown record when one row is selected) as an
-    // HTML file the user chooses, and offers to open it.
-    void HTMLExClick();
-    // Writes the two templates as a Word bibliography style sheet the user chooses.
-    void BCButtonWord1ButtonClick();
 
     // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
     // click (returns the chosen abbreviation, empty for none).
@@ -360,8 +333,6 @@ private:
     void setRibbonStyleFromMenu(int style);
     QStringList categoryNames() const;
 
-    // HTML bibliography and Word style sheet
-    void connectBibliography();
     // user fields and categories
     void connectUserFields();
     // Posts the record being edited; false when it stays in edit (its rules refused it).
@@ -371,31 +342,8 @@ private:
     // Puts the category names on the menus and into the category choice.
     void setCategoryTexts();
     void setCategoryOfSelection(int category);
-    // CSV, PDF and spreadsheet copies
-    void connectCsv();
-    // The folder of the last file chosen, for a dialog that starts without a file name.
-    QString lastFolder() const;
-    // Asks for a file to write, in that folder; the suffix is added when none was typed. Empty when cancelled.
-    QString saveFileWithSuffix(const QString& title, const QString& filter, const char* suffix);
-
-    // BibTeX
-    void connectBibTeX();
-    QString lastFileName_;
-
-    // collection values
-    void connectValues();
 
     void storePendingEdit() override;
-
-    // LibreOffice, Word and LyX
-    void connectLibreOffice();
-    void connectWordLyX();
-    // The save dialog's start: the name in the folder of the last file chosen.
-    QString saveDialogStart(const QString& name) const;
-    // True when the file does not exist or the user agrees to replace it (the question names it).
-    bool confirmOverwrite(const QString& file);
-    // The selected rows in the order they were selected, or every shown record when fewer than two are selected.
-    QList<RecordTable::Bookmark> selectedOrAllRecords();
 
     // grid
     void connectGrid();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMargins>
 #include <QProgressBar>
@@ -75,6 +76,25 @@ void Form1::showRecordPosition() {
 void Form1::showActivity(const QString& text) {
     StatusBar1->setPanelText(2, text);
     StatusBar1->repaint();
+}
+
+std::function<void(int, int)> Form1::progressReporter() {
+    // The bar moves by whole percents and is drawn at most every 40 ms (and at the end), so a long file costs no
+    // more redrawing than a short one and a fast one no more than a few dozen drawings a second.
+    QElapsedTimer clock;
+    clock.start();
+    // The clock is read only when the percent changes: the reporter is called for every line of a file.
+    return [this, seen = -1, drawn = qint64(-1), clock](int done, int total) mutable {
+        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
+        if (percent == seen && done < total) return;
+        seen = percent;
+        const qint64 now = clock.elapsed();
+        if (drawn >= 0 && now - drawn < 40 && done < total) return;
+        drawn = now;
+        ProgressBar1->setValue(percent);
+        ProgressBar1->repaint();
+        StatusBar1->repaint();
+    };
 }
 
 void Form1::disableWindow() {

@@ -1,4 +1,5 @@
 #include "dbedit.h"
+#include "exchangeroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -54,7 +55,7 @@ void TestBibTeXWindow::importKeepsKeysAndReattaches() {
     writeFile(path("in.bib"), "@book{Goethe1808,\n  author = {Johann Wolfgang von Goethe},\n  title = {Faust},\n"
                               "  year = 1808\n}\n\n@article{x2,\n  title = \"Zwei\"\n}\n");
     dialogs_->fileNames = {path("in.bib")};
-    w_->BtnBibImportClick();
+    w_->exchange()->BtnBibImportClick();
     QCOMPARE(w_->state().Main.recordCount(), 2);
     QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("goethe1808")));
     QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Faust"));
@@ -73,20 +74,20 @@ void TestBibTeXWindow::importKeepsKeysAndReattaches() {
 void TestBibTeXWindow::importWarnsOfDuplicates() {
     writeFile(path("dup.bib"), "@misc{Abc,\n title={one}\n}\n@misc{abc,\n title={two}\n}\n");
     dialogs_->fileNames = {path("dup.bib")};
-    w_->BtnBibImportClick();
+    w_->exchange()->BtnBibImportClick();
     QCOMPARE(w_->state().Main.recordCount(), 2);
     QCOMPARE(dialogs_->messages, QStringList{rs(rs_hinweis)});
 }
 
 void TestBibTeXWindow::cancelledImportDoesNothing() {
-    w_->BtnBibImportClick();
+    w_->exchange()->BtnBibImportClick();
     QCOMPARE(w_->state().Main.recordCount(), 0);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert); // the first start's new record is untouched
 }
 
 void TestBibTeXWindow::unreadableImportIsReported() {
     dialogs_->fileNames = {path("missing.bib")};
-    w_->BtnBibImportClick();
+    w_->exchange()->BtnBibImportClick();
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(w_->state().Main.beforePost());
     QVERIFY(w_->KPageControl->isVisible());
@@ -99,10 +100,10 @@ void TestBibTeXWindow::exportWritesAndOffersViewer() {
     w_->state().Main.setAsString(Fld::Titel, QStringLiteral("On Lines"));
     w_->state().Main.setAsString(Fld::Jahr, QStringLiteral("2000"));
     w_->state().Main.post();
-    w_->abstractToText = [](const QString& v) { return v; };
+    w_->exchange()->abstractToText = [](const QString& v) { return v; };
     dialogs_->fileNames = {path("out")};
     dialogs_->answers = {false};
-    w_->ExportNachBibTeXClick();
+    w_->exchange()->ExportNachBibTeXClick();
     const QByteArray written = readFile(path("out.bib"));
     QVERIFY(written.contains("@article{smith2000,\n        AUTHOR = {Smith, J.},\n        TITLE = {On Lines},\n"));
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)});
@@ -115,7 +116,7 @@ void TestBibTeXWindow::failedExportIsNoSuccess() {
     w_->state().Main.post();
     writeFile(path("blocker"), "x");
     dialogs_->fileNames = {path("blocker") + QStringLiteral("/out.bib")};
-    w_->ExportNachBibTeXClick();
+    w_->exchange()->ExportNachBibTeXClick();
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->questions.isEmpty()); // nothing to view after a failure
     QVERIFY(w_->state().Main.beforePost());

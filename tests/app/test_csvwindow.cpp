@@ -1,5 +1,6 @@
 #include "csvexport.h"
 #include "dbedit.h"
+#include "exchangeroom.h"
 #include "gridexport.h"
 #include "odsspreadsheet.h"
 #include "recordfields.h"
@@ -368,8 +369,8 @@ void TestCsvWindow::spreadsheetCopy() {
         QVERIFY(written.startsWith("k1;;\"Titel 1; mit \"\"Zitat\"\"\";2000;"));
         QCOMPARE(written.count('\n'), 3);
     }
-    QCOMPARE(w_->ExportTabelle->sheetName, QStringLiteral("Meine Liste"));
-    QVERIFY(!w_->ExportTabelle->titleRow);
+    QCOMPARE(w_->exchange()->ExportTabelle->sheetName, QStringLiteral("Meine Liste"));
+    QVERIFY(!w_->exchange()->ExportTabelle->titleRow);
 }
 
 void TestCsvWindow::spreadsheetSetupCancelled() {
