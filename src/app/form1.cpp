@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "abstractroom.h"
 #include "atomicfile.h"
 #include "autocomplete.h"
 
@@ -17,6 +18,7 @@
 #include "recordfile.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
+#include "rtfplaintext.h"
 #include "searchroom.h"
 
 #include <QApplication>
@@ -52,7 +54,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectWordLyX();
     connectValues();
     connectBackup();
-    buildAbstractToolBar();
+    abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
     connectTemplates();
     connectBibliography();
     FormCreate();
@@ -186,7 +188,7 @@ bool Form1::FormClose() {
             failures << e.message();
         }
     };
-    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    abstract_->storeIfModified();
     // A record still being edited is stored first; an untouched new record is dropped.
     step([&] { Main.checkBrowseMode(); });
     // The records come first and on their own: nothing else is worth as much.

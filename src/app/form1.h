@@ -7,7 +7,6 @@
 #include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
-#include "textformatting.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -17,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AbstractRoom;
 class AutoComplete;
 class ChoiceBox;
 class ConfigFolder;
@@ -43,8 +43,6 @@ class QMenu;
 class QProgressBar;
 class QSlider;
 class QTabWidget;
-class QTextEdit;
-class QToolBar;
 class QToolButton;
 class RadioGroup;
 class RecordGrid;
@@ -75,6 +73,7 @@ class Form1 : public QMainWindow, public Frame {
     AppState state_;
     // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
     std::unique_ptr<SearchRoom> search_;
+    std::unique_ptr<AbstractRoom> abstract_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -90,6 +89,7 @@ public:
     AppState& state() { return state_; }
     // The rooms.
     SearchRoom* search() const { return search_.get(); }
+    AbstractRoom* abstract() const { return abstract_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -238,23 +238,6 @@ public:
     QWidget* firstEditorOfPage(int page) const;
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
-    // Stores the abstract editor's text into the current record (as RTF) and posts it.
-    void RichMemo1Exit();
-    // The formatting commands of the abstract's tool bar.
-    void ToolButtonFettClick();
-    void ToolButtonKursivClick();
-    void ToolButtonUnterstrichenClick();
-    void RichFontSettingClick();
-    void RichAlignLeftClick();
-    void RichAlignCenterClick();
-    void RichAlighRightClick();
-    void RichAlignJustifyClick();
-    void RichBulletsClick();
-    void RichNumbersClick();
-    void RichCopyTextClick();
-    void RichCutClick();
-    void RichPasteFromClipboardClick();
-    void RichUndoClick();
 
     // ---- user fields and categories
     // Adds a user field named by the user; at the limit it only says so.
@@ -487,17 +470,6 @@ private:
     RecordFilter textFilter_;
     QString filterFieldName_;
 
-    // abstract
-    void buildAbstractToolBar();
-    void loadAbstract(const QString& value);
-    void DataSource1DataChange();
-    void toggleStyle(TextFormatting::Style style);
-    void setParagraphAlignment(Qt::Alignment alignment);
-    void setParagraphNumbering(TextFormatting::List list);
-    bool storingAbstract_ = false;
-    RecordTable::Bookmark loadedAbstractOf_ = 0;
-    bool loadedAbstractInsert_ = false;
-
     // online lookup
     void connectLookup();
     bool pictureDialogUsed_ = false;
@@ -513,7 +485,6 @@ private:
     bool altAlone_ = false;
 
     // editor pages
-    void inhaltPageShown();
     void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
     void Sauber(QWidget* panel);
@@ -614,8 +585,6 @@ public:
     ChoiceBox* CBGender = nullptr;
     // page "Inhalt"
     QWidget* Panel_abstrakt = nullptr;
-    QToolBar* BCToolBar1 = nullptr;
-    QTextEdit* RichMemo1 = nullptr;
     DbEdit* EditSchlagworte = nullptr;
     QToolButton* SchlagwortButton = nullptr;
     DbMemo* DBMemo1 = nullptr;

@@ -1,4 +1,5 @@
 // Backup, restore and reset of the configuration folder.
+#include "abstractroom.h"
 #include "configfolder.h"
 #include "dialogservice.h"
 #include "form1.h"
@@ -23,7 +24,7 @@ ConfigFolder Form1::configFolder() {
 void Form1::storePendingEdit() {
     // What the editor shows is what gets saved: the abstract and a changed record are stored with the table
     // attached, so the record gets its key and time stamp.
-    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    abstract_->storeIfModified();
     if (Main.active() && Main.modified()) Main.post();
 }
 
