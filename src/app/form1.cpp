@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "abstractroom.h"
 #include "atomicfile.h"
 #include "autocomplete.h"
 #include "backuproom.h"
@@ -18,6 +19,7 @@
 #include "recordfile.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
+#include "rtfplaintext.h"
 #include "searchroom.h"
 #include "templateroom.h"
 
@@ -48,7 +50,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectFilters();
     connectUserFields();
     connectLookup();
-    buildAbstractToolBar();
+    abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
     restoreColumnLayout();
@@ -190,7 +192,7 @@ bool Form1::FormClose() {
             failures << e.message();
         }
     };
-    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    abstract_->storeIfModified();
     // A record still being edited is stored first; an untouched new record is dropped.
     step([&] { Main.checkBrowseMode(); });
     // The records come first and on their own: nothing else is worth as much.
@@ -217,7 +219,7 @@ bool Form1::FormClose() {
 void Form1::storePendingEdit() {
     // What the editor shows is what gets saved: the abstract and a changed record are stored with the table
     // attached, so the record gets its key and time stamp.
-    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+    abstract_->storeIfModified();
     if (Main.active() && Main.modified()) Main.post();
 }
 

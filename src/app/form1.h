@@ -7,7 +7,6 @@
 #include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
-#include "textformatting.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -17,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AbstractRoom;
 class AutoComplete;
 class BackupRoom;
 class ChoiceBox;
@@ -38,8 +38,6 @@ class QMenu;
 class QProgressBar;
 class QSlider;
 class QTabWidget;
-class QTextEdit;
-class QToolBar;
 class QToolButton;
 class RadioGroup;
 class RecordGrid;
@@ -73,6 +71,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<BackupRoom> backup_;
     std::unique_ptr<TemplateRoom> templates_;
     std::unique_ptr<ExchangeRoom> exchange_;
+    std::unique_ptr<AbstractRoom> abstract_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -91,6 +90,7 @@ public:
     BackupRoom* backup() const { return backup_.get(); }
     TemplateRoom* templates() const { return templates_.get(); }
     ExchangeRoom* exchange() const { return exchange_.get(); }
+    AbstractRoom* abstract() const { return abstract_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -210,23 +210,6 @@ public:
     QWidget* firstEditorOfPage(int page) const;
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
-    // Stores the abstract editor's text into the current record (as RTF) and posts it.
-    void RichMemo1Exit();
-    // The formatting commands of the abstract's tool bar.
-    void ToolButtonFettClick();
-    void ToolButtonKursivClick();
-    void ToolButtonUnterstrichenClick();
-    void RichFontSettingClick();
-    void RichAlignLeftClick();
-    void RichAlignCenterClick();
-    void RichAlighRightClick();
-    void RichAlignJustifyClick();
-    void RichBulletsClick();
-    void RichNumbersClick();
-    void RichCopyTextClick();
-    void RichCutClick();
-    void RichPasteFromClipboardClick();
-    void RichUndoClick();
 
     // ---- user fields and categories
     // Adds a user field named by the user; at the limit it only says so.
@@ -365,17 +348,6 @@ private:
     RecordFilter textFilter_;
     QString filterFieldName_;
 
-    // abstract
-    void buildAbstractToolBar();
-    void loadAbstract(const QString& value);
-    void DataSource1DataChange();
-    void toggleStyle(TextFormatting::Style style);
-    void setParagraphAlignment(Qt::Alignment alignment);
-    void setParagraphNumbering(TextFormatting::List list);
-    bool storingAbstract_ = false;
-    RecordTable::Bookmark loadedAbstractOf_ = 0;
-    bool loadedAbstractInsert_ = false;
-
     // online lookup
     void connectLookup();
     bool pictureDialogUsed_ = false;
@@ -391,7 +363,6 @@ private:
     bool altAlone_ = false;
 
     // editor pages
-    void inhaltPageShown();
     void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
     void Sauber(QWidget* panel);
@@ -492,8 +463,6 @@ public:
     ChoiceBox* CBGender = nullptr;
     // page "Inhalt"
     QWidget* Panel_abstrakt = nullptr;
-    QToolBar* BCToolBar1 = nullptr;
-    QTextEdit* RichMemo1 = nullptr;
     DbEdit* EditSchlagworte = nullptr;
     QToolButton* SchlagwortButton = nullptr;
     DbMemo* DBMemo1 = nullptr;

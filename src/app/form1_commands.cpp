@@ -1,4 +1,5 @@
 // Commands of the record editor's single editors, the keyboard shortcuts and the delete commands.
+#include "abstractroom.h"
 #include "autocomplete.h"
 #include "choicebox.h"
 #include "dateedit.h"
@@ -107,10 +108,6 @@ void Form1::installEditorHooks(QWidget* editor) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
         EditKuerzelExit();
-    else if (watched == RichMemo1 && event->type() == QEvent::FocusOut)
-        RichMemo1Exit();
-    else if (watched == RichMemo1 && event->type() == QEvent::FocusIn)
-        RichMemo1->viewport()->update();
     else if (watched == EditURL && event->type() == QEvent::Leave)
         EditURLMouseLeave();
     else if (watched == EditURL && event->type() == QEvent::FocusOut)
@@ -382,12 +379,12 @@ void Form1::FormKeyDown(QKeyEvent* event) {
 // ---------------------------------------------------------------- navigation and new record
 
 void Form1::VorigerDatensatzClick() {
-    if (currentPage() == 2) RichMemo1Exit();
+    if (currentPage() == 2) abstract_->RichMemo1Exit();
     guarded(this, [this] { Main.prior(); });
 }
 
 void Form1::NaechsterDatensatzClick() {
-    if (currentPage() == 2) RichMemo1Exit();
+    if (currentPage() == 2) abstract_->RichMemo1Exit();
     guarded(this, [this] { Main.next(); });
 }
 

@@ -1,5 +1,6 @@
 // The window by keyboard: one focus chain in reading order, the keys that work anywhere in the window, the page keys,
 // the way to the ribbon and back, and the focus after a search hit.
+#include "abstractroom.h"
 #include "autocomplete.h"
 #include "choicebox.h"
 #include "dateedit.h"
@@ -75,7 +76,7 @@ QList<QWidget*> Form1::pageEditors(int page) const {
         list << CBGender;
         break;
     case 2:
-        list << RichMemo1 << EditSchlagworte << SchlagwortButton << DBMemo1;
+        list << abstract_->RichMemo1 << EditSchlagworte << SchlagwortButton << DBMemo1;
         break;
     case 3: {
         list << named("BtNeuesFeld") << named("BtFeldLoeschen");
@@ -151,7 +152,7 @@ QWidget* Form1::editorOfField(int field) const {
     case Fld::Kategorie:
         return AuswahlKat;
     case Fld::Abstrakt:
-        return RichMemo1;
+        return abstract_->RichMemo1;
     default:
         break;
     }

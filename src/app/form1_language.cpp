@@ -1,4 +1,5 @@
 // Interface language, ribbon styles, sounds and the two option switches of the ribbon.
+#include "abstractroom.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
@@ -222,10 +223,10 @@ void Form1::describePictureButtons() {
     for (const Described& d : Buttons) {
         const QString name = QString::fromLatin1(d.name);
         QWidget* button = findChild<QWidget*>(name);
-        if (auto* action = BCToolBar1->findChild<QAction*>(name)) {
+        if (auto* action = abstract_->BCToolBar1->findChild<QAction*>(name)) {
             action->setText(rs(d.text));
             action->setToolTip(rs(d.text));
-            button = BCToolBar1->widgetForAction(action);
+            button = abstract_->BCToolBar1->widgetForAction(action);
         }
         if (!button) continue;
         button->setToolTip(rs(d.text));

@@ -1,5 +1,6 @@
 // Detach and attach, the status line, page changes, the splitter and the ribbon's tab handlers.
 #include "aboutform.h"
+#include "abstractroom.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
 #include "form1.h"
@@ -176,7 +177,7 @@ void Form1::KPageControlChange() {
     case 2:
         RestorePageLayout();
         setSplitterTop(basePageTop() + Panel_abstrakt->sizeHint().height() + 12);
-        inhaltPageShown();
+        abstract_->inhaltPageShown();
         break;
     case 3:
         RestorePageLayout();

@@ -1,4 +1,5 @@
 // Construction of the main window's controls.
+#include "abstractroom.h"
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
@@ -395,17 +396,10 @@ void Form1::buildInhaltPage() {
     v->setContentsMargins(5, 3, 5, 5);
     v->setSpacing(3);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Zusammenfassung")));
-    BCToolBar1 = new QToolBar(Panel_abstrakt);
-    BCToolBar1->setObjectName(QStringLiteral("BCToolBar1"));
-    BCToolBar1->setIconSize(QSize(16, 16));
-    v->addWidget(BCToolBar1);
-    RichMemo1 = new QTextEdit(Panel_abstrakt);
-    RichMemo1->setObjectName(QStringLiteral("RichMemo1"));
-    RichMemo1->setAcceptRichText(true);
-    // Tab moves on to the next editor here too, as in every other editor of the window.
-    RichMemo1->setTabChangesFocus(true);
-    RichMemo1->setMinimumHeight(140);
-    v->addWidget(RichMemo1, 3);
+    // The abstract's room builds its tool bar and editor on the panel.
+    abstract_ = std::make_unique<AbstractRoom>(state_, *this, Panel_abstrakt);
+    v->addWidget(abstract_->BCToolBar1);
+    v->addWidget(abstract_->RichMemo1, 3);
     auto* kw = new QHBoxLayout;
     kw->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Schlagworte")));
     EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));

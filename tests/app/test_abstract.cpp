@@ -1,3 +1,4 @@
+#include "abstractroom.h"
 #include "recordfields.h"
 #include "rtfplaintext.h"
 #include "windowtest.h"
@@ -62,8 +63,8 @@ void TestAbstract::record(const QString& key, const QString& abstract) {
 void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
     record(QStringLiteral("a"), QStringLiteral("Hello"));
     w_->showPage(2);
-    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Hello"));
-    focusOut(w_->RichMemo1);
+    QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("Hello"));
+    focusOut(w_->abstract()->RichMemo1);
     const QString stored = w_->state().Main.asString(Fld::Abstrakt);
     QVERIFY(RtfPlainText::IsRtf(stored));
     QCOMPARE(RtfPlainText::fromRtf(stored.toUtf8()), QStringLiteral("Hello"));
@@ -72,16 +73,16 @@ void TestAbstract::plainTextIsLoadedAndStoredAsRtf() {
     record(QStringLiteral("b"), QString());
     w_->showPage(0);
     w_->showPage(2);
-    QCOMPARE(w_->RichMemo1->toPlainText(), QString());
-    focusOut(w_->RichMemo1);
+    QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QString());
+    focusOut(w_->abstract()->RichMemo1);
     QVERIFY(RtfPlainText::IsRtf(w_->state().Main.asString(Fld::Abstrakt)));
 }
 
 void TestAbstract::rtfAnywhereLoadsAsRtf() {
     record(QStringLiteral("a"), QStringLiteral("Quoted: {\\rtf1 {\\b bold} text}"));
     w_->showPage(2);
-    QVERIFY(!w_->RichMemo1->toPlainText().contains(QLatin1String("\\rtf1")));
-    QVERIFY(w_->RichMemo1->toPlainText().contains(QLatin1String("bold text")));
+    QVERIFY(!w_->abstract()->RichMemo1->toPlainText().contains(QLatin1String("\\rtf1")));
+    QVERIFY(w_->abstract()->RichMemo1->toPlainText().contains(QLatin1String("bold text")));
 }
 
 void TestAbstract::pageShowsCurrentRecord() {
@@ -89,19 +90,19 @@ void TestAbstract::pageShowsCurrentRecord() {
     record(QStringLiteral("b"), QStringLiteral("second"));
     w_->state().Main.first();
     w_->showPage(2);
-    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("first"));
+    QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("first"));
     w_->showPage(0);
     w_->state().Main.next();
     w_->showPage(2);
-    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("second"));
     w_->VorigerDatensatzClick(); // the navigation stores the abstract first and the editor follows
-    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("first"));
+    QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("first"));
 }
 
 void TestAbstract::typedTextIsNeverLost() {
     // A new record without a key: typing and then pressing a ribbon button (which takes no focus) keeps the text.
     w_->showPage(2);
-    QTest::keyClicks(w_->RichMemo1, QStringLiteral("Mein Abstrakt"));
+    QTest::keyClicks(w_->abstract()->RichMemo1, QStringLiteral("Mein Abstrakt"));
     w_->NeuerDatenSatzClick();
     w_->state().Main.cancel();
     QCOMPARE(w_->state().Main.recordCount(), 1);
@@ -110,8 +111,8 @@ void TestAbstract::typedTextIsNeverLost() {
     // Typed text is stored before the grid or any other command moves to another record.
     record(QStringLiteral("z"), QStringLiteral("other"));
     w_->state().Main.first();
-    QCOMPARE(w_->RichMemo1->toPlainText(), QStringLiteral("Mein Abstrakt"));
-    QTest::keyClicks(w_->RichMemo1, QStringLiteral(" plus"));
+    QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("Mein Abstrakt"));
+    QTest::keyClicks(w_->abstract()->RichMemo1, QStringLiteral(" plus"));
     w_->state().Main.last();
     w_->state().Main.first();
     QVERIFY(RtfPlainText::ofValue(w_->state().Main.asString(Fld::Abstrakt)).endsWith(QLatin1String(" plus")));
@@ -120,7 +121,7 @@ void TestAbstract::typedTextIsNeverLost() {
 void TestAbstract::styleToggles() {
     record(QStringLiteral("a"), QString());
     w_->showPage(2);
-    QTextEdit* e = w_->RichMemo1;
+    QTextEdit* e = w_->abstract()->RichMemo1;
     e->setPlainText(QStringLiteral("abcdef"));
     QTextCursor c(e->document());
     c.setPosition(0);
@@ -130,18 +131,18 @@ void TestAbstract::styleToggles() {
     red.setForeground(Qt::red);
     c.mergeCharFormat(red);
     select(e, 0, 6); // starts italic: italic goes from the whole selection
-    w_->ToolButtonKursivClick();
+    w_->abstract()->ToolButtonKursivClick();
     QVERIFY(!formatAt(e, 0).fontItalic());
     QVERIFY(!formatAt(e, 4).fontItalic());
     QCOMPARE(formatAt(e, 1).foreground().color(), QColor(Qt::black));
     select(e, 3, 6); // starts upright: all of it becomes italic
-    w_->ToolButtonKursivClick();
+    w_->abstract()->ToolButtonKursivClick();
     QVERIFY(formatAt(e, 4).fontItalic());
-    w_->ToolButtonFettClick();
+    w_->abstract()->ToolButtonFettClick();
     QVERIFY(formatAt(e, 4).fontWeight() >= QFont::Bold);
     QVERIFY(formatAt(e, 4).fontItalic());
     select(e, 2, 2);
-    w_->ToolButtonUnterstrichenClick(); // an empty selection changes nothing
+    w_->abstract()->ToolButtonUnterstrichenClick(); // an empty selection changes nothing
     QVERIFY(!formatAt(e, 1).fontUnderline());
 }
 
@@ -150,9 +151,10 @@ void TestAbstract::newRecordStartsWithPlainFormat() {
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     w_->showPage(2);
-    QTextEdit* e = w_->RichMemo1;
+    QTextEdit* e = w_->abstract()->RichMemo1;
     auto button = [&](const char* name) {
-        return w_->BCToolBar1->widgetForAction(w_->BCToolBar1->findChild<QAction*>(QString::fromLatin1(name)));
+        return w_->abstract()->BCToolBar1->widgetForAction(
+            w_->abstract()->BCToolBar1->findChild<QAction*>(QString::fromLatin1(name)));
     };
     QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::keyClicks(e, QStringLiteral("Alt"));
@@ -177,23 +179,23 @@ void TestAbstract::newRecordStartsWithPlainFormat() {
 void TestAbstract::alignmentAndNumbering() {
     record(QStringLiteral("a"), QString());
     w_->showPage(2);
-    QTextEdit* e = w_->RichMemo1;
+    QTextEdit* e = w_->abstract()->RichMemo1;
     e->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
     select(e, 0, 6);
-    w_->RichAlignCenterClick();
+    w_->abstract()->RichAlignCenterClick();
     QCOMPARE(e->document()->findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
     QCOMPARE(e->document()->findBlockByNumber(1).blockFormat().alignment(), Qt::AlignHCenter);
     QVERIFY(e->document()->findBlockByNumber(2).blockFormat().alignment() != Qt::AlignHCenter);
-    w_->RichBulletsClick();
+    w_->abstract()->RichBulletsClick();
     QTextList* list = e->document()->findBlockByNumber(0).textList();
     QVERIFY(list);
     QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
-    w_->RichNumbersClick(); // a bulleted paragraph becomes numbered
+    w_->abstract()->RichNumbersClick(); // a bulleted paragraph becomes numbered
     list = e->document()->findBlockByNumber(0).textList();
     QCOMPARE(list->format().style(), QTextListFormat::ListDecimal);
     QCOMPARE(list->format().numberSuffix(), QStringLiteral("."));
     QCOMPARE(e->document()->findBlockByNumber(1).textList(), list);
-    w_->RichNumbersClick();
+    w_->abstract()->RichNumbersClick();
     QVERIFY(!e->document()->findBlockByNumber(0).textList());
     focusOut(e);
     QVERIFY(RtfPlainText::IsRtf(w_->state().Main.asString(Fld::Abstrakt)));
@@ -202,7 +204,7 @@ void TestAbstract::alignmentAndNumbering() {
 void TestAbstract::tooLongRtfKeepsPlainText() {
     record(QStringLiteral("a"), QString());
     w_->showPage(2);
-    QTextEdit* e = w_->RichMemo1;
+    QTextEdit* e = w_->abstract()->RichMemo1;
     QString text;
     for (int i = 0; i < 400; ++i)
         text += QStringLiteral("Wort%1 ").arg(i);

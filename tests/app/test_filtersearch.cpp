@@ -1,3 +1,4 @@
+#include "abstractroom.h"
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "icons.h"
@@ -544,9 +545,9 @@ void TestFilterSearch::abstractHitIsSelected() {
     QCOMPARE(currentKey(), QStringLiteral("keller1855"));
     QCOMPARE(w_->currentPage(), 2);
     activate(); // back from the dialog
-    QTRY_VERIFY(w_->RichMemo1->hasFocus());
-    QCOMPARE(w_->RichMemo1->textCursor().selectedText(), QStringLiteral("Müller"));
-    QVERIFY(!w_->RichMemo1->document()->isModified());
+    QTRY_VERIFY(w_->abstract()->RichMemo1->hasFocus());
+    QCOMPARE(w_->abstract()->RichMemo1->textCursor().selectedText(), QStringLiteral("Müller"));
+    QVERIFY(!w_->abstract()->RichMemo1->document()->isModified());
     // The RTF's control words are not its text.
     dialogs_->answers = {true, false};
     search({QStringLiteral("fonttbl")});

@@ -1,4 +1,5 @@
 #include "aboutform.h"
+#include "abstractroom.h"
 #include "entrytypes.h"
 #include "examplepanel.h"
 #include "icons.h"
@@ -302,8 +303,8 @@ void TestWindow::outputTabLeavesOnlyThePageTabs() {
 
 void TestWindow::pictureButtonsSayWhatTheyDo() {
     QList<QWidget*> buttons;
-    for (QAction* a : w_->BCToolBar1->actions())
-        if (!a->isSeparator()) buttons << w_->BCToolBar1->widgetForAction(a);
+    for (QAction* a : w_->abstract()->BCToolBar1->actions())
+        if (!a->isSeparator()) buttons << w_->abstract()->BCToolBar1->widgetForAction(a);
     // The user-field page, the template editor and the buttons beside the editors.
     for (const char* name :
          {"BtNeuesFeld", "BtFeldLoeschen", "BitAuswahlFelder", "BitFuellzeichen", "BitNachOben", "BitNachUnten",

@@ -1,17 +1,17 @@
 // The rich-text abstract on the page "Inhalt": loading, storing and the formatting commands of its tool bar.
+#include "abstractroom.h"
+
 #include "abstracttext.h"
 #include "dialogservice.h"
-#include "form1.h"
 #include "guard.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
-#include "rtfplaintext.h"
 #include "textformatting.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontDialog>
 #include <QPainter>
-#include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
@@ -84,31 +84,48 @@ QIcon sheets(bool board) {
 
 } // namespace
 
-void Form1::buildAbstractToolBar() {
+AbstractRoom::AbstractRoom(AppState& state, Frame& frame, QWidget* panel)
+    : Room(state, frame), BCToolBar1(new QToolBar(panel)), RichMemo1(new QTextEdit(panel)) {
+    BCToolBar1->setObjectName(QStringLiteral("BCToolBar1"));
+    BCToolBar1->setIconSize(QSize(16, 16));
+    RichMemo1->setObjectName(QStringLiteral("RichMemo1"));
+    RichMemo1->setAcceptRichText(true);
+    // Tab moves on to the next editor here too, as in every other editor of the window.
+    RichMemo1->setTabChangesFocus(true);
+    RichMemo1->setMinimumHeight(140);
+    buildAbstractToolBar();
+}
+
+AbstractRoom::~AbstractRoom() {
+    // The table outlives the room: it must not call into it any more.
+    Main.setBeforeScroll(nullptr);
+}
+
+void AbstractRoom::buildAbstractToolBar() {
     struct Item {
         const char* name;
         QIcon icon;
-        void (Form1::*handler)();
+        void (AbstractRoom::*handler)();
     };
     const Item items[] = {
-        {"ToolButton3", glyph(QStringLiteral("B"), true), &Form1::ToolButtonFettClick},
-        {"ToolButton5", glyph(QStringLiteral("U"), false, false, true), &Form1::ToolButtonUnterstrichenClick},
-        {"ToolButton4", glyph(QStringLiteral("I"), false, true), &Form1::ToolButtonKursivClick},
-        {"RichFontSetting", glyph(QStringLiteral("Aa")), &Form1::RichFontSettingClick},
+        {"ToolButton3", glyph(QStringLiteral("B"), true), &AbstractRoom::ToolButtonFettClick},
+        {"ToolButton5", glyph(QStringLiteral("U"), false, false, true), &AbstractRoom::ToolButtonUnterstrichenClick},
+        {"ToolButton4", glyph(QStringLiteral("I"), false, true), &AbstractRoom::ToolButtonKursivClick},
+        {"RichFontSetting", glyph(QStringLiteral("Aa")), &AbstractRoom::RichFontSettingClick},
         {nullptr, QIcon(), nullptr},
-        {"RichAlignLeft", lines(Qt::AlignLeft), &Form1::RichAlignLeftClick},
-        {"RichAlignCenter", lines(Qt::AlignHCenter), &Form1::RichAlignCenterClick},
-        {"RichAlighRight", lines(Qt::AlignRight), &Form1::RichAlighRightClick},
-        {"RichAlignJustify", lines(Qt::AlignJustify), &Form1::RichAlignJustifyClick},
+        {"RichAlignLeft", lines(Qt::AlignLeft), &AbstractRoom::RichAlignLeftClick},
+        {"RichAlignCenter", lines(Qt::AlignHCenter), &AbstractRoom::RichAlignCenterClick},
+        {"RichAlighRight", lines(Qt::AlignRight), &AbstractRoom::RichAlighRightClick},
+        {"RichAlignJustify", lines(Qt::AlignJustify), &AbstractRoom::RichAlignJustifyClick},
         {nullptr, QIcon(), nullptr},
-        {"RichBullets", lines(Qt::AlignLeft, 1), &Form1::RichBulletsClick},
-        {"RichNumbers", lines(Qt::AlignLeft, 2), &Form1::RichNumbersClick},
+        {"RichBullets", lines(Qt::AlignLeft, 1), &AbstractRoom::RichBulletsClick},
+        {"RichNumbers", lines(Qt::AlignLeft, 2), &AbstractRoom::RichNumbersClick},
         {nullptr, QIcon(), nullptr},
-        {"RichCopyText", sheets(false), &Form1::RichCopyTextClick},
-        {"RichPasteFromClipboard", sheets(true), &Form1::RichPasteFromClipboardClick},
-        {"RichCut", glyph(QStringLiteral("✂")), &Form1::RichCutClick},
+        {"RichCopyText", sheets(false), &AbstractRoom::RichCopyTextClick},
+        {"RichPasteFromClipboard", sheets(true), &AbstractRoom::RichPasteFromClipboardClick},
+        {"RichCut", glyph(QStringLiteral("✂")), &AbstractRoom::RichCutClick},
         {nullptr, QIcon(), nullptr},
-        {"RichUndo", glyph(QStringLiteral("↶")), &Form1::RichUndoClick},
+        {"RichUndo", glyph(QStringLiteral("↶")), &AbstractRoom::RichUndoClick},
     };
     for (const Item& item : items) {
         if (!item.name) {
@@ -124,13 +141,20 @@ void Form1::buildAbstractToolBar() {
     Main.setBeforeScroll([this](RecordTable&) {
         if (!storingAbstract_ && RichMemo1->document()->isModified()) RichMemo1Exit();
     });
-    connect(&Main, &RecordTable::currentChanged, this, &Form1::DataSource1DataChange);
-    abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
+    connect(&Main, &RecordTable::currentChanged, this, &AbstractRoom::DataSource1DataChange);
+}
+
+bool AbstractRoom::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RichMemo1 && event->type() == QEvent::FocusOut)
+        RichMemo1Exit();
+    else if (watched == RichMemo1 && event->type() == QEvent::FocusIn)
+        RichMemo1->viewport()->update();
+    return Room::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- load and store
 
-void Form1::loadAbstract(const QString& value) {
+void AbstractRoom::loadAbstract(const QString& value) {
     AbstractText::load(value, RichMemo1->document());
     // A fresh cursor at the end: what is typed next takes the loaded text's format, never the format last used in
     // the editor (an empty abstract starts plain).
@@ -142,13 +166,14 @@ void Form1::loadAbstract(const QString& value) {
     loadedAbstractInsert_ = Main.state() == RecordTable::State::Insert;
 }
 
-void Form1::inhaltPageShown() {
+void AbstractRoom::inhaltPageShown() {
     // While the page is visible the editor never holds another record's abstract.
     loadAbstract(Main.active() ? Main.asString(Fld::Abstrakt) : QString());
 }
 
-void Form1::DataSource1DataChange() {
-    if (currentPage() != 2 || !Main.active() || Main.state() == RecordTable::State::Edit || storingAbstract_) return;
+void AbstractRoom::DataSource1DataChange() {
+    if (frame_.currentPage() != 2 || !Main.active() || Main.state() == RecordTable::State::Edit || storingAbstract_)
+        return;
     const bool insert = Main.state() == RecordTable::State::Insert;
     const RecordTable::Bookmark bm = insert ? 0 : Main.bookmark();
     // Only a change of the whole record reloads; the change of a single field does not.
@@ -156,13 +181,17 @@ void Form1::DataSource1DataChange() {
     loadAbstract(Main.asString(Fld::Abstrakt));
 }
 
-void Form1::RichMemo1Exit() {
+void AbstractRoom::storeIfModified() {
+    if (RichMemo1->document()->isModified()) RichMemo1Exit();
+}
+
+void AbstractRoom::RichMemo1Exit() {
     if (!Main.active() || storingAbstract_) return;
     storingAbstract_ = true;
-    guarded(this, [this] {
+    guarded(window(), [this] {
         Main.edit();
         const AbstractText::Stored stored = AbstractText::store(RichMemo1->document(), Main.field(Fld::Abstrakt).size);
-        if (stored.formattingDropped) DialogService::instance().showMessage(this, rs(rs_x_abstrakt_zu_lang));
+        if (stored.formattingDropped) DialogService::instance().showMessage(window(), rs(rs_x_abstrakt_zu_lang));
         Main.setAsUtf8(Fld::Abstrakt, stored.value);
         Main.post();
         RichMemo1->document()->setModified(false);
@@ -172,78 +201,78 @@ void Form1::RichMemo1Exit() {
 
 // ---------------------------------------------------------------- formatting commands
 
-void Form1::toggleStyle(TextFormatting::Style style) {
+void AbstractRoom::toggleStyle(TextFormatting::Style style) {
     if (TextFormatting::toggleStyle(RichMemo1->textCursor(), style)) RichMemo1->document()->setModified(true);
 }
 
-void Form1::ToolButtonFettClick() {
+void AbstractRoom::ToolButtonFettClick() {
     toggleStyle(TextFormatting::Style::Bold);
 }
 
-void Form1::ToolButtonKursivClick() {
+void AbstractRoom::ToolButtonKursivClick() {
     toggleStyle(TextFormatting::Style::Italic);
 }
 
-void Form1::ToolButtonUnterstrichenClick() {
+void AbstractRoom::ToolButtonUnterstrichenClick() {
     toggleStyle(TextFormatting::Style::Underline);
 }
 
-void Form1::RichFontSettingClick() {
+void AbstractRoom::RichFontSettingClick() {
     QTextCursor c = RichMemo1->textCursor();
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, c.charFormat().font(), this);
+    const QFont font = QFontDialog::getFont(&ok, c.charFormat().font(), window());
     if (!ok || !c.hasSelection()) return;
     QTextCharFormat f;
     f.setFont(font);
     c.mergeCharFormat(f);
 }
 
-void Form1::setParagraphAlignment(Qt::Alignment alignment) {
+void AbstractRoom::setParagraphAlignment(Qt::Alignment alignment) {
     TextFormatting::setAlignment(RichMemo1->textCursor(), alignment);
     RichMemo1->document()->setModified(true);
 }
 
-void Form1::RichAlignLeftClick() {
+void AbstractRoom::RichAlignLeftClick() {
     setParagraphAlignment(Qt::AlignLeft);
 }
 
-void Form1::RichAlignCenterClick() {
+void AbstractRoom::RichAlignCenterClick() {
     setParagraphAlignment(Qt::AlignHCenter);
 }
 
-void Form1::RichAlighRightClick() {
+void AbstractRoom::RichAlighRightClick() {
     setParagraphAlignment(Qt::AlignRight);
 }
 
-void Form1::RichAlignJustifyClick() {
+void AbstractRoom::RichAlignJustifyClick() {
     setParagraphAlignment(Qt::AlignJustify);
 }
 
-void Form1::setParagraphNumbering(TextFormatting::List list) {
+void AbstractRoom::setParagraphNumbering(TextFormatting::List list) {
     TextFormatting::toggleList(RichMemo1->textCursor(), list);
     RichMemo1->document()->setModified(true);
 }
 
-void Form1::RichBulletsClick() {
+void AbstractRoom::RichBulletsClick() {
     setParagraphNumbering(TextFormatting::List::Bullets);
 }
 
-void Form1::RichNumbersClick() {
+void AbstractRoom::RichNumbersClick() {
     setParagraphNumbering(TextFormatting::List::Numbers);
 }
 
-void Form1::RichCopyTextClick() {
+void AbstractRoom::RichCopyTextClick() {
     RichMemo1->copy();
 }
 
-void Form1::RichCutClick() {
+void AbstractRoom::RichCutClick() {
     RichMemo1->cut();
 }
 
-void Form1::RichPasteFromClipboardClick() {
+void AbstractRoom::RichPasteFromClipboardClick() {
     RichMemo1->paste();
 }
 
-void Form1::RichUndoClick() {
+void AbstractRoom::RichUndoClick() {
     RichMemo1->undo();
 }
