@@ -12,6 +12,7 @@
 #include "inifile.h"
 #include "ioerror.h"
 #include "language.h"
+#include "lookuproom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordfile.h"
@@ -45,7 +46,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectGrid();
     connectFilters();
     connectUserFields();
-    connectLookup();
     connectBackup();
     buildAbstractToolBar();
     connectTemplates();
@@ -67,6 +67,12 @@ void Form1::buildRooms() {
     // from the @string list.
     exchange_->abstractToText = [this](const QString& value) { return abstractToText ? abstractToText(value) : value; };
     abbreviationPicker = [this] { return exchange_->pickAbbreviation(); };
+    lookup_ = std::make_unique<LookupRoom>(state_, *this,
+                                           LookupRoom::Parts{*EditISBN, *BtISBN, *BtAmazon, *Image1, *LabelCover});
+}
+
+void Form1::CheckCover() {
+    lookup_->CheckCover();
 }
 
 Form1::~Form1() {

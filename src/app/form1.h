@@ -26,6 +26,7 @@ class DbMemo;
 class ExamplePanel;
 class ExchangeRoom;
 class IniFile;
+class LookupRoom;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
@@ -74,6 +75,7 @@ class Form1 : public QMainWindow, public Frame {
     // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
     std::unique_ptr<SearchRoom> search_;
     std::unique_ptr<ExchangeRoom> exchange_;
+    std::unique_ptr<LookupRoom> lookup_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -90,6 +92,7 @@ public:
     // The rooms.
     SearchRoom* search() const { return search_.get(); }
     ExchangeRoom* exchange() const { return exchange_.get(); }
+    LookupRoom* lookup() const { return lookup_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -292,15 +295,8 @@ public:
     // nothing (no record, or the window is closing).
     bool BeispielZitat(QPainter& painter);
 
-    // ---- online lookup, cover picture, shop page
-    void BtISBNClick();
-    void BtAmazonClick();
-    void Image1Click();
     // Shows the current record's cover, or the placeholder with its caption.
     void CheckCover();
-    // The book-data service the lookup asks (the build's; tests put a stand-in here) and how long a request may take.
-    QString bookDataUrl;
-    int lookupTimeoutMs = 0;
 
     // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
     // click (returns the chosen abbreviation, empty for none).
@@ -444,11 +440,6 @@ private:
     bool storingAbstract_ = false;
     RecordTable::Bookmark loadedAbstractOf_ = 0;
     bool loadedAbstractInsert_ = false;
-
-    // online lookup
-    void connectLookup();
-    bool pictureDialogUsed_ = false;
-    QString pictureFolder_;
 
     // keyboard: focus chain, page keys, ribbon
     void buildFocusChain() override;
