@@ -14,6 +14,7 @@
 #include "inifile.h"
 #include "ioerror.h"
 #include "language.h"
+#include "lookuproom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordfile.h"
@@ -49,7 +50,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectGrid();
     connectFilters();
     connectUserFields();
-    connectLookup();
     abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
@@ -71,6 +71,12 @@ void Form1::buildRooms() {
     // from the @string list.
     exchange_->abstractToText = [this](const QString& value) { return abstractToText ? abstractToText(value) : value; };
     abbreviationPicker = [this] { return exchange_->pickAbbreviation(); };
+    lookup_ = std::make_unique<LookupRoom>(state_, *this,
+                                           LookupRoom::Parts{*EditISBN, *BtISBN, *BtAmazon, *Image1, *LabelCover});
+}
+
+void Form1::CheckCover() {
+    lookup_->CheckCover();
 }
 
 Form1::~Form1() {

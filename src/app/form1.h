@@ -26,6 +26,7 @@ class DbEdit;
 class DbMemo;
 class ExchangeRoom;
 class IniFile;
+class LookupRoom;
 class QCheckBox;
 class QDate;
 class QDragEnterEvent;
@@ -72,6 +73,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<TemplateRoom> templates_;
     std::unique_ptr<ExchangeRoom> exchange_;
     std::unique_ptr<AbstractRoom> abstract_;
+    std::unique_ptr<LookupRoom> lookup_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -91,6 +93,7 @@ public:
     TemplateRoom* templates() const { return templates_.get(); }
     ExchangeRoom* exchange() const { return exchange_.get(); }
     AbstractRoom* abstract() const { return abstract_.get(); }
+    LookupRoom* lookup() const { return lookup_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -227,15 +230,8 @@ public:
     void Men_KatDClick();
     void Men_KatEClick();
 
-    // ---- online lookup, cover picture, shop page
-    void BtISBNClick();
-    void BtAmazonClick();
-    void Image1Click();
     // Shows the current record's cover, or the placeholder with its caption.
     void CheckCover();
-    // The book-data service the lookup asks (the build's; tests put a stand-in here) and how long a request may take.
-    QString bookDataUrl;
-    int lookupTimeoutMs = 0;
 
     // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
     // click (returns the chosen abbreviation, empty for none).
@@ -348,10 +344,6 @@ private:
     RecordFilter textFilter_;
     QString filterFieldName_;
 
-    // online lookup
-    void connectLookup();
-    bool pictureDialogUsed_ = false;
-    QString pictureFolder_;
 
     // keyboard: focus chain, page keys, ribbon
     void buildFocusChain() override;

@@ -114,9 +114,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         EditURLExit();
     else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
         DialogService::instance().openUrl(LinkLabel->toolTip());
-    else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        Image1Click();
     else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
         EditSchlagworteExit();
     else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)

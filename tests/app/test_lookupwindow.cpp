@@ -1,5 +1,6 @@
 #include "coverfile.h"
 #include "dbedit.h"
+#include "lookuproom.h"
 #include "lookupsettings.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -95,7 +96,7 @@ private slots:
         StandInServer books([&](const QByteArray&) {
             return StandInServer::answer("200 OK", bookAnswer(covers.url(QStringLiteral("/l.jpg"))));
         });
-        w_->bookDataUrl = books.url(QString());
+        w_->lookup()->bookDataUrl = books.url(QString());
         QVERIFY(!coverShown());
         typeIsbn(QStringLiteral("9783161484100"));
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
@@ -117,7 +118,7 @@ private slots:
         StandInServer books([&](const QByteArray&) {
             return StandInServer::answer("200 OK", bookAnswer(covers.url(QStringLiteral("/l.jpg"))));
         });
-        w_->bookDataUrl = books.url(QString());
+        w_->lookup()->bookDataUrl = books.url(QString());
         typeIsbn(QStringLiteral("9783161484100"));
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
 
@@ -133,7 +134,7 @@ private slots:
 
     void failedLookupChangesNothing() {
         StandInServer books([](const QByteArray&) { return StandInServer::answer("500 Internal Server Error", ""); });
-        w_->bookDataUrl = books.url(QString());
+        w_->lookup()->bookDataUrl = books.url(QString());
         typeIsbn(QStringLiteral("1"));
         w_->state().Main.post();
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
@@ -145,7 +146,7 @@ private slots:
 
     void emptyIsbnSendsNothing() {
         StandInServer books([](const QByteArray&) { return StandInServer::answer("200 OK", "{}"); });
-        w_->bookDataUrl = books.url(QString());
+        w_->lookup()->bookDataUrl = books.url(QString());
         QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
         QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("click.wav")});
         QCOMPARE(books.connections(), 0);
