@@ -5,6 +5,7 @@
 
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "filterroom.h"
 #include "folderfiles.h"
 #include "gridexport.h"
 #include "guard.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -40,10 +42,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     resize(834, 778);
     buildWindow();
+    connectGrid();
     buildRooms();
     connectEditorCommands();
-    connectGrid();
-    connectFilters();
     connectUserFields();
     connectBibTeX();
     connectCsv();
@@ -65,6 +66,8 @@ void Form1::buildRooms() {
     // room tells another.
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
     connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
+    filter_ = std::make_unique<FilterRoom>(
+        state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")), *PopupTabelle, *StatusBar1);
 }
 
 Form1::~Form1() {
@@ -106,7 +109,7 @@ void Form1::FormCreate() {
     if (!Main.active()) Main.open();
     AutoCompleteWords.clear();
     loadTemplatesAtStart();
-    FilterFieldIndex = -1;
+    filter_->FilterFieldIndex = -1;
     attachTableHandlers(true);
     splitterTop_ = recordFormBottom();
     layoutClient();

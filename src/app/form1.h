@@ -3,7 +3,6 @@
 #include "appstate.h"
 #include "columnlayoutstore.h"
 #include "frame.h"
-#include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
 #include "textformatting.h"
@@ -24,6 +23,7 @@ class DbComboBox;
 class DbEdit;
 class DbMemo;
 class ExamplePanel;
+class FilterRoom;
 class IniFile;
 class PdfTableExport;
 class QCheckBox;
@@ -74,6 +74,7 @@ class Form1 : public QMainWindow, public Frame {
     AppState state_;
     // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
     std::unique_ptr<SearchRoom> search_;
+    std::unique_ptr<FilterRoom> filter_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -89,9 +90,9 @@ public:
     AppState& state() { return state_; }
     // The rooms.
     SearchRoom* search() const { return search_.get(); }
+    FilterRoom* filter() const { return filter_.get(); }
 
     // ---- program state not yet in a room
-    int FilterFieldIndex = -1;
     int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
     // The word-completion popup of the field editor entered last (none at start).
@@ -203,29 +204,6 @@ public:
     // How restore and reset move files out of the way (a rename when empty); tests put a failing one here.
     std::function<bool(const QString& from, const QString& to)> moveFileHook;
 
-    // ---- filters
-    // The record-filter event of Main: true when the record the table looks at passes the text filter.
-    bool MainFilterRecord();
-    // Events of the filter edit: focus in, any change of its text, focus out.
-    void FilterEditEnter();
-    void FilterEditChange();
-    void FilterEditExit();
-    // The user chose an item of the filter-field choice.
-    void CBFilterfeldChange(int item);
-    // The table's fields changed (user fields added or removed): the filter keeps to its field by name, or turns to
-    // the full text when the field is gone, and the choice is built anew.
-    void FilterFieldsChanged();
-    // The list filters of the ribbon's filter menu and the grid's menu.
-    void InventarlisteClick();
-    void BestelllisteClick();
-    void LeihlisteClick();
-    void MerklisteClick();
-    void Menu_AClick();
-    void Menu_BClick();
-    void Menu_CClick();
-    void Menu_DClick();
-    void Menu_EClick();
-    void AllesClick();
     // The keyboard shortcuts of the field editors.
     void FormKeyDown(QKeyEvent* event);
     // The keys of the whole window: Ctrl+F and F3 (search), Ctrl+Left and Ctrl+Right (pages), F10 and Alt alone
@@ -350,7 +328,6 @@ private:
     QToolButton* ribbonButton(const char* name) const;
     // Hides the columns that are hidden by default, each by its field.
     void hideDefaultColumns();
-    void buildFilterRow();
     void buildPages();
     void buildBasisPage();
     void buildErweitertPage();
@@ -472,19 +449,8 @@ private:
     void TabelleMouseEnter();
     QList<ColumnNames> gridColumnNames() const;
 
-    // filters
-    void connectFilters();
-    void setFilterMenuTexts();
-    void updateTextFilter();
-    void setFilterEditLook(bool placeholder);
-    void refilterByText();
-    void filterChanged();
-    void fillFilterFieldChoice();
-    void setListFilter(const QString& expression);
     // Makes the search's hit the grid's only highlighted row, as a click on it does.
     void highlightSearchHit();
-    RecordFilter textFilter_;
-    QString filterFieldName_;
 
     // abstract
     void buildAbstractToolBar();
@@ -574,8 +540,6 @@ public:
     QMenu* Menu_Stilauswahl = nullptr;
     QCheckBox* Sounds = nullptr;
     QCheckBox* JuraBib = nullptr;
-    QLineEdit* FilterEdit = nullptr;
-    QComboBox* CBFilterfeld = nullptr;
     QTabWidget* KPageControl = nullptr;
     QWidget* KTabSheet_Basis = nullptr;
     QWidget* KTabSheet_Erweitert = nullptr;
@@ -645,7 +609,6 @@ public:
     QWidget* Panel_Tabelle = nullptr;
     RecordGrid* Tabelle = nullptr;
     QMenu* PopupTabelle = nullptr;
-    QMenu* PopupFilter = nullptr;
     QWidget* Panel_Progress = nullptr;
     StatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

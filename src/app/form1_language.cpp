@@ -5,6 +5,7 @@
 #include "dbmemo.h"
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "filterroom.h"
 #include "form1.h"
 #include "inifile.h"
 #include "language.h"
@@ -101,8 +102,7 @@ void Form1::SetSprache() {
                                                            : a->objectName()));
 
     // The filter edit shows its placeholder text, in grey italics; a changed text switches the filter off.
-    FilterEdit->setText(rs(rs_filtertext));
-    setFilterEditLook(true);
+    filter_->showPlaceholder();
 
     // The record form's labels, and the fields their editors show; the key is edited only through its own command.
     // Each label is its editor's buddy, which names the editor to screen readers.
@@ -154,7 +154,7 @@ void Form1::SetSprache() {
 
     setGridMenuTexts();
     // The filter menus, with the category names.
-    setFilterMenuTexts();
+    filter_->setMenuTexts(categoryNames());
 
     // The category names on the menus and in the category choice, and the rating and category labels.
     setCategoryTexts();
@@ -162,7 +162,7 @@ void Form1::SetSprache() {
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 
     // The filter-field choice: full text first, then every field's caption; it shows the field in use.
-    fillFilterFieldChoice();
+    filter_->fillFilterFieldChoice();
 
     // The status choices and the entry types.
     StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});

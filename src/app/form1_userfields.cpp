@@ -3,6 +3,7 @@
 #include "choicebox.h"
 #include "dbedit.h"
 #include "dialogs/form_strings.h"
+#include "filterroom.h"
 #include "form1.h"
 #include "guard.h"
 #include "inifile.h"
@@ -146,8 +147,8 @@ void Form1::OptFelderZeigen() {
 // ---------------------------------------------------------------- categories
 
 void Form1::setCategoryTexts() {
-    setFilterMenuTexts();
     const QStringList names = categoryNames();
+    filter_->setMenuTexts(names);
     for (int i = 0; i < 5; ++i)
         if (auto* a = PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
             a->setText(names.value(i));

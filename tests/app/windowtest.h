@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filterroom.h"
 #include "form1.h"
 #include "scripteddialogs.h"
 
