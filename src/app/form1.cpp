@@ -8,6 +8,7 @@
 #include "filterroom.h"
 #include "folderfiles.h"
 #include "gridexport.h"
+#include "gridroom.h"
 #include "guard.h"
 #include "helpers.h"
 #include "inifile.h"
@@ -42,7 +43,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     resize(834, 778);
     buildWindow();
-    connectGrid();
     buildRooms();
     connectEditorCommands();
     connectUserFields();
@@ -58,16 +58,22 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     connectBibliography();
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
-    restoreColumnLayout();
+    grid_->restoreColumnLayout();
 }
 
 void Form1::buildRooms() {
     // Each room builds its widgets into its place and connects its own ribbon items; the window connects what one
     // room tells another.
+    grid_ = std::make_unique<GridRoom>(state_, *this, *Tabelle, *SpkToolbar1, *StatusBar1);
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
-    connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
-    filter_ = std::make_unique<FilterRoom>(
-        state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")), *PopupTabelle, *StatusBar1);
+    connect(search_.get(), &SearchRoom::hitFound, grid_.get(), &GridRoom::highlightSearchHit);
+    filter_ =
+        std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),
+                                     *grid_->PopupTabelle, *StatusBar1);
+}
+
+void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
+    grid_->applyColumnLayout(items);
 }
 
 Form1::~Form1() {
@@ -201,7 +207,7 @@ bool Form1::FormClose() {
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
     step([&] {
         Settings->save();
-        saveColumnLayout();
+        grid_->saveColumnLayout();
     });
     if (!failures.isEmpty() && !quitWithoutWriting(failures)) {
         IsClosing = false;

@@ -24,6 +24,7 @@ class DbEdit;
 class DbMemo;
 class ExamplePanel;
 class FilterRoom;
+class GridRoom;
 class IniFile;
 class PdfTableExport;
 class QCheckBox;
@@ -75,6 +76,7 @@ class Form1 : public QMainWindow, public Frame {
     // The rooms: each feature's widgets, state and handlers (made after the frame's controls).
     std::unique_ptr<SearchRoom> search_;
     std::unique_ptr<FilterRoom> filter_;
+    std::unique_ptr<GridRoom> grid_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -91,6 +93,7 @@ public:
     // The rooms.
     SearchRoom* search() const { return search_.get(); }
     FilterRoom* filter() const { return filter_.get(); }
+    GridRoom* grid() const { return grid_.get(); }
 
     // ---- program state not yet in a room
     int LastEditorBottom = 0;
@@ -146,23 +149,9 @@ public:
 
     void showCurrentRecord() override;
 
-    // ---- grid events, grid commands and the column layout
-    void TabelleCellClick();
-    void TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    // A click on a column title: sorts by the column's field.
-    void TabelleTitleClick(int field);
-    void Alles_AuswaehlenClick();
-    void BtRankingClick();
-    void ResetClick();
-    void SpaltenauswahlClick();
-    // Applies the column layout stored in the settings file to the grid.
-    void restoreColumnLayout();
+    // ---- the grid's column layout, for the commands that make the columns anew
     // Gives the grid's columns a layout, each stored column finding its column by title or field name.
     void applyColumnLayout(const QList<ColumnLayoutItem>& items);
-    // Writes the grid's column layout into the settings file on disk; throws UserError.
-    void saveColumnLayout();
-    // The record number of the row last clicked without Shift (0 at start).
-    int SelectionAnchor = 0;
 
     // ---- BibTeX
     void BtnBibImportClick();
@@ -326,8 +315,6 @@ private:
     void buildRibbon();
     // The ribbon button of that object name.
     QToolButton* ribbonButton(const char* name) const;
-    // Hides the columns that are hidden by default, each by its field.
-    void hideDefaultColumns();
     void buildPages();
     void buildBasisPage();
     void buildErweitertPage();
@@ -442,15 +429,6 @@ private:
     bool confirmOverwrite(const QString& file);
     // The selected rows in the order they were selected, or every shown record when fewer than two are selected.
     QList<RecordTable::Bookmark> selectedOrAllRecords();
-
-    // grid
-    void connectGrid();
-    void setGridMenuTexts();
-    void TabelleMouseEnter();
-    QList<ColumnNames> gridColumnNames() const;
-
-    // Makes the search's hit the grid's only highlighted row, as a click on it does.
-    void highlightSearchHit();
 
     // abstract
     void buildAbstractToolBar();
@@ -608,7 +586,6 @@ public:
     SplitterBar* Splitter1 = nullptr;
     QWidget* Panel_Tabelle = nullptr;
     RecordGrid* Tabelle = nullptr;
-    QMenu* PopupTabelle = nullptr;
     QWidget* Panel_Progress = nullptr;
     StatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

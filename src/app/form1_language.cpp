@@ -7,6 +7,7 @@
 #include "entrytypes.h"
 #include "filterroom.h"
 #include "form1.h"
+#include "gridroom.h"
 #include "inifile.h"
 #include "language.h"
 #include "qttranslations.h"
@@ -150,9 +151,9 @@ void Form1::SetSprache() {
 
     // Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
-    hideDefaultColumns();
+    grid_->hideDefaultColumns();
 
-    setGridMenuTexts();
+    grid_->setMenuTexts();
     // The filter menus, with the category names.
     filter_->setMenuTexts(categoryNames());
 

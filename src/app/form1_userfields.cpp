@@ -5,6 +5,7 @@
 #include "dialogs/form_strings.h"
 #include "filterroom.h"
 #include "form1.h"
+#include "gridroom.h"
 #include "guard.h"
 #include "inifile.h"
 #include "recordfields.h"
@@ -34,7 +35,7 @@ void Form1::connectUserFields() {
     connect(add, &QToolButton::clicked, this, &Form1::BtNeuesFeldClick);
     connect(remove, &QToolButton::clicked, this, &Form1::BtFeldLoeschenClick);
     connect(ribbonButton("BtKategorien"), &QToolButton::clicked, this, &Form1::BtKategorienClick);
-    auto* setCategory = PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
+    auto* setCategory = grid_->PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
     for (int i = 0; i < 5; ++i) {
         QAction* a = setCategory->addAction(QString());
         a->setObjectName(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i)));
@@ -150,7 +151,7 @@ void Form1::setCategoryTexts() {
     const QStringList names = categoryNames();
     filter_->setMenuTexts(names);
     for (int i = 0; i < 5; ++i)
-        if (auto* a = PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
+        if (auto* a = grid_->PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
             a->setText(names.value(i));
     // The record's category stays shown under its new name.
     const int shown = AuswahlKat->currentIndex();

@@ -545,6 +545,10 @@ void Form1::buildStatusStrip() {
     ProgressBar1->hide();
     h->addWidget(ProgressBar1);
     connect(StatusBar1, &StatusBar::drawPanel, this, &Form1::StatusBar1DrawPanel);
+    // The status line names the record the grid and the editor show, also after a sort moved it (the table sends
+    // no notices while detached; attaching refreshes the line).
+    connect(&Main, &RecordTable::currentChanged, this, &Form1::showRecordPosition);
+    connect(&Main, &RecordTable::recordsReset, this, &Form1::showRecordPosition);
 }
 
 void Form1::layoutClient() {

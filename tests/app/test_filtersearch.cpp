@@ -213,7 +213,7 @@ void TestFilterSearch::gridMenu(const char* item, const char* submenu) {
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
     QApplication::sendEvent(g->viewport(), &request);
-    clickMenuItem(w_->PopupTabelle, item, submenu);
+    clickMenuItem(w_->grid()->PopupTabelle, item, submenu);
 }
 
 void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
@@ -788,7 +788,7 @@ void TestFilterSearch::gridHighlightsTheHit() {
     QCOMPARE(currentKey(), QStringLiteral("mann1901"));
     QCOMPARE(g->selectedRows().count(), 1);
     QCOMPARE(g->selectedRows().at(0), w_->state().Main.bookmark());
-    QCOMPARE(w_->SelectionAnchor, 3);
+    QCOMPARE(w_->grid()->SelectionAnchor, 3);
     QCOMPARE(w_->statusLine()->panelText(2), QStringLiteral("1 Datensatz ausgewählt"));
     const QModelIndex hitRow = g->model()->index(2, 0);
     QCOMPARE(hitRow.data(Qt::BackgroundRole).value<QBrush>(), QApplication::palette().brush(QPalette::Highlight));

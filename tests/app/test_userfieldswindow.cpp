@@ -81,7 +81,7 @@ void TestUserFieldsWindow::gridCategoryMenu(int row, const char* item) {
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
     QApplication::sendEvent(g->viewport(), &request);
-    QMenu* menu = w_->PopupTabelle;
+    QMenu* menu = w_->grid()->PopupTabelle;
     QTRY_VERIFY(menu->isVisible());
     auto* sub = menu->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
     QVERIFY(sub->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "filterroom.h"
 #include "form1.h"
+#include "gridroom.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>
