@@ -20,6 +20,7 @@
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "searchroom.h"
+#include "userfieldsroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +46,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
     buildRooms();
     connectEditorCommands();
-    connectUserFields();
     connectBibTeX();
     connectCsv();
     connectLookup();
@@ -70,6 +70,14 @@ void Form1::buildRooms() {
     filter_ =
         std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),
                                      *grid_->PopupTabelle, *StatusBar1);
+    userFields_ = std::make_unique<UserFieldsRoom>(state_, *this, *KTabSheet_Custom, *Panel_Optional, *SpkToolbar1,
+                                                   *grid_, *filter_, *AuswahlKat);
+}
+
+bool Form1::postOpenEdit() {
+    // The record being edited is posted by its rules before the table is rebuilt, so no typed value is lost.
+    guarded(this, [this] { Main.checkBrowseMode(); });
+    return Main.state() == RecordTable::State::Browse;
 }
 
 void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {

@@ -53,6 +53,7 @@ class SearchRoom;
 class SplitterBar;
 class SpreadsheetTableExport;
 class StatusBar;
+class UserFieldsRoom;
 
 class Form1;
 
@@ -77,6 +78,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<SearchRoom> search_;
     std::unique_ptr<FilterRoom> filter_;
     std::unique_ptr<GridRoom> grid_;
+    std::unique_ptr<UserFieldsRoom> userFields_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -94,6 +96,7 @@ public:
     SearchRoom* search() const { return search_.get(); }
     FilterRoom* filter() const { return filter_.get(); }
     GridRoom* grid() const { return grid_.get(); }
+    UserFieldsRoom* userFields() const { return userFields_.get(); }
 
     // ---- program state not yet in a room
     int LastEditorBottom = 0;
@@ -222,22 +225,6 @@ public:
     void RichPasteFromClipboardClick();
     void RichUndoClick();
 
-    // ---- user fields and categories
-    // Adds a user field named by the user; at the limit it only says so.
-    void BtNeuesFeldClick();
-    // Removes the user fields whose delete marks are ticked.
-    void BtFeldLoeschenClick();
-    // Builds the rows of label, edit and delete mark for the table's user fields anew.
-    void OptFelderZeigen();
-    // Lets the user rename the five categories.
-    void BtKategorienClick();
-    // Give the current record, or every selected row when two or more are, the category A .. E.
-    void Men_KatAClick();
-    void Men_KatBClick();
-    void Men_KatCClick();
-    void Men_KatDClick();
-    void Men_KatEClick();
-
     // ---- citation templates (template page and the ribbon tab "Formatvorlage")
     TemplateList CitationTemplate;
     TemplateList BibliographyTemplate;
@@ -347,6 +334,7 @@ private:
 
     // frame
     void disableWindow() override;
+    bool postOpenEdit() override;
     // Short names of the shared state for the frame's own code.
     RecordTable& Main = state_.Main;
     QString& ConfigDir = state_.ConfigDir;
@@ -385,19 +373,9 @@ private:
     void SoundsClick();
     void JuraBibClick();
     void setRibbonStyleFromMenu(int style);
-    QStringList categoryNames() const;
 
     // HTML bibliography and Word style sheet
     void connectBibliography();
-    // user fields and categories
-    void connectUserFields();
-    // Posts the record being edited; false when it stays in edit (its rules refused it).
-    bool postOpenEdit();
-    // Runs a rebuild of the table's fields detached, then shows the grid's columns and the user-field rows anew.
-    void rebuildUserFields(const std::function<void()>& rebuild);
-    // Puts the category names on the menus and into the category choice.
-    void setCategoryTexts();
-    void setCategoryOfSelection(int category);
     // CSV, PDF and spreadsheet copies
     void connectCsv();
     // The folder of the last file chosen, for a dialog that starts without a file name.
@@ -459,7 +437,7 @@ private:
     void inhaltPageShown();
     void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
-    void Sauber(QWidget* panel);
+    void Sauber(QWidget* panel) override;
     void DokuTypWahlChange();
     void buildTypeEditors(int type);
     void installEditorHooks(QWidget* editor);

@@ -20,6 +20,7 @@
 #include "ribboncontent.h"
 #include "statusbar.h"
 #include "typeddate.h"
+#include "userfieldsroom.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,13 +86,6 @@ QColor styleBackground(int style) {
 
 } // namespace
 
-QStringList Form1::categoryNames() const {
-    QStringList names;
-    for (const char* key : {"A", "B", "C", "D", "E"})
-        names << Settings->readString(QStringLiteral("Kat"), QString::fromLatin1(key), QString::fromLatin1(key));
-    return names;
-}
-
 void Form1::SetSprache() {
     // The ribbon's captions and the names of the styles; the language menu marks the language in force.
     ApplyRibbonCaptions(*SpkToolbar1);
@@ -155,10 +149,10 @@ void Form1::SetSprache() {
 
     grid_->setMenuTexts();
     // The filter menus, with the category names.
-    filter_->setMenuTexts(categoryNames());
+    filter_->setMenuTexts(userFields_->categoryNames());
 
     // The category names on the menus and in the category choice, and the rating and category labels.
-    setCategoryTexts();
+    userFields_->setCategoryTexts();
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung"))) l->setText(rs(rs_bewertung));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 

@@ -12,6 +12,7 @@
 #include "ribbon.h"
 #include "splitterbar.h"
 #include "statusbar.h"
+#include "userfieldsroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,7 +162,7 @@ void Form1::KPageControlChange() {
     case 3:
         RestorePageLayout();
         setSplitterTop(recordFormBottom() + 2);
-        OptFelderZeigen();
+        userFields_->OptFelderZeigen();
         break;
     case 4:
         TemplatePageLayout();

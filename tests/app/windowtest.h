@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "gridroom.h"
 #include "scripteddialogs.h"
+#include "userfieldsroom.h"
 
 #include <QApplication>
 #include <QFocusEvent>
