@@ -4,6 +4,7 @@
 #include "benchdata.h"
 #include "benchutil.h"
 #include "form1.h"
+#include "gridroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 
@@ -53,11 +54,11 @@ int main(int argc, char** argv) {
     std::printf("scroll to end    %6.3f s\n", seconds(timer));
 
     timer.restart();
-    w.TabelleTitleClick(Fld::Titel);
+    w.grid()->TabelleTitleClick(Fld::Titel);
     settle(w);
     std::printf("sort by Titel    %6.3f s\n", seconds(timer));
     timer.restart();
-    w.TabelleTitleClick(Fld::Titel);
+    w.grid()->TabelleTitleClick(Fld::Titel);
     settle(w);
     std::printf("sort descending  %6.3f s\n", seconds(timer));
 

@@ -8,7 +8,9 @@
 #include "dialogservice.h"
 #include "entrytypes.h"
 #include "exchangeroom.h"
+#include "filterroom.h"
 #include "folderfiles.h"
+#include "gridroom.h"
 #include "guard.h"
 #include "helpers.h"
 #include "inifile.h"
@@ -23,12 +25,14 @@
 #include "rtfplaintext.h"
 #include "searchroom.h"
 #include "templateroom.h"
+#include "userfieldsroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -47,20 +51,23 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
     buildRooms();
     connectEditorCommands();
-    connectGrid();
-    connectFilters();
-    connectUserFields();
     abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
-    restoreColumnLayout();
+    grid_->restoreColumnLayout();
 }
 
 void Form1::buildRooms() {
     // Each room builds its widgets into its place and connects its own ribbon items; the window connects what one
     // room tells another.
+    grid_ = std::make_unique<GridRoom>(state_, *this, *Tabelle, *SpkToolbar1, *StatusBar1);
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
-    connect(search_.get(), &SearchRoom::hitFound, this, &Form1::highlightSearchHit);
+    connect(search_.get(), &SearchRoom::hitFound, grid_.get(), &GridRoom::highlightSearchHit);
+    filter_ =
+        std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),
+                                     *grid_->PopupTabelle, *StatusBar1);
+    userFields_ = std::make_unique<UserFieldsRoom>(state_, *this, *KTabSheet_Custom, *Panel_Optional, *SpkToolbar1,
+                                                   *grid_, *filter_, *AuswahlKat);
     backup_ = std::make_unique<BackupRoom>(state_, *this, *SpkToolbar1);
     templates_ = std::make_unique<TemplateRoom>(state_, *this, *SpkToolbar1, *KTabSheet_Formatvorlage);
     exchange_ = std::make_unique<ExchangeRoom>(
@@ -77,6 +84,16 @@ void Form1::buildRooms() {
 
 void Form1::CheckCover() {
     lookup_->CheckCover();
+}
+
+bool Form1::postOpenEdit() {
+    // The record being edited is posted by its rules before the table is rebuilt, so no typed value is lost.
+    guarded(this, [this] { Main.checkBrowseMode(); });
+    return Main.state() == RecordTable::State::Browse;
+}
+
+void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
+    grid_->applyColumnLayout(items);
 }
 
 Form1::~Form1() {
@@ -118,7 +135,7 @@ void Form1::FormCreate() {
     if (!Main.active()) Main.open();
     AutoCompleteWords.clear();
     templates_->loadTemplatesAtStart();
-    FilterFieldIndex = -1;
+    filter_->FilterFieldIndex = -1;
     attachTableHandlers(true);
     splitterTop_ = recordFormBottom();
     layoutClient();
@@ -210,7 +227,7 @@ bool Form1::FormClose() {
     Settings->writeString(QStringLiteral("Default"), QStringLiteral("Filename"), DataFileName);
     step([&] {
         Settings->save();
-        saveColumnLayout();
+        grid_->saveColumnLayout();
     });
     if (!failures.isEmpty() && !quitWithoutWriting(failures)) {
         IsClosing = false;

@@ -4,7 +4,6 @@
 #include "columnlayoutstore.h"
 #include "editorrules.h"
 #include "frame.h"
-#include "recordfilter.h"
 #include "recordtable.h"
 #include "templatelist.h"
 
@@ -25,6 +24,8 @@ class DbComboBox;
 class DbEdit;
 class DbMemo;
 class ExchangeRoom;
+class FilterRoom;
+class GridRoom;
 class IniFile;
 class LookupRoom;
 class QCheckBox;
@@ -47,6 +48,7 @@ class SearchRoom;
 class SplitterBar;
 class TemplateRoom;
 class StatusBar;
+class UserFieldsRoom;
 
 class Form1;
 
@@ -74,6 +76,9 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<ExchangeRoom> exchange_;
     std::unique_ptr<AbstractRoom> abstract_;
     std::unique_ptr<LookupRoom> lookup_;
+    std::unique_ptr<FilterRoom> filter_;
+    std::unique_ptr<GridRoom> grid_;
+    std::unique_ptr<UserFieldsRoom> userFields_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -94,9 +99,11 @@ public:
     ExchangeRoom* exchange() const { return exchange_.get(); }
     AbstractRoom* abstract() const { return abstract_.get(); }
     LookupRoom* lookup() const { return lookup_.get(); }
+    FilterRoom* filter() const { return filter_.get(); }
+    GridRoom* grid() const { return grid_.get(); }
+    UserFieldsRoom* userFields() const { return userFields_.get(); }
 
     // ---- program state not yet in a room
-    int FilterFieldIndex = -1;
     int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
     // The word-completion popup of the field editor entered last (none at start).
@@ -150,23 +157,9 @@ public:
 
     void showCurrentRecord() override;
 
-    // ---- grid events, grid commands and the column layout
-    void TabelleCellClick();
-    void TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    // A click on a column title: sorts by the column's field.
-    void TabelleTitleClick(int field);
-    void Alles_AuswaehlenClick();
-    void BtRankingClick();
-    void ResetClick();
-    void SpaltenauswahlClick();
-    // Applies the column layout stored in the settings file to the grid.
-    void restoreColumnLayout();
+    // ---- the grid's column layout, for the commands that make the columns anew
     // Gives the grid's columns a layout, each stored column finding its column by title or field name.
     void applyColumnLayout(const QList<ColumnLayoutItem>& items);
-    // Writes the grid's column layout into the settings file on disk; throws UserError.
-    void saveColumnLayout();
-    // The record number of the row last clicked without Shift (0 at start).
-    int SelectionAnchor = 0;
 
     // Turns a stored abstract (RTF or plain text) into its plain text, for the BibTeX export.
     std::function<QString(const QString&)> abstractToText;
@@ -179,29 +172,6 @@ public:
     void Duplikate_EntfernenClick();
     void Alles_loeschenClick();
 
-    // ---- filters
-    // The record-filter event of Main: true when the record the table looks at passes the text filter.
-    bool MainFilterRecord();
-    // Events of the filter edit: focus in, any change of its text, focus out.
-    void FilterEditEnter();
-    void FilterEditChange();
-    void FilterEditExit();
-    // The user chose an item of the filter-field choice.
-    void CBFilterfeldChange(int item);
-    // The table's fields changed (user fields added or removed): the filter keeps to its field by name, or turns to
-    // the full text when the field is gone, and the choice is built anew.
-    void FilterFieldsChanged();
-    // The list filters of the ribbon's filter menu and the grid's menu.
-    void InventarlisteClick();
-    void BestelllisteClick();
-    void LeihlisteClick();
-    void MerklisteClick();
-    void Menu_AClick();
-    void Menu_BClick();
-    void Menu_CClick();
-    void Menu_DClick();
-    void Menu_EClick();
-    void AllesClick();
     // The keyboard shortcuts of the field editors.
     void FormKeyDown(QKeyEvent* event);
     // The keys of the whole window: Ctrl+F and F3 (search), Ctrl+Left and Ctrl+Right (pages), F10 and Alt alone
@@ -213,22 +183,6 @@ public:
     QWidget* firstEditorOfPage(int page) const;
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
-
-    // ---- user fields and categories
-    // Adds a user field named by the user; at the limit it only says so.
-    void BtNeuesFeldClick();
-    // Removes the user fields whose delete marks are ticked.
-    void BtFeldLoeschenClick();
-    // Builds the rows of label, edit and delete mark for the table's user fields anew.
-    void OptFelderZeigen();
-    // Lets the user rename the five categories.
-    void BtKategorienClick();
-    // Give the current record, or every selected row when two or more are, the category A .. E.
-    void Men_KatAClick();
-    void Men_KatBClick();
-    void Men_KatCClick();
-    void Men_KatDClick();
-    void Men_KatEClick();
 
     // Shows the current record's cover, or the placeholder with its caption.
     void CheckCover();
@@ -252,9 +206,6 @@ private:
     void buildRibbon();
     // The ribbon button of that object name.
     QToolButton* ribbonButton(const char* name) const;
-    // Hides the columns that are hidden by default, each by its field.
-    void hideDefaultColumns();
-    void buildFilterRow();
     void buildPages();
     void buildBasisPage();
     void buildErweitertPage();
@@ -270,6 +221,7 @@ private:
 
     // frame
     void disableWindow() override;
+    bool postOpenEdit() override;
     // Short names of the shared state for the frame's own code.
     RecordTable& Main = state_.Main;
     QString& ConfigDir = state_.ConfigDir;
@@ -310,39 +262,9 @@ private:
     void SoundsClick();
     void JuraBibClick();
     void setRibbonStyleFromMenu(int style);
-    QStringList categoryNames() const;
 
-    // user fields and categories
-    void connectUserFields();
-    // Posts the record being edited; false when it stays in edit (its rules refused it).
-    bool postOpenEdit();
-    // Runs a rebuild of the table's fields detached, then shows the grid's columns and the user-field rows anew.
-    void rebuildUserFields(const std::function<void()>& rebuild);
-    // Puts the category names on the menus and into the category choice.
-    void setCategoryTexts();
-    void setCategoryOfSelection(int category);
 
     void storePendingEdit() override;
-
-    // grid
-    void connectGrid();
-    void setGridMenuTexts();
-    void TabelleMouseEnter();
-    QList<ColumnNames> gridColumnNames() const;
-
-    // filters
-    void connectFilters();
-    void setFilterMenuTexts();
-    void updateTextFilter();
-    void setFilterEditLook(bool placeholder);
-    void refilterByText();
-    void filterChanged();
-    void fillFilterFieldChoice();
-    void setListFilter(const QString& expression);
-    // Makes the search's hit the grid's only highlighted row, as a click on it does.
-    void highlightSearchHit();
-    RecordFilter textFilter_;
-    QString filterFieldName_;
 
 
     // keyboard: focus chain, page keys, ribbon
@@ -357,7 +279,7 @@ private:
     // editor pages
     void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
-    void Sauber(QWidget* panel);
+    void Sauber(QWidget* panel) override;
     void DokuTypWahlChange();
     void buildTypeEditors(int type);
     void installEditorHooks(QWidget* editor);
@@ -414,8 +336,6 @@ public:
     QMenu* Menu_Stilauswahl = nullptr;
     QCheckBox* Sounds = nullptr;
     QCheckBox* JuraBib = nullptr;
-    QLineEdit* FilterEdit = nullptr;
-    QComboBox* CBFilterfeld = nullptr;
     QTabWidget* KPageControl = nullptr;
     QWidget* KTabSheet_Basis = nullptr;
     QWidget* KTabSheet_Erweitert = nullptr;
@@ -464,8 +384,6 @@ public:
     SplitterBar* Splitter1 = nullptr;
     QWidget* Panel_Tabelle = nullptr;
     RecordGrid* Tabelle = nullptr;
-    QMenu* PopupTabelle = nullptr;
-    QMenu* PopupFilter = nullptr;
     QWidget* Panel_Progress = nullptr;
     StatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

@@ -7,6 +7,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "filterroom.h"
 #include "form1.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -101,7 +102,7 @@ QList<QWidget*> Form1::pageEditors(int page) const {
 void Form1::buildFocusChain() {
     // Tab and Shift+Tab run through one chain: the filter row, the page tabs, the editors of the page shown (the
     // other pages' are hidden and so skipped), the grid, and round again.
-    QList<QWidget*> chain{FilterEdit, CBFilterfeld, KPageControl->tabBar()};
+    QList<QWidget*> chain{filter_->FilterEdit, filter_->CBFilterfeld, KPageControl->tabBar()};
     for (int page = 0; page < KPageControl->count(); ++page)
         chain << pageEditors(page);
     chain << Tabelle;

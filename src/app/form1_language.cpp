@@ -6,7 +6,9 @@
 #include "dbmemo.h"
 #include "dialogservice.h"
 #include "entrytypes.h"
+#include "filterroom.h"
 #include "form1.h"
+#include "gridroom.h"
 #include "inifile.h"
 #include "language.h"
 #include "qttranslations.h"
@@ -20,6 +22,7 @@
 #include "statusbar.h"
 #include "templateroom.h"
 #include "typeddate.h"
+#include "userfieldsroom.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,13 +88,6 @@ QColor styleBackground(int style) {
 
 } // namespace
 
-QStringList Form1::categoryNames() const {
-    QStringList names;
-    for (const char* key : {"A", "B", "C", "D", "E"})
-        names << Settings->readString(QStringLiteral("Kat"), QString::fromLatin1(key), QString::fromLatin1(key));
-    return names;
-}
-
 void Form1::SetSprache() {
     // The ribbon's captions and the names of the styles; the language menu marks the language in force.
     ApplyRibbonCaptions(*SpkToolbar1);
@@ -103,8 +99,7 @@ void Form1::SetSprache() {
                                                            : a->objectName()));
 
     // The filter edit shows its placeholder text, in grey italics; a changed text switches the filter off.
-    FilterEdit->setText(rs(rs_filtertext));
-    setFilterEditLook(true);
+    filter_->showPlaceholder();
 
     // The record form's labels, and the fields their editors show; the key is edited only through its own command.
     // Each label is its editor's buddy, which names the editor to screen readers.
@@ -152,19 +147,19 @@ void Form1::SetSprache() {
 
     // Grid titles follow the language; the default hidden columns are hidden again, each by its field.
     Tabelle->recordModel()->refreshTitles();
-    hideDefaultColumns();
+    grid_->hideDefaultColumns();
 
-    setGridMenuTexts();
+    grid_->setMenuTexts();
     // The filter menus, with the category names.
-    setFilterMenuTexts();
+    filter_->setMenuTexts(userFields_->categoryNames());
 
     // The category names on the menus and in the category choice, and the rating and category labels.
-    setCategoryTexts();
+    userFields_->setCategoryTexts();
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Bewertung"))) l->setText(rs(rs_bewertung));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Kategorie"))) l->setText(rs(rs_kategorie));
 
     // The filter-field choice: full text first, then every field's caption; it shows the field in use.
-    fillFilterFieldChoice();
+    filter_->fillFilterFieldChoice();
 
     // The status choices and the entry types.
     StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});

@@ -13,6 +13,7 @@
 #include "splitterbar.h"
 #include "statusbar.h"
 #include "templateroom.h"
+#include "userfieldsroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -182,7 +183,7 @@ void Form1::KPageControlChange() {
     case 3:
         RestorePageLayout();
         setSplitterTop(recordFormBottom() + 2);
-        OptFelderZeigen();
+        userFields_->OptFelderZeigen();
         break;
     case 4:
         TemplatePageLayout();

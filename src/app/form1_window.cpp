@@ -5,6 +5,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "filterroom.h"
 #include "form1.h"
 #include "icons.h"
 #include "radiogroup.h"
@@ -101,7 +102,6 @@ void Form1::buildWindow() {
     client->setObjectName(QStringLiteral("FormClient"));
     setCentralWidget(client);
     buildRibbon();
-    buildFilterRow();
     buildPages();
     Splitter1 = new SplitterBar(client);
     connect(Splitter1, &SplitterBar::dragged, this, [this](int top) { setSplitterTop(top); });
@@ -155,15 +155,6 @@ void Form1::buildRibbon() {
     connect(SpkToolbar1, &Ribbon::tabChanging, this, &Form1::SpkToolbar1TabChanging);
     connect(SpkToolbar1, &Ribbon::focusWanted, this,
             [this] { firstEditorOfPage(currentPage())->setFocus(Qt::ShortcutFocusReason); });
-}
-
-void Form1::buildFilterRow() {
-    FilterEdit = new QLineEdit(centralWidget());
-    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
-    MarkAsEditor(FilterEdit);
-    CBFilterfeld = new QComboBox(centralWidget());
-    CBFilterfeld->setObjectName(QStringLiteral("CBFilterfeld"));
-    CBFilterfeld->setMaxVisibleItems(20);
 }
 
 void Form1::buildPages() {
@@ -453,6 +444,10 @@ void Form1::buildStatusStrip() {
     ProgressBar1->hide();
     h->addWidget(ProgressBar1);
     connect(StatusBar1, &StatusBar::drawPanel, this, &Form1::StatusBar1DrawPanel);
+    // The status line names the record the grid and the editor show, also after a sort moved it (the table sends
+    // no notices while detached; attaching refreshes the line).
+    connect(&Main, &RecordTable::currentChanged, this, &Form1::showRecordPosition);
+    connect(&Main, &RecordTable::recordsReset, this, &Form1::showRecordPosition);
 }
 
 void Form1::layoutClient() {
@@ -460,8 +455,7 @@ void Form1::layoutClient() {
     if (!client) return;
     const int w = client->width(), h = client->height();
     SpkToolbar1->setGeometry(0, 0, w, 112);
-    FilterEdit->setGeometry(8, 112 + 2, 320, 27);
-    CBFilterfeld->setGeometry(8 + 320 + 5, 112 + 2, 160, 27);
+    filter_->place(8, 112 + 2);
     const int pagesTop = 112 + FilterRowHeight;
     Panel_Progress->setGeometry(0, h - StatusStripHeight, w, StatusStripHeight);
     if (pageFillsClient_) {

@@ -41,6 +41,10 @@ public:
 
     // Stores what the editors hold and the record does not yet (the abstract, a changed record).
     virtual void storePendingEdit() {}
+    // Posts the record being edited; false when it stays in edit (its rules refused it).
+    virtual bool postOpenEdit() { return true; }
+    // Takes the editors generated on a panel off it (they are freed once the event loop is back).
+    virtual void Sauber(QWidget* panel) { (void)panel; }
     // Makes the window's controls unusable until it is closed (after the records and settings are gone).
     virtual void disableWindow() {}
 };

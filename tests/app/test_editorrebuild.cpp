@@ -56,7 +56,7 @@ void TestEditorRebuild::init() {
     // A user field, then three records of three types, in key order.
     dialogs_->texts << QStringLiteral("Extra");
     w_->showPage(3);
-    w_->BtNeuesFeldClick();
+    w_->userFields()->BtNeuesFeldClick();
     QCOMPARE(w_->state().Main.fieldCount(), Fld::StandardCount + 1);
     w_->showPage(0);
     struct Row {

@@ -175,19 +175,19 @@ void TestFilterSearch::typeText(QWidget* widget, const QString& text) {
 
 void TestFilterSearch::typeFilter(const QString& text) {
     // A click into the edit gives it the focus, as the user does before typing.
-    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
-    typeText(w_->FilterEdit, text);
+    QTest::mouseClick(w_->filter()->FilterEdit, Qt::LeftButton);
+    typeText(w_->filter()->FilterEdit, text);
 }
 
 void TestFilterSearch::clearFilter() {
-    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
-    QTest::keyClick(w_->FilterEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w_->FilterEdit, Qt::Key_Backspace);
+    QTest::mouseClick(w_->filter()->FilterEdit, Qt::LeftButton);
+    QTest::keyClick(w_->filter()->FilterEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w_->filter()->FilterEdit, Qt::Key_Backspace);
 }
 
 void TestFilterSearch::leaveFilter() {
     QTest::mouseClick(w_->Tabelle->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!w_->FilterEdit->hasFocus());
+    QVERIFY(!w_->filter()->FilterEdit->hasFocus());
 }
 
 void TestFilterSearch::clickMenuItem(QMenu* menu, const char* item, const char* submenu) {
@@ -215,7 +215,7 @@ void TestFilterSearch::gridMenu(const char* item, const char* submenu) {
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
     QApplication::sendEvent(g->viewport(), &request);
-    clickMenuItem(w_->PopupTabelle, item, submenu);
+    clickMenuItem(w_->grid()->PopupTabelle, item, submenu);
 }
 
 void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
@@ -224,7 +224,7 @@ void TestFilterSearch::ribbonFilterMenu(const char* item, const char* submenu) {
     auto* button = w_->SpkToolbar1->findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
     QVERIFY(button && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->arrowPartRect().center());
-    clickMenuItem(w_->PopupFilter, item, submenu);
+    clickMenuItem(w_->filter()->PopupFilter, item, submenu);
     w_->SpkToolbar1->setCurrentTab(0);
 }
 
@@ -284,11 +284,11 @@ void TestFilterSearch::listFilterAndTextFilterTogether() {
     QCOMPARE(shownKeys(), (QStringList{"goethe1808", "mann1901"}));
     QVERIFY(w_->state().Main.filtered());
     // A click into the edit empties the placeholder and so switches filtering off.
-    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
-    QCOMPARE(w_->FilterEdit->text(), QString());
+    QTest::mouseClick(w_->filter()->FilterEdit, Qt::LeftButton);
+    QCOMPARE(w_->filter()->FilterEdit->text(), QString());
     QCOMPARE(shownKeys(), all);
     // The first typed letter brings the list back, together with the text.
-    QTest::keyClicks(w_->FilterEdit, QStringLiteral("Goethe"));
+    QTest::keyClicks(w_->filter()->FilterEdit, QStringLiteral("Goethe"));
     QCOMPARE(shownKeys(), QStringList{"goethe1808"});
     clearFilter();
     QCOMPARE(shownKeys(), all);
@@ -300,8 +300,8 @@ void TestFilterSearch::listFilterAndTextFilterTogether() {
     QVERIFY(!w_->state().Main.filtered());
     QVERIFY(w_->state().Main.filterExpression().isEmpty());
     // The text alone now: Autor and Schlagworte are read, the annotation is not.
-    QTest::keyClick(w_->FilterEdit, Qt::Key_Backspace);
-    QTest::keyClicks(w_->FilterEdit, QStringLiteral("e"));
+    QTest::keyClick(w_->filter()->FilterEdit, Qt::Key_Backspace);
+    QTest::keyClicks(w_->filter()->FilterEdit, QStringLiteral("e"));
     QCOMPARE(shownKeys(), (QStringList{"goethe1808", "smith2001"}));
     // A record whose status is empty is in none of the lists.
     clearFilter();
@@ -321,9 +321,9 @@ void TestFilterSearch::placeholderAndFilterSymbol() {
         return w_->statusLine()->symbol().toImage() == Icons::pixmap(id, 16).toImage();
     };
     QVERIFY(symbolIs(Icons::Id::NotFiltered));
-    QVERIFY(w_->FilterEdit->font().italic());
+    QVERIFY(w_->filter()->FilterEdit->font().italic());
     typeFilter(QStringLiteral("smith"));
-    QVERIFY(!w_->FilterEdit->font().italic());
+    QVERIFY(!w_->filter()->FilterEdit->font().italic());
     QCOMPARE(shownKeys(), QStringList{"smith2001"});
     QVERIFY(symbolIs(Icons::Id::Filtered));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 5/5"));
@@ -331,19 +331,19 @@ void TestFilterSearch::placeholderAndFilterSymbol() {
     leaveFilter();
     QCOMPARE(shownKeys(), QStringList{"smith2001"});
     // A filter that lets no record through: no current record either.
-    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
-    QTest::keyClicks(w_->FilterEdit, QStringLiteral("zzz"));
+    QTest::mouseClick(w_->filter()->FilterEdit, Qt::LeftButton);
+    QTest::keyClicks(w_->filter()->FilterEdit, QStringLiteral("zzz"));
     QCOMPARE(shownKeys(), QStringList{});
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/5"));
     clearFilter();
     leaveFilter();
-    QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filtertext"));
-    QVERIFY(w_->FilterEdit->font().italic());
+    QCOMPARE(w_->filter()->FilterEdit->text(), QStringLiteral("Filtertext"));
+    QVERIFY(w_->filter()->FilterEdit->font().italic());
     QVERIFY(symbolIs(Icons::Id::NotFiltered));
     QCOMPARE(shownKeys().size(), 5);
     // Typing exactly the placeholder filters nothing.
-    QTest::mouseClick(w_->FilterEdit, Qt::LeftButton);
-    QTest::keyClicks(w_->FilterEdit, QStringLiteral("Filtertext"));
+    QTest::mouseClick(w_->filter()->FilterEdit, Qt::LeftButton);
+    QTest::keyClicks(w_->filter()->FilterEdit, QStringLiteral("Filtertext"));
     QCOMPARE(shownKeys().size(), 5);
     QVERIFY(!w_->state().Main.filtered());
     // A list filter chosen while the edit is empty shows its list.
@@ -380,21 +380,21 @@ void TestFilterSearch::categoryFiltersOfBothMenus() {
 
 void TestFilterSearch::oneFieldFilter() {
     // The keyboard picks the field: item 2 is Autor.
-    w_->CBFilterfeld->setFocus();
-    QTest::keyClick(w_->CBFilterfeld, Qt::Key_Down);
-    QTest::keyClick(w_->CBFilterfeld, Qt::Key_Down);
-    QCOMPARE(w_->FilterFieldIndex, int(Fld::Autor));
-    QCOMPARE(w_->CBFilterfeld->currentText(), QStringLiteral("Autor(en)"));
+    w_->filter()->CBFilterfeld->setFocus();
+    QTest::keyClick(w_->filter()->CBFilterfeld, Qt::Key_Down);
+    QTest::keyClick(w_->filter()->CBFilterfeld, Qt::Key_Down);
+    QCOMPARE(w_->filter()->FilterFieldIndex, int(Fld::Autor));
+    QCOMPARE(w_->filter()->CBFilterfeld->currentText(), QStringLiteral("Autor(en)"));
     QVERIFY(dialogs_->sounds.last().endsWith(QStringLiteral("click.wav")));
     typeFilter(QStringLiteral("Schillr"));
     QCOMPARE(shownKeys(), QStringList{"schiller1800"}); // close by the distance
     clearFilter();
-    QTest::keyClicks(w_->FilterEdit, QStringLiteral("mann"));
+    QTest::keyClicks(w_->filter()->FilterEdit, QStringLiteral("mann"));
     QCOMPARE(shownKeys(), QStringList{"mann1901"}); // a part anywhere in the field
     // Back to the full text while a text is entered: the filter follows at once.
-    w_->CBFilterfeld->setFocus();
-    QTest::keyClick(w_->CBFilterfeld, Qt::Key_Home);
-    QCOMPARE(w_->FilterFieldIndex, -1);
+    w_->filter()->CBFilterfeld->setFocus();
+    QTest::keyClick(w_->filter()->CBFilterfeld, Qt::Key_Home);
+    QCOMPARE(w_->filter()->FilterFieldIndex, -1);
     QCOMPARE(shownKeys(), QStringList{"mann1901"});
     QVERIFY(w_->state().Main.filtered());
 }
@@ -419,46 +419,46 @@ void TestFilterSearch::filterFieldFollowsTheFields() {
         w_->state().Main.copyFrom(copy, true);
     };
     rebuild({QStringLiteral("Signatur")});
-    QCOMPARE(w_->CBFilterfeld->count(), 49);
-    w_->CBFilterfeld->setFocus();
-    QTest::keyClick(w_->CBFilterfeld, Qt::Key_End);
-    QCOMPARE(w_->FilterFieldIndex, 47);
+    QCOMPARE(w_->filter()->CBFilterfeld->count(), 49);
+    w_->filter()->CBFilterfeld->setFocus();
+    QTest::keyClick(w_->filter()->CBFilterfeld, Qt::Key_End);
+    QCOMPARE(w_->filter()->FilterFieldIndex, 47);
     typeFilter(QStringLiteral("schiller1800"));
     QCOMPARE(shownKeys(), QStringList{"schiller1800"});
     // A field put before it: the filter keeps to Signatur, the choice shows it.
     rebuild({QStringLiteral("Extra"), QStringLiteral("Signatur")});
-    QCOMPARE(w_->FilterFieldIndex, 48);
-    QCOMPARE(w_->CBFilterfeld->count(), 50);
-    QCOMPARE(w_->CBFilterfeld->currentText(), QStringLiteral("Signatur"));
+    QCOMPARE(w_->filter()->FilterFieldIndex, 48);
+    QCOMPARE(w_->filter()->CBFilterfeld->count(), 50);
+    QCOMPARE(w_->filter()->CBFilterfeld->currentText(), QStringLiteral("Signatur"));
     QCOMPARE(shownKeys(), QStringList{"schiller1800"});
     // The field is gone: the full text, where the word is only in the key.
     rebuild({});
-    QCOMPARE(w_->FilterFieldIndex, -1);
-    QCOMPARE(w_->CBFilterfeld->currentIndex(), 0);
-    QCOMPARE(w_->CBFilterfeld->count(), 48);
+    QCOMPARE(w_->filter()->FilterFieldIndex, -1);
+    QCOMPARE(w_->filter()->CBFilterfeld->currentIndex(), 0);
+    QCOMPARE(w_->filter()->CBFilterfeld->count(), 48);
     QCOMPARE(shownKeys(), QStringList{});
     // A field of the same name coming back later is no longer the filter's.
     rebuild({QStringLiteral("Signatur")});
-    QCOMPARE(w_->FilterFieldIndex, -1);
+    QCOMPARE(w_->filter()->FilterFieldIndex, -1);
 }
 
 void TestFilterSearch::filterFieldAfterLanguageSwitch() {
-    w_->CBFilterfeld->setFocus();
+    w_->filter()->CBFilterfeld->setFocus();
     for (int i = 0; i <= Fld::Titel; ++i)
-        QTest::keyClick(w_->CBFilterfeld, Qt::Key_Down);
-    QCOMPARE(w_->FilterFieldIndex, int(Fld::Titel));
+        QTest::keyClick(w_->filter()->CBFilterfeld, Qt::Key_Down);
+    QCOMPARE(w_->filter()->FilterFieldIndex, int(Fld::Titel));
     w_->switchLanguage(QStringLiteral("en"));
-    QCOMPARE(w_->FilterFieldIndex, int(Fld::Titel));
-    QCOMPARE(w_->CBFilterfeld->currentIndex(), Fld::Titel + 1);
-    QCOMPARE(w_->CBFilterfeld->currentText(), rs(rs_titel));
-    QCOMPARE(w_->CBFilterfeld->itemText(0), QStringLiteral("Full-text filter"));
-    QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filter text"));
+    QCOMPARE(w_->filter()->FilterFieldIndex, int(Fld::Titel));
+    QCOMPARE(w_->filter()->CBFilterfeld->currentIndex(), Fld::Titel + 1);
+    QCOMPARE(w_->filter()->CBFilterfeld->currentText(), rs(rs_titel));
+    QCOMPARE(w_->filter()->CBFilterfeld->itemText(0), QStringLiteral("Full-text filter"));
+    QCOMPARE(w_->filter()->FilterEdit->text(), QStringLiteral("Filter text"));
     typeFilter(QStringLiteral("Logik"));
     QCOMPARE(shownKeys(), QStringList{"smith2001"});
     w_->switchLanguage(QStringLiteral("de"));
     // The switch puts the placeholder back, which filters nothing.
     QCOMPARE(shownKeys().size(), 5);
-    QCOMPARE(w_->CBFilterfeld->currentText(), QStringLiteral("Titel"));
+    QCOMPARE(w_->filter()->CBFilterfeld->currentText(), QStringLiteral("Titel"));
 }
 
 // ---------------------------------------------------------------- search
@@ -694,7 +694,7 @@ QWidget* TestFilterSearch::focusPlace(const QString& place) {
     } else if (place == QLatin1String("page tabs")) {
         w = w_->KPageControl->tabBar();
     } else if (place == QLatin1String("filter field choice")) {
-        w = w_->CBFilterfeld;
+        w = w_->filter()->CBFilterfeld;
     } else if (place == QLatin1String("status choice")) {
         w_->showPage(1);
         w = w_->StatusGroup->tabStop();
@@ -790,7 +790,7 @@ void TestFilterSearch::gridHighlightsTheHit() {
     QCOMPARE(currentKey(), QStringLiteral("mann1901"));
     QCOMPARE(g->selectedRows().count(), 1);
     QCOMPARE(g->selectedRows().at(0), w_->state().Main.bookmark());
-    QCOMPARE(w_->SelectionAnchor, 3);
+    QCOMPARE(w_->grid()->SelectionAnchor, 3);
     QCOMPARE(w_->statusLine()->panelText(2), QStringLiteral("1 Datensatz ausgewählt"));
     const QModelIndex hitRow = g->model()->index(2, 0);
     QCOMPARE(hitRow.data(Qt::BackgroundRole).value<QBrush>(), QApplication::palette().brush(QPalette::Highlight));

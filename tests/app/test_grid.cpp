@@ -101,7 +101,7 @@ void TestGrid::plainCtrlAndRightClick() {
     click(0, Qt::NoModifier, Qt::RightButton);
     QCOMPARE(selectedKeys(), (QStringList{"k01", "k05"}));
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k01"));
-    w_->PopupTabelle->hide();
+    w_->grid()->PopupTabelle->hide();
     // The selection lives apart from the current record.
     w_->NaechsterDatensatzClick();
     QCOMPARE(selectedKeys(), (QStringList{"k01", "k05"}));
@@ -136,7 +136,7 @@ void TestGrid::selectionKeys() {
     w_->state().Main.setFilterExpression(QStringLiteral("Bewertung > 50"));
     w_->state().Main.setFiltered(true);
     w_->Tabelle->clearSelectedRows();
-    w_->Alles_AuswaehlenClick(); // only the records the filter shows
+    w_->grid()->Alles_AuswaehlenClick(); // only the records the filter shows
     QCOMPARE(selectedKeys().size(), w_->state().Main.visibleCount());
     QVERIFY(w_->state().Main.visibleCount() < 5);
 }
@@ -234,15 +234,15 @@ void TestGrid::rankingAndReset() {
             r << w_->state().Main.valueAt(w_->state().Main.visibleBookmark(i), Fld::Bewertung).toInt();
         return r;
     };
-    w_->BtRankingClick();
+    w_->grid()->BtRankingClick();
     QCOMPARE(w_->Tabelle->fieldAtPosition(0), int(Fld::Bewertung));
     QList<int> up = ratings();
     QVERIFY(std::is_sorted(up.begin(), up.end()));
-    w_->BtRankingClick();
+    w_->grid()->BtRankingClick();
     QList<int> down = ratings();
     QVERIFY(std::is_sorted(down.rbegin(), down.rend()));
     w_->Tabelle->setColumnHidden(Fld::Typ, false);
-    w_->ResetClick();
+    w_->grid()->ResetClick();
     QCOMPARE(w_->Tabelle->columnPosition(Fld::Bewertung), 45);
     for (int pos : {5, 10, 11, 13, 41})
         QVERIFY(w_->Tabelle->isColumnHidden(w_->Tabelle->fieldAtPosition(pos)));
@@ -275,7 +275,7 @@ void TestGrid::layoutSurvivesRestartAndLanguage() {
     QVERIFY(g->isColumnHidden(Fld::Typ)); // the language puts the default hidden columns back
 
     dialogs_->answers = {};
-    w_->ResetClick(); // erases the stored layout at once
+    w_->grid()->ResetClick(); // erases the stored layout at once
     IniFile after(base_->path() + QStringLiteral("/Quorix.cfg/quorix.ini"));
     QVERIFY(!after.sectionExists(QStringLiteral("Tabelle")));
     QVERIFY(after.sectionExists(QStringLiteral("Default")));

@@ -144,7 +144,7 @@ void TestKeyboard::tabRunsThroughThePageBothWays() {
     QFETCH(QStringList, editors);
     w_->DokuTypWahl->setItemIndex(1);
     w_->showPage(page);
-    focus(w_->FilterEdit);
+    focus(w_->filter()->FilterEdit);
     const QStringList forward = QStringList{"CBFilterfeld", "page tabs"} + editors + QStringList{"FilterEdit"};
     QCOMPARE(walk(true), forward);
     QStringList backward = forward;
@@ -196,7 +196,7 @@ void TestKeyboard::gridLetsTabGo() {
     press(Qt::Key_Down);
     QCOMPARE(w_->state().Main.recNo(), 2);
     press(Qt::Key_Tab);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->FilterEdit));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->filter()->FilterEdit));
     focus(g);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focused(), static_cast<QWidget*>(w_->BtEditURL));

@@ -74,7 +74,7 @@ void TestStartup::firstStart() {
     QCOMPARE(w.state().Main.state(), RecordTable::State::Insert);
     QCOMPARE(w.state().Main.recordCount(), 0);
     QCOMPARE(w.state().Main.indexName(), QStringLiteral("index_Kuerzel"));
-    QCOMPARE(w.FilterFieldIndex, -1);
+    QCOMPARE(w.filter()->FilterFieldIndex, -1);
     QVERIFY(!w.state().SoundsOn); // sounds start only when the window is shown
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(!QFile::exists(cfg() + QStringLiteral("quorix.ini")));

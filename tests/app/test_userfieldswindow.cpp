@@ -81,7 +81,7 @@ void TestUserFieldsWindow::gridCategoryMenu(int row, const char* item) {
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
     QApplication::sendEvent(g->viewport(), &request);
-    QMenu* menu = w_->PopupTabelle;
+    QMenu* menu = w_->grid()->PopupTabelle;
     QTRY_VERIFY(menu->isVisible());
     auto* sub = menu->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
     QVERIFY(sub->isEnabled());
@@ -199,7 +199,7 @@ void TestUserFieldsWindow::valuesSurviveAddDeleteAndRestart() {
         else
             t.setAsString(QStringLiteral("U3"), QStringLiteral("drei %1").arg(i));
     });
-    w_->InventarlisteClick(); // k1 and k3 shown
+    w_->filter()->InventarlisteClick(); // k1 and k3 shown
     QVERIFY(w_->state().Main.filtered());
     QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("k3")));
     const int recNo = w_->state().Main.recNo();
@@ -245,8 +245,8 @@ void TestUserFieldsWindow::valuesSurviveAddDeleteAndRestart() {
     QCOMPARE(w_->state().Main.visibleCount(), 2);
     QVERIFY(!rowWidget<DbEdit>("NEdit", 3));
     QCOMPARE(rowWidget<DbEdit>("NEdit", 2)->dataField(), QStringLiteral("U3"));
-    QCOMPARE(w_->CBFilterfeld->findText(QStringLiteral("U2")), -1);
-    QVERIFY(w_->CBFilterfeld->findText(QStringLiteral("U3")) > 0);
+    QCOMPARE(w_->filter()->CBFilterfeld->findText(QStringLiteral("U2")), -1);
+    QVERIFY(w_->filter()->CBFilterfeld->findText(QStringLiteral("U3")) > 0);
 
     dialogs_->answers = {true};
     QVERIFY(w_->close());

@@ -91,7 +91,7 @@ void TestWindow::languageSwitch() {
     QVERIFY(rs(rs_datensatz) != QStringLiteral("Datensatz"));
     QCOMPARE(w_->DokuTypWahl->items().size(), 20);
     QVERIFY(w_->DokuTypWahl->items().value(1) != QStringLiteral("Buch"));
-    QCOMPARE(w_->FilterEdit->text(), rs(rs_filtertext));
+    QCOMPARE(w_->filter()->FilterEdit->text(), rs(rs_filtertext));
     QCOMPARE(w_->Tabelle->columnTitle(Fld::Autor), rs(rs_autor));
 
     w_->switchLanguage(QStringLiteral("de"));
@@ -105,10 +105,10 @@ void TestWindow::languageSwitch() {
 void TestWindow::missingLanguageKeepsGerman() {
     w_->switchLanguage(QStringLiteral("xx"));
     QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
-    QCOMPARE(w_->FilterEdit->text(), QStringLiteral("Filtertext"));
+    QCOMPARE(w_->filter()->FilterEdit->text(), QStringLiteral("Filtertext"));
     QCOMPARE(w_->DokuTypWahl->items().size(), 20);
-    QCOMPARE(w_->CBFilterfeld->itemText(0), QStringLiteral("Volltext-Filter"));
-    QCOMPARE(w_->CBFilterfeld->count(), 48);
+    QCOMPARE(w_->filter()->CBFilterfeld->itemText(0), QStringLiteral("Volltext-Filter"));
+    QCOMPARE(w_->filter()->CBFilterfeld->count(), 48);
     QCOMPARE(w_->StatusGroup->items().value(3), QStringLiteral("vorgemerkt"));
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "filterroom.h"
 #include "form1.h"
+#include "gridroom.h"
 #include "scripteddialogs.h"
+#include "userfieldsroom.h"
 
 #include <QApplication>
 #include <QFocusEvent>

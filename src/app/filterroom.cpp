@@ -1,13 +1,12 @@
 // The text filter of the filter row, the list filters of the ribbon's filter menu and the grid's menu, and the
 // filter symbol of the status line.
-#include "dialogservice.h"
-#include "form1.h"
+#include "filterroom.h"
+
+#include "editorrules.h"
 #include "guard.h"
-#include "inifile.h"
 #include "language.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
-#include "ribbon.h"
 #include "statusbar.h"
 
 #include <QAction>
@@ -15,57 +14,73 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 
 namespace {
 
-// Tells the window when the filter edit gets or loses the keyboard focus.
+// Tells the room when the filter edit gets or loses the keyboard focus.
 class FilterEditFocus : public QObject {
 public:
-    FilterEditFocus(Form1* window) : QObject(window), window_(window) {}
+    explicit FilterEditFocus(FilterRoom* room) : QObject(room), room_(room) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FocusIn)
-            window_->FilterEditEnter();
+            room_->FilterEditEnter();
         else if (event->type() == QEvent::FocusOut)
-            window_->FilterEditExit();
+            room_->FilterEditExit();
         return false;
     }
 
 private:
-    Form1* window_;
+    FilterRoom* room_;
 };
 
 // The list-filter items of a menu: object name, German caption and handler.
 struct ListItem {
     const char* name;
     const char* caption;
-    void (Form1::*handler)();
+    void (FilterRoom::*handler)();
 };
-const ListItem RibbonStatusItems[] = {{"Inventarliste2", "Inventarliste anzeigen", &Form1::InventarlisteClick},
-                                      {"Bestellliste2", "Bestellliste anzeigen", &Form1::BestelllisteClick},
-                                      {"Leihliste2", "Leihliste anzeigen", &Form1::LeihlisteClick},
-                                      {"Merkliste2", "Merkliste anzeigen", &Form1::MerklisteClick}};
-const ListItem GridStatusItems[] = {{"Inventarliste", "Inventarliste anzeigen", &Form1::InventarlisteClick},
-                                    {"Bestellliste", "Bestellliste anzeigen", &Form1::BestelllisteClick},
-                                    {"Leihliste", "Leihliste anzeigen", &Form1::LeihlisteClick},
-                                    {"Merkliste", "Merkliste anzeigen", &Form1::MerklisteClick}};
-void (Form1::*const CategoryHandlers[])() = {&Form1::Menu_AClick, &Form1::Menu_BClick, &Form1::Menu_CClick,
-                                             &Form1::Menu_DClick, &Form1::Menu_EClick};
+const ListItem RibbonStatusItems[] = {{"Inventarliste2", "Inventarliste anzeigen", &FilterRoom::InventarlisteClick},
+                                      {"Bestellliste2", "Bestellliste anzeigen", &FilterRoom::BestelllisteClick},
+                                      {"Leihliste2", "Leihliste anzeigen", &FilterRoom::LeihlisteClick},
+                                      {"Merkliste2", "Merkliste anzeigen", &FilterRoom::MerklisteClick}};
+const ListItem GridStatusItems[] = {{"Inventarliste", "Inventarliste anzeigen", &FilterRoom::InventarlisteClick},
+                                    {"Bestellliste", "Bestellliste anzeigen", &FilterRoom::BestelllisteClick},
+                                    {"Leihliste", "Leihliste anzeigen", &FilterRoom::LeihlisteClick},
+                                    {"Merkliste", "Merkliste anzeigen", &FilterRoom::MerklisteClick}};
+void (FilterRoom::*const CategoryHandlers[])() = {&FilterRoom::Menu_AClick, &FilterRoom::Menu_BClick,
+                                                  &FilterRoom::Menu_CClick, &FilterRoom::Menu_DClick,
+                                                  &FilterRoom::Menu_EClick};
 
 } // namespace
 
-void Form1::connectFilters() {
+FilterRoom::FilterRoom(AppState& state, Frame& frame, QWidget* row, QMenu& filterMenu, QMenu& gridMenu,
+                       StatusBar& status)
+    : Room(state, frame), PopupFilter(&filterMenu), gridMenu_(gridMenu), status_(status) {
+    FilterEdit = new QLineEdit(row);
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    MarkAsEditor(FilterEdit);
+    CBFilterfeld = new QComboBox(row);
+    CBFilterfeld->setObjectName(QStringLiteral("CBFilterfeld"));
+    CBFilterfeld->setMaxVisibleItems(20);
+    connectFilters();
+}
+
+void FilterRoom::place(int left, int top) {
+    FilterEdit->setGeometry(left, top, 320, 27);
+    CBFilterfeld->setGeometry(left + 320 + 5, top, 160, 27);
+}
+
+void FilterRoom::connectFilters() {
     // The filter row leads the focus chain (buildFocusChain); the first focus goes to the page tabs, since the
     // filter edit empties its placeholder when it gets the focus.
     FilterEdit->installEventFilter(new FilterEditFocus(this));
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { FilterEditChange(); });
-    connect(CBFilterfeld, qOverload<int>(&QComboBox::activated), this, &Form1::CBFilterfeldChange);
+    connect(CBFilterfeld, qOverload<int>(&QComboBox::activated), this, &FilterRoom::CBFilterfeldChange);
     Main.setOnFilterRecord([this](RecordTable&) { return MainFilterRecord(); });
     // When user fields come or go, the filter keeps to its field by name.
-    connect(&Main, &RecordTable::fieldsChanged, this, &Form1::FilterFieldsChanged);
+    connect(&Main, &RecordTable::fieldsChanged, this, &FilterRoom::FilterFieldsChanged);
 
     // The ribbon's filter menu: the status lists, the categories, and the reset.
-    PopupFilter = findChild<QMenu*>(QStringLiteral("PopupFilter"));
     QMenu* menu = PopupFilter;
     for (const ListItem& item : RibbonStatusItems) {
         QAction* a = menu->addAction(QString());
@@ -83,90 +98,97 @@ void Form1::connectFilters() {
     menu->addSeparator();
     QAction* reset = menu->addAction(QString());
     reset->setObjectName(QStringLiteral("Reset2"));
-    connect(reset, &QAction::triggered, this, &Form1::AllesClick);
+    connect(reset, &QAction::triggered, this, &FilterRoom::AllesClick);
 
     // The grid's menu holds the same filters.
     for (const ListItem& item : GridStatusItems)
-        if (auto* a = PopupTabelle->findChild<QAction*>(QString::fromLatin1(item.name)))
+        if (auto* a = gridMenu_.findChild<QAction*>(QString::fromLatin1(item.name)))
             connect(a, &QAction::triggered, this, item.handler);
-    if (auto* only = PopupTabelle->findChild<QMenu*>(QStringLiteral("NurKatAnzeigen"))) {
+    if (auto* only = gridMenu_.findChild<QMenu*>(QStringLiteral("NurKatAnzeigen"))) {
         for (int i = 0; i < 5; ++i) {
             QAction* a = only->addAction(QString());
             a->setObjectName(QStringLiteral("NurKat%1").arg(QChar(u'A' + i)));
             connect(a, &QAction::triggered, this, CategoryHandlers[i]);
         }
     }
-    if (auto* a = PopupTabelle->findChild<QAction*>(QStringLiteral("Alles")))
-        connect(a, &QAction::triggered, this, &Form1::AllesClick);
+    if (auto* a = gridMenu_.findChild<QAction*>(QStringLiteral("Alles")))
+        connect(a, &QAction::triggered, this, &FilterRoom::AllesClick);
 }
 
-void Form1::setFilterMenuTexts() {
+void FilterRoom::setMenuTexts(const QStringList& categoryNames) {
     for (const ListItem& item : RibbonStatusItems)
-        if (auto* a = findChild<QAction*>(QString::fromLatin1(item.name)))
+        if (auto* a = PopupFilter->findChild<QAction*>(QString::fromLatin1(item.name)))
             // The ribbon's items read as the grid's items, whose designed texts the translations carry.
             a->setText(Language::formText(QString::fromLatin1(item.name).chopped(1), QString::fromUtf8(item.caption)));
-    if (auto* a = findChild<QAction*>(QStringLiteral("Reset2")))
+    if (auto* a = PopupFilter->findChild<QAction*>(QStringLiteral("Reset2")))
         a->setText(Language::formText(QStringLiteral("Reset2"), QStringLiteral("Filter zurücksetzen")));
-    if (auto* m = findChild<QMenu*>(QStringLiteral("Menu_Kategorie"))) m->setTitle(rs(rs_nurkategorie));
-    const QStringList names = categoryNames();
-    for (int i = 0; i < 5; ++i)
-        for (const QString& prefix : {QStringLiteral("Menu_"), QStringLiteral("NurKat")})
-            if (auto* a = findChild<QAction*>(prefix + QChar(u'A' + i))) a->setText(names.value(i));
+    if (auto* m = PopupFilter->findChild<QMenu*>(QStringLiteral("Menu_Kategorie"))) m->setTitle(rs(rs_nurkategorie));
+    for (int i = 0; i < 5; ++i) {
+        if (auto* a = PopupFilter->findChild<QAction*>(QStringLiteral("Menu_") + QChar(u'A' + i)))
+            a->setText(categoryNames.value(i));
+        if (auto* a = gridMenu_.findChild<QAction*>(QStringLiteral("NurKat") + QChar(u'A' + i)))
+            a->setText(categoryNames.value(i));
+    }
 }
 
 // ---------------------------------------------------------------- text filter
 
-bool Form1::MainFilterRecord() {
+bool FilterRoom::MainFilterRecord() {
     return textFilter_.accepts(Main);
 }
 
-void Form1::updateTextFilter() {
+void FilterRoom::updateTextFilter() {
     textFilter_.setCriteria(FilterEdit->text(), rs(rs_filtertext), FilterFieldIndex);
 }
 
-void Form1::setFilterEditLook(bool placeholder) {
+void FilterRoom::setFilterEditLook(bool placeholder) {
     // The placeholder shows grey and italic, any other text in the window's font.
-    QFont f = font();
+    const QWidget* main = FilterEdit->window();
+    QFont f = main->font();
     f.setItalic(placeholder);
     FilterEdit->setFont(f);
-    QPalette p = palette();
-    if (placeholder) p.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::WindowText));
+    QPalette p = main->palette();
+    if (placeholder) p.setColor(QPalette::Text, main->palette().color(QPalette::Disabled, QPalette::WindowText));
     FilterEdit->setPalette(p);
 }
 
-void Form1::refilterByText() {
+void FilterRoom::refilterByText() {
     updateTextFilter();
-    guarded(this, [this] {
+    guarded(window(), [this] {
         Main.setFiltered(false);
         if (RecordFilter::isFilterText(FilterEdit->text(), rs(rs_filtertext))) Main.setFiltered(true);
     });
     filterChanged();
 }
 
-void Form1::filterChanged() {
+void FilterRoom::filterChanged() {
     // The record number changes when the current record is filtered away, and the symbol with the switch.
-    UpdateStatusBar();
-    StatusBar1->update();
+    frame_.UpdateStatusBar();
+    status_.update();
 }
 
-void Form1::FilterEditEnter() {
+void FilterRoom::showPlaceholder() {
+    FilterEdit->setText(rs(rs_filtertext));
+    setFilterEditLook(true);
+}
+
+void FilterRoom::FilterEditEnter() {
     if (FilterEdit->text() == rs(rs_filtertext)) FilterEdit->clear();
 }
 
-void Form1::FilterEditChange() {
+void FilterRoom::FilterEditChange() {
     setFilterEditLook(false);
     refilterByText();
 }
 
-void Form1::FilterEditExit() {
+void FilterRoom::FilterEditExit() {
     if (!FilterEdit->text().isEmpty()) return;
-    FilterEdit->setText(rs(rs_filtertext));
-    setFilterEditLook(true);
-    guarded(this, [this] { Main.setFiltered(false); });
+    showPlaceholder();
+    guarded(window(), [this] { Main.setFiltered(false); });
     filterChanged();
 }
 
-void Form1::CBFilterfeldChange(int item) {
+void FilterRoom::CBFilterfeldChange(int item) {
     klang(QStringLiteral("click.wav"));
     FilterFieldIndex = item - 1;
     filterFieldName_ =
@@ -174,7 +196,7 @@ void Form1::CBFilterfeldChange(int item) {
     refilterByText();
 }
 
-void Form1::fillFilterFieldChoice() {
+void FilterRoom::fillFilterFieldChoice() {
     CBFilterfeld->blockSignals(true);
     CBFilterfeld->clear();
     CBFilterfeld->addItem(rs(rs_allefelder));
@@ -185,62 +207,62 @@ void Form1::fillFilterFieldChoice() {
     CBFilterfeld->blockSignals(false);
 }
 
-void Form1::FilterFieldsChanged() {
+void FilterRoom::FilterFieldsChanged() {
     FilterFieldIndex = filterFieldName_.isEmpty() ? -1 : Main.findField(filterFieldName_);
     if (FilterFieldIndex < 0) filterFieldName_.clear();
     fillFilterFieldChoice();
     updateTextFilter();
-    if (Main.filtered()) guarded(this, [this] { Main.refilter(); });
+    if (Main.filtered()) guarded(window(), [this] { Main.refilter(); });
 }
 
 // ---------------------------------------------------------------- list filters
 
-void Form1::setListFilter(const QString& expression) {
-    guarded(this, [&] {
+void FilterRoom::setListFilter(const QString& expression) {
+    guarded(window(), [&] {
         Main.setFilterExpression(expression);
         Main.setFiltered(true);
     });
     filterChanged();
 }
 
-void Form1::InventarlisteClick() {
+void FilterRoom::InventarlisteClick() {
     setListFilter(RecordFilter::statusExpression(StatusAcquired));
 }
 
-void Form1::BestelllisteClick() {
+void FilterRoom::BestelllisteClick() {
     setListFilter(RecordFilter::statusExpression(StatusOrdered));
 }
 
-void Form1::LeihlisteClick() {
+void FilterRoom::LeihlisteClick() {
     setListFilter(RecordFilter::statusExpression(StatusLent));
 }
 
-void Form1::MerklisteClick() {
+void FilterRoom::MerklisteClick() {
     setListFilter(RecordFilter::statusExpression(StatusWishList));
 }
 
-void Form1::Menu_AClick() {
+void FilterRoom::Menu_AClick() {
     setListFilter(RecordFilter::categoryExpression(1));
 }
 
-void Form1::Menu_BClick() {
+void FilterRoom::Menu_BClick() {
     setListFilter(RecordFilter::categoryExpression(2));
 }
 
-void Form1::Menu_CClick() {
+void FilterRoom::Menu_CClick() {
     setListFilter(RecordFilter::categoryExpression(3));
 }
 
-void Form1::Menu_DClick() {
+void FilterRoom::Menu_DClick() {
     setListFilter(RecordFilter::categoryExpression(4));
 }
 
-void Form1::Menu_EClick() {
+void FilterRoom::Menu_EClick() {
     setListFilter(RecordFilter::categoryExpression(5));
 }
 
-void Form1::AllesClick() {
-    guarded(this, [this] {
+void FilterRoom::AllesClick() {
+    guarded(window(), [this] {
         Main.setFilterExpression(QString());
         Main.setFiltered(false);
     });

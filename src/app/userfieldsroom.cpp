@@ -1,14 +1,19 @@
 // The page "Benutzerdefiniert" (user fields and their editors) and the category names and assignment.
+#include "userfieldsroom.h"
+
 #include "categorynames.h"
 #include "choicebox.h"
 #include "dbedit.h"
 #include "dialogs/form_strings.h"
-#include "form1.h"
+#include "dialogservice.h"
+#include "filterroom.h"
+#include "gridroom.h"
 #include "guard.h"
 #include "inifile.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
+#include "ribbon.h"
 #include "userfields.h"
 
 #include <QCheckBox>
@@ -19,21 +24,25 @@
 #include <QToolButton>
 
 namespace {
-void (Form1::*const SetCategoryHandlers[])() = {&Form1::Men_KatAClick, &Form1::Men_KatBClick, &Form1::Men_KatCClick,
-                                                &Form1::Men_KatDClick, &Form1::Men_KatEClick};
+void (UserFieldsRoom::*const SetCategoryHandlers[])() = {&UserFieldsRoom::Men_KatAClick, &UserFieldsRoom::Men_KatBClick,
+                                                         &UserFieldsRoom::Men_KatCClick, &UserFieldsRoom::Men_KatDClick,
+                                                         &UserFieldsRoom::Men_KatEClick};
 
 template <typename T> T* row(QWidget* panel, const char* prefix, int i) {
     return panel->findChild<T*>(QString::fromLatin1(prefix) + QString::number(i), Qt::FindDirectChildrenOnly);
 }
 } // namespace
 
-void Form1::connectUserFields() {
+UserFieldsRoom::UserFieldsRoom(AppState& state, Frame& frame, QWidget& page, QWidget& rows, Ribbon& ribbon,
+                               GridRoom& grid, FilterRoom& filter, ChoiceBox& categoryChoice)
+    : Room(state, frame), KTabSheet_Custom(&page), Panel_Optional(&rows), AuswahlKat(&categoryChoice), grid_(grid),
+      filter_(filter) {
     auto* add = KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtNeuesFeld"));
     auto* remove = KTabSheet_Custom->findChild<QToolButton*>(QStringLiteral("BtFeldLoeschen"));
-    connect(add, &QToolButton::clicked, this, &Form1::BtNeuesFeldClick);
-    connect(remove, &QToolButton::clicked, this, &Form1::BtFeldLoeschenClick);
-    connect(ribbonButton("BtKategorien"), &QToolButton::clicked, this, &Form1::BtKategorienClick);
-    auto* setCategory = PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
+    connect(add, &QToolButton::clicked, this, &UserFieldsRoom::BtNeuesFeldClick);
+    connect(remove, &QToolButton::clicked, this, &UserFieldsRoom::BtFeldLoeschenClick);
+    connect(ribbon.button("BtKategorien"), &QToolButton::clicked, this, &UserFieldsRoom::BtKategorienClick);
+    auto* setCategory = grid_.PopupTabelle->findChild<QMenu*>(QStringLiteral("Men_KategorieSetzen"));
     for (int i = 0; i < 5; ++i) {
         QAction* a = setCategory->addAction(QString());
         a->setObjectName(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i)));
@@ -43,42 +52,36 @@ void Form1::connectUserFields() {
 
 // ---------------------------------------------------------------- user fields
 
-bool Form1::postOpenEdit() {
-    // The record being edited is posted by its rules before the table is rebuilt, so no typed value is lost.
-    guarded(this, [this] { Main.checkBrowseMode(); });
-    return Main.state() == RecordTable::State::Browse;
-}
-
-void Form1::rebuildUserFields(const std::function<void()>& rebuild) {
-    if (!postOpenEdit()) return;
-    const QList<ColumnLayoutItem> columns = Tabelle->columnLayout();
+void UserFieldsRoom::rebuildUserFields(const std::function<void()>& rebuild) {
+    if (!frame_.postOpenEdit()) return;
+    const QList<ColumnLayoutItem> columns = grid_.recordGrid()->columnLayout();
     {
-        Detached detached(this);
-        guarded(this, rebuild);
+        Detached detached(&frame_);
+        guarded(window(), rebuild);
     }
     // The grid made its columns anew: they keep their places, widths and visibility by name.
-    applyColumnLayout(columns);
+    grid_.applyColumnLayout(columns);
     OptFelderZeigen();
 }
 
-void Form1::BtNeuesFeldClick() {
+void UserFieldsRoom::BtNeuesFeldClick() {
     const int n = UserFieldCount(Main);
     if (n >= MaxUserFields) {
-        DialogService::instance().showMessage(this, rs(rs_maxbenutzerfelder) + QString::number(MaxUserFields));
+        DialogService::instance().showMessage(window(), rs(rs_maxbenutzerfelder) + QString::number(MaxUserFields));
         return;
     }
     const std::optional<QString> name =
-        DialogService::instance().askText(this, QStringLiteral("Quorix"), rs(rs_feldname), QString());
+        DialogService::instance().askText(window(), QStringLiteral("Quorix"), rs(rs_feldname), QString());
     if (!name) return;
     const QString refusal = UserFieldNameError(Main, *name);
     if (!refusal.isEmpty()) {
-        DialogService::instance().showMessage(this, refusal);
+        DialogService::instance().showMessage(window(), refusal);
         return;
     }
-    rebuildUserFields([&] { AddUserField(*name, n, Main, progressReporter()); });
+    rebuildUserFields([&] { AddUserField(*name, n, Main, frame_.progressReporter()); });
 }
 
-void Form1::BtFeldLoeschenClick() {
+void UserFieldsRoom::BtFeldLoeschenClick() {
     QList<int> doomed;
     for (int k = 1; k <= UserFieldCount(Main); ++k) {
         auto* mark = row<QCheckBox>(Panel_Optional, "NChBx", k);
@@ -86,23 +89,24 @@ void Form1::BtFeldLoeschenClick() {
         if (mark && edit && mark->isChecked()) doomed << Main.findField(edit->dataField());
     }
     if (doomed.isEmpty()) {
-        DialogService::instance().showMessage(this, rs(rs_vorloeschenmarkieren));
+        DialogService::instance().showMessage(window(), rs(rs_vorloeschenmarkieren));
         return;
     }
     // Every user field without a ticked mark stays, also one whose row is not built.
     QStringList keep;
     for (int i = Fld::StandardCount; i < Main.fieldCount(); ++i)
         if (!doomed.contains(i)) keep << Main.field(i).name;
-    rebuildUserFields([&] { DeleteUserFields(keep, Main, progressReporter()); });
+    rebuildUserFields([&] { DeleteUserFields(keep, Main, frame_.progressReporter()); });
 }
 
-void Form1::OptFelderZeigen() {
-    Sauber(Panel_Optional);
+void UserFieldsRoom::OptFelderZeigen() {
+    frame_.Sauber(Panel_Optional);
     if (KTabSheet_Custom->layout()) KTabSheet_Custom->layout()->activate();
     const int k = UserFieldCount(Main);
-    QFont rowFont = font();
+    const QWidget* main = Panel_Optional->window();
+    QFont rowFont = main->font();
     rowFont.setPointSize(10);
-    QPalette black = palette();
+    QPalette black = main->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     black.setColor(QPalette::Text, Qt::black);
     int nextLeft = 170;
@@ -140,16 +144,23 @@ void Form1::OptFelderZeigen() {
     }
     for (DbEdit* edit : Panel_Optional->findChildren<DbEdit*>(QString(), Qt::FindDirectChildrenOnly))
         edit->refresh();
-    buildFocusChain();
+    frame_.buildFocusChain();
 }
 
 // ---------------------------------------------------------------- categories
 
-void Form1::setCategoryTexts() {
-    setFilterMenuTexts();
+QStringList UserFieldsRoom::categoryNames() const {
+    QStringList names;
+    for (const char* key : {"A", "B", "C", "D", "E"})
+        names << state_.Settings->readString(QStringLiteral("Kat"), QString::fromLatin1(key), QString::fromLatin1(key));
+    return names;
+}
+
+void UserFieldsRoom::setCategoryTexts() {
     const QStringList names = categoryNames();
+    filter_.setMenuTexts(names);
     for (int i = 0; i < 5; ++i)
-        if (auto* a = PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
+        if (auto* a = grid_.PopupTabelle->findChild<QAction*>(QStringLiteral("Men_Kat%1").arg(QChar(u'A' + i))))
             a->setText(names.value(i));
     // The record's category stays shown under its new name.
     const int shown = AuswahlKat->currentIndex();
@@ -161,35 +172,35 @@ void Form1::setCategoryTexts() {
     AuswahlKat->blockSignals(blocked);
 }
 
-void Form1::BtKategorienClick() {
-    Form_Strings dialog(ConfigDir, this);
+void UserFieldsRoom::BtKategorienClick() {
+    Form_Strings dialog(state_.ConfigDir, window());
     dialog.setCaption(rs(rs_kategorienaendern));
     dialog.CategoryList = CategoryRows(categoryNames());
     klang(QStringLiteral("open.wav"));
     dialog.exec();
     // Cancelled, the list still holds the rows it was given, so the names are written back unchanged.
     for (int i = 0; i < 5 && i < dialog.CategoryList.size(); ++i)
-        Settings->writeString(QStringLiteral("Kat"), QString(QChar(u'A' + i)),
-                              CategoryNameOfRow(dialog.CategoryList[i]));
+        state_.Settings->writeString(QStringLiteral("Kat"), QString(QChar(u'A' + i)),
+                                     CategoryNameOfRow(dialog.CategoryList[i]));
     setCategoryTexts();
 }
 
-void Form1::setCategoryOfSelection(int category) {
-    const SelectedRows& selection = Tabelle->selectedRows();
+void UserFieldsRoom::setCategoryOfSelection(int category) {
+    const SelectedRows& selection = grid_.recordGrid()->selectedRows();
     if (selection.count() < 2) {
         // The current record only, posted by the next move.
-        guarded(this, [&] {
+        guarded(window(), [&] {
             Main.edit();
             Main.setAsInteger(Fld::Kategorie, category);
         });
-        showCurrentRecord();
+        frame_.showCurrentRecord();
         return;
     }
     QList<RecordTable::Bookmark> marks;
     for (int i = 0; i < selection.count(); ++i)
         marks << selection.at(i);
     for (const RecordTable::Bookmark bm : marks) {
-        const bool done = guarded(this, [&] {
+        const bool done = guarded(window(), [&] {
             if (!Main.gotoBookmark(bm)) return;
             Main.edit();
             Main.setAsInteger(Fld::Kategorie, category);
@@ -199,18 +210,18 @@ void Form1::setCategoryOfSelection(int category) {
     }
 }
 
-void Form1::Men_KatAClick() {
+void UserFieldsRoom::Men_KatAClick() {
     setCategoryOfSelection(1);
 }
-void Form1::Men_KatBClick() {
+void UserFieldsRoom::Men_KatBClick() {
     setCategoryOfSelection(2);
 }
-void Form1::Men_KatCClick() {
+void UserFieldsRoom::Men_KatCClick() {
     setCategoryOfSelection(3);
 }
-void Form1::Men_KatDClick() {
+void UserFieldsRoom::Men_KatDClick() {
     setCategoryOfSelection(4);
 }
-void Form1::Men_KatEClick() {
+void UserFieldsRoom::Men_KatEClick() {
     setCategoryOfSelection(5);
 }

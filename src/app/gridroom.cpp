@@ -1,9 +1,10 @@
 // The record grid: selection, sorting, the ranking and reset buttons, the column chooser and the column layout
 // kept in the settings file.
+#include "gridroom.h"
+
 #include "columnlayoutstore.h"
 #include "columnsort.h"
 #include "dialogservice.h"
-#include "form1.h"
 #include "guard.h"
 #include "inifile.h"
 #include "language.h"
@@ -24,18 +25,15 @@ namespace {
 const QString LayoutPrefix = QStringLiteral("Form1.Tabelle");
 } // namespace
 
-void Form1::connectGrid() {
-    // The status line names the record the grid and the editor show, also after a sort moved it (the table sends
-    // no notices while detached; attaching refreshes the line).
-    connect(&Main, &RecordTable::currentChanged, this, &Form1::showRecordPosition);
-    connect(&Main, &RecordTable::recordsReset, this, &Form1::showRecordPosition);
-    connect(Tabelle, &RecordGrid::titleClicked, this, &Form1::TabelleTitleClick);
-    connect(Tabelle, &RecordGrid::cellClicked, this, &Form1::TabelleCellClick);
-    connect(Tabelle, &RecordGrid::mouseUp, this, &Form1::TabelleMouseUp);
-    connect(Tabelle, &RecordGrid::mouseEntered, this, &Form1::TabelleMouseEnter);
-    connect(Tabelle, &RecordGrid::columnChooserRequested, this, &Form1::SpaltenauswahlClick);
+GridRoom::GridRoom(AppState& state, Frame& frame, RecordGrid& grid, Ribbon& ribbon, StatusBar& status)
+    : Room(state, frame), Tabelle(&grid), status_(status) {
+    connect(Tabelle, &RecordGrid::titleClicked, this, &GridRoom::TabelleTitleClick);
+    connect(Tabelle, &RecordGrid::cellClicked, this, &GridRoom::TabelleCellClick);
+    connect(Tabelle, &RecordGrid::mouseUp, this, &GridRoom::TabelleMouseUp);
+    connect(Tabelle, &RecordGrid::mouseEntered, this, &GridRoom::TabelleMouseEnter);
+    connect(Tabelle, &RecordGrid::columnChooserRequested, this, &GridRoom::SpaltenauswahlClick);
 
-    PopupTabelle = new QMenu(this);
+    PopupTabelle = new QMenu(window());
     PopupTabelle->setObjectName(QStringLiteral("PopupTabelle"));
     auto item = [this](QMenu* menu, const char* name, const QString& text) {
         QAction* a = menu->addAction(text);
@@ -52,19 +50,19 @@ void Form1::connectGrid() {
     QMenu* setCategory = PopupTabelle->addMenu(QString());
     setCategory->setObjectName(QStringLiteral("Men_KategorieSetzen"));
     PopupTabelle->addSeparator();
-    connect(item(PopupTabelle, "Spaltenauswahl", QString()), &QAction::triggered, this, &Form1::SpaltenauswahlClick);
-    connect(item(PopupTabelle, "Reset", QString()), &QAction::triggered, this, &Form1::ResetClick);
+    connect(item(PopupTabelle, "Spaltenauswahl", QString()), &QAction::triggered, this, &GridRoom::SpaltenauswahlClick);
+    connect(item(PopupTabelle, "Reset", QString()), &QAction::triggered, this, &GridRoom::ResetClick);
     connect(item(PopupTabelle, "Alles_Auswaehlen", QString()), &QAction::triggered, this,
-            &Form1::Alles_AuswaehlenClick);
+            &GridRoom::Alles_AuswaehlenClick);
     connect(Tabelle, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupTabelle->popup(Tabelle->viewport()->mapToGlobal(pos)); });
 
-    connect(ribbonButton("BtSpaltenauswahl"), &QToolButton::clicked, this, &Form1::SpaltenauswahlClick);
-    connect(ribbonButton("BtRanking"), &QToolButton::clicked, this, &Form1::BtRankingClick);
-    connect(ribbonButton("BtZuruecksetzen"), &QToolButton::clicked, this, &Form1::ResetClick);
+    connect(ribbon.button("BtSpaltenauswahl"), &QToolButton::clicked, this, &GridRoom::SpaltenauswahlClick);
+    connect(ribbon.button("BtRanking"), &QToolButton::clicked, this, &GridRoom::BtRankingClick);
+    connect(ribbon.button("BtZuruecksetzen"), &QToolButton::clicked, this, &GridRoom::ResetClick);
 }
 
-void Form1::setGridMenuTexts() {
+void GridRoom::setMenuTexts() {
     auto text = [this](const char* name, const QString& t) {
         if (auto* a = PopupTabelle->findChild<QAction*>(QString::fromLatin1(name))) a->setText(t);
     };
@@ -85,25 +83,24 @@ void Form1::setGridMenuTexts() {
 
 // ---------------------------------------------------------------- grid events
 
-void Form1::TabelleCellClick() {
+void GridRoom::TabelleCellClick() {
     const int n = Tabelle->selectedRows().count();
     if (n <= 0) {
-        StatusBar1->setPanelText(2, QString());
+        status_.setPanelText(2, QString());
         return;
     }
-    StatusBar1->setPanelText(2, QString::number(n) + QLatin1Char(' ') +
-                                    (n < 2 ? rs(rs_datensatz) : rs(rs_datensaetze)) + QLatin1Char(' ') +
-                                    rs(rs_ausgewaehlt));
+    status_.setPanelText(2, QString::number(n) + QLatin1Char(' ') + (n < 2 ? rs(rs_datensatz) : rs(rs_datensaetze)) +
+                                QLatin1Char(' ') + rs(rs_ausgewaehlt));
 }
 
-void Form1::highlightSearchHit() {
+void GridRoom::highlightSearchHit() {
     Tabelle->clearSelectedRows();
     Tabelle->selectCurrentRow();
     SelectionAnchor = Main.recNo();
     TabelleCellClick();
 }
 
-void Form1::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+void GridRoom::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (!(button == Qt::LeftButton && mods == Qt::ShiftModifier && SelectionAnchor > 0)) {
         SelectionAnchor = Main.recNo();
@@ -111,7 +108,7 @@ void Form1::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     }
     const int e = Main.recNo();
     Main.disableControls();
-    guarded(this, [&] {
+    guarded(window(), [&] {
         // The range is walked from the anchor to the clicked row, marking each row on the way.
         if (Main.setRecNo(SelectionAnchor)) {
             Tabelle->selectCurrentRow();
@@ -127,48 +124,48 @@ void Form1::TabelleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     Main.enableControls();
 }
 
-void Form1::TabelleMouseEnter() {
+void GridRoom::TabelleMouseEnter() {
     Tabelle->setFocus();
-    update();
+    if (QWidget* main = window()) main->update();
 }
 
-void Form1::TabelleTitleClick(int field) {
+void GridRoom::TabelleTitleClick(int field) {
     klang(QStringLiteral("click.wav"));
-    guarded(this, [&] {
+    guarded(window(), [&] {
         if (!ToggleColumnSort(Main, Main.field(field).name))
-            DialogService::instance().showMessage(this, rs(rs_nachdiesemfeldkannnichtsortiertwerden));
+            DialogService::instance().showMessage(window(), rs(rs_nachdiesemfeldkannnichtsortiertwerden));
     });
 }
 
-void Form1::Alles_AuswaehlenClick() {
+void GridRoom::Alles_AuswaehlenClick() {
     Tabelle->selectAll();
 }
 
-void Form1::BtRankingClick() {
+void GridRoom::BtRankingClick() {
     Tabelle->moveColumnTo(Fld::Bewertung, 0);
-    guarded(this, [this] { ToggleColumnSort(Main, QStringLiteral("Bewertung")); });
+    guarded(window(), [this] { ToggleColumnSort(Main, QStringLiteral("Bewertung")); });
 }
 
-void Form1::ResetClick() {
-    guarded(this, [this] { ColumnLayoutStore(Settings->fileName(), LayoutPrefix).erase(); });
+void GridRoom::ResetClick() {
+    guarded(window(), [this] { ColumnLayoutStore(state_.Settings->fileName(), LayoutPrefix).erase(); });
     Tabelle->moveColumnTo(Fld::Bewertung, 45);
     hideDefaultColumns();
     Tabelle->fitColumns();
 }
 
-void Form1::hideDefaultColumns() {
+void GridRoom::hideDefaultColumns() {
     // The default hidden columns are found by their fields, wherever they stand.
     for (const int field : {Fld::Typ, Fld::Abstrakt, Fld::Anmerkungen, Fld::Kreuzreferenz, Fld::Status})
         if (field < Main.fieldCount()) Tabelle->setColumnHidden(field, true);
 }
 
-void Form1::SpaltenauswahlClick() {
-    RxDBGridColumsForm::ShowColumnsChooserForm(Tabelle, this);
+void GridRoom::SpaltenauswahlClick() {
+    RxDBGridColumsForm::ShowColumnsChooserForm(Tabelle, window());
 }
 
 // ---------------------------------------------------------------- column layout in the settings file
 
-QList<ColumnNames> Form1::gridColumnNames() const {
+QList<ColumnNames> GridRoom::gridColumnNames() const {
     const QStringList folders = Language::defaultFolders();
     QList<ColumnNames> columns;
     for (int pos = 0; pos < Main.fieldCount(); ++pos) {
@@ -179,17 +176,17 @@ QList<ColumnNames> Form1::gridColumnNames() const {
     return columns;
 }
 
-void Form1::restoreColumnLayout() {
+void GridRoom::restoreColumnLayout() {
     QList<ColumnLayoutItem> items;
     try {
-        items = ColumnLayoutStore(Settings->fileName(), LayoutPrefix).read();
+        items = ColumnLayoutStore(state_.Settings->fileName(), LayoutPrefix).read();
     } catch (const UserError&) {
         return; // an unreadable layout leaves the columns as they are
     }
     applyColumnLayout(items);
 }
 
-void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
+void GridRoom::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
     for (const auto& [field, item] : ColumnLayoutStore::place(items, gridColumnNames())) {
         if (item.width) Tabelle->setKnownColumnWidth(field, *item.width);
         if (item.visible) Tabelle->setColumnHidden(field, !*item.visible);
@@ -197,6 +194,6 @@ void Form1::applyColumnLayout(const QList<ColumnLayoutItem>& items) {
     }
 }
 
-void Form1::saveColumnLayout() {
-    ColumnLayoutStore(Settings->fileName(), LayoutPrefix).save(Tabelle->columnLayout());
+void GridRoom::saveColumnLayout() {
+    ColumnLayoutStore(state_.Settings->fileName(), LayoutPrefix).save(Tabelle->columnLayout());
 }
