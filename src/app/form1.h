@@ -24,6 +24,7 @@ class DbComboBox;
 class DbEdit;
 class DbMemo;
 class IniFile;
+class LanguageRoom;
 class PdfTableExport;
 class QCheckBox;
 class QDate;
@@ -72,6 +73,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<SearchRoom> search_;
     std::unique_ptr<BackupRoom> backup_;
     std::unique_ptr<TemplateRoom> templates_;
+    std::unique_ptr<LanguageRoom> language_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -89,6 +91,7 @@ public:
     SearchRoom* search() const { return search_.get(); }
     BackupRoom* backup() const { return backup_.get(); }
     TemplateRoom* templates() const { return templates_.get(); }
+    LanguageRoom* language() const { return language_.get(); }
 
     // ---- program state not yet in a room
     int FilterFieldIndex = -1;
@@ -120,12 +123,6 @@ public:
     // ---- language, styles, sounds
     // Puts the current language's texts on every caption, hint and list of the window.
     void SetSprache();
-    // Switches the interface language and applies it.
-    void switchLanguage(const QString& code);
-    // Loads the texts of LanguageCode: the program's own catalogue and Qt's.
-    void applyLanguage();
-    // Gives the ribbon the look and background of a style (0..4).
-    void SetStyle(int style);
     // Gives the buttons that show only a picture their tool tips and accessible names in the current language.
     void describePictureButtons();
     // Height in pixels of the text in the window's font.
@@ -354,9 +351,6 @@ private:
     void showWholeRecordForm();
 
     // options
-    void SoundsClick();
-    void JuraBibClick();
-    void setRibbonStyleFromMenu(int style);
     QStringList categoryNames() const;
 
     // HTML bibliography and Word style sheet
@@ -500,10 +494,6 @@ private:
 public:
     // ---- controls (component names as object names)
     Ribbon* SpkToolbar1 = nullptr;
-    QMenu* DropSprachen = nullptr;
-    QMenu* Menu_Stilauswahl = nullptr;
-    QCheckBox* Sounds = nullptr;
-    QCheckBox* JuraBib = nullptr;
     QLineEdit* FilterEdit = nullptr;
     QComboBox* CBFilterfeld = nullptr;
     QTabWidget* KPageControl = nullptr;

@@ -1,4 +1,5 @@
 #include "dbedit.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -173,7 +174,7 @@ void TestBibTeXWindow::importRecoversAsBibTeXDoes() {
 }
 
 void TestBibTeXWindow::importMessageFollowsTheLanguage() {
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     writeFile(path("shape.bib"), OpenQuote);
     dialogs_->fileNames = {path("shape.bib")};
     clickRibbon(0, "BibTeXImportieren");
