@@ -16,6 +16,7 @@
 #include "inifile.h"
 #include "ioerror.h"
 #include "language.h"
+#include "languageroom.h"
 #include "lookuproom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -126,7 +127,7 @@ void Form1::FormCreate() {
     DataFileName = Settings->readString(QStringLiteral("Default"), QStringLiteral("Filename"),
                                         ConfigDir + QStringLiteral("quorix.qfl"));
     LanguageCode = Settings->readString(QStringLiteral("Default"), QStringLiteral("Language"), QStringLiteral("de"));
-    applyLanguage();
+    language_->applyLanguage();
     SetSprache();
     setWindowTitle(QStringLiteral("Quorix - ") + QFileInfo(DataFileName).fileName());
     if (!QFileInfo::exists(ConfigDir + QStringLiteral("quorix.wav"))) writeSoundFiles();
@@ -167,10 +168,7 @@ void Form1::loadRecordFile() {
 
 void Form1::FormShow() {
     SetSprache();
-    SoundsOn = Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true);
-    Sounds->setChecked(SoundsOn);
-    JuraBib->setChecked(Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true));
-    SetStyle(Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), 0));
+    language_->applyStoredOptions();
     SpkToolbar1->setCurrentTab(0);
     showPage(0);
     // The keyboard starts on the page tabs: Tab goes on to the entry type and its editors.

@@ -27,6 +27,7 @@ class ExchangeRoom;
 class FilterRoom;
 class GridRoom;
 class IniFile;
+class LanguageRoom;
 class LookupRoom;
 class QCheckBox;
 class QDate;
@@ -79,6 +80,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<FilterRoom> filter_;
     std::unique_ptr<GridRoom> grid_;
     std::unique_ptr<UserFieldsRoom> userFields_;
+    std::unique_ptr<LanguageRoom> language_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -102,6 +104,7 @@ public:
     FilterRoom* filter() const { return filter_.get(); }
     GridRoom* grid() const { return grid_.get(); }
     UserFieldsRoom* userFields() const { return userFields_.get(); }
+    LanguageRoom* language() const { return language_.get(); }
 
     // ---- program state not yet in a room
     int LastEditorBottom = 0;
@@ -132,12 +135,6 @@ public:
     // ---- language, styles, sounds
     // Puts the current language's texts on every caption, hint and list of the window.
     void SetSprache();
-    // Switches the interface language and applies it.
-    void switchLanguage(const QString& code);
-    // Loads the texts of LanguageCode: the program's own catalogue and Qt's.
-    void applyLanguage();
-    // Gives the ribbon the look and background of a style (0..4).
-    void SetStyle(int style);
     // Gives the buttons that show only a picture their tool tips and accessible names in the current language.
     void describePictureButtons();
     // Height in pixels of the text in the window's font.
@@ -259,9 +256,6 @@ private:
     void showWholeRecordForm();
 
     // options
-    void SoundsClick();
-    void JuraBibClick();
-    void setRibbonStyleFromMenu(int style);
 
 
     void storePendingEdit() override;
@@ -332,10 +326,6 @@ private:
 public:
     // ---- controls (component names as object names)
     Ribbon* SpkToolbar1 = nullptr;
-    QMenu* DropSprachen = nullptr;
-    QMenu* Menu_Stilauswahl = nullptr;
-    QCheckBox* Sounds = nullptr;
-    QCheckBox* JuraBib = nullptr;
     QTabWidget* KPageControl = nullptr;
     QWidget* KTabSheet_Basis = nullptr;
     QWidget* KTabSheet_Erweitert = nullptr;

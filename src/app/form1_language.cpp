@@ -1,4 +1,4 @@
-// Interface language, ribbon styles, sounds and the two option switches of the ribbon.
+// The window's texts in the current language.
 #include "abstractroom.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
@@ -11,7 +11,7 @@
 #include "gridroom.h"
 #include "inifile.h"
 #include "language.h"
-#include "qttranslations.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -81,22 +81,12 @@ const char* const LabelledEditors[][2] = {{"Label_Kreuzreferenz", "CBKreuzref"},
                                           {"Label_Reihenfolge", "Reihenfolge"},
                                           {"Label_zwischenzeichen", "EditFuellzeichen"}};
 
-// Ribbon styles: appearance and background colour.
-QColor styleBackground(int style) {
-    return Ribbon::backgroundColorOf(RibbonStyle(style));
-}
-
 } // namespace
 
 void Form1::SetSprache() {
     // The ribbon's captions and the names of the styles; the language menu marks the language in force.
     ApplyRibbonCaptions(*SpkToolbar1);
-    for (QAction* a : DropSprachen->actions())
-        a->setChecked(a->data().toString() == LanguageCode);
-    for (QAction* a : Menu_Stilauswahl->actions())
-        a->setText(Language::formText(a->objectName(), a->objectName() == QLatin1String("Siber_Tuerkis")
-                                                           ? QStringLiteral("Siber-Türkis")
-                                                           : a->objectName()));
+    language_->applyTexts();
 
     // The filter edit shows its placeholder text, in grey italics; a changed text switches the filter off.
     filter_->showPlaceholder();
@@ -229,37 +219,6 @@ void Form1::describePictureButtons() {
     }
 }
 
-void Form1::switchLanguage(const QString& code) {
-    LanguageCode = code;
-    applyLanguage();
-    SetSprache();
-}
-
-void Form1::applyLanguage() {
-    Language::apply(LanguageCode, Language::defaultFolders());
-    QtTranslations::apply(LanguageCode);
-}
-
 int Form1::TextHeightInFormFont(const QString& text) const {
     return QFontMetrics(font()).boundingRect(text).height();
-}
-
-void Form1::SetStyle(int style) {
-    if (style < 0 || style > 4) style = 0; // a stored value outside the five styles is never applied as a style
-    SpkToolbar1->setRibbonStyle(RibbonStyle(style));
-    SpkToolbar1->setBackgroundColor(styleBackground(style));
-}
-
-void Form1::setRibbonStyleFromMenu(int style) {
-    SetStyle(style);
-    Settings->writeInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), style);
-}
-
-void Form1::SoundsClick() {
-    Settings->writeBool(QStringLiteral("Default"), QStringLiteral("Klang"), Sounds->isChecked());
-}
-
-void Form1::JuraBibClick() {
-    Panel_JuraBib->setVisible(JuraBib->isChecked());
-    Settings->writeBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), JuraBib->isChecked());
 }

@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "icons.h"
 #include "inifile.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -213,7 +214,7 @@ void Form1::TemplatePageLayout() {
 
 void Form1::KTabSheet_ErweitertShow() {
     const bool on = Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true);
-    JuraBib->setChecked(on);
+    language_->JuraBib->setChecked(on);
     Panel_JuraBib->setVisible(on);
     showCurrentRecord();
 }

@@ -8,6 +8,7 @@
 #include "filterroom.h"
 #include "form1.h"
 #include "icons.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordgrid.h"
 #include "ribbon.h"
@@ -43,32 +44,6 @@ constexpr int FilterRowHeight = 31;
 constexpr int StatusStripHeight = 32;
 // The cover picture's box: a picture is stretched to fit it.
 constexpr int CoverSide = 170;
-
-// The languages the interface can take: each item a flag with the language's own name, which also names it to
-// screen readers.
-struct LanguageItem {
-    const char* objectName;
-    const char* code;
-    const char* name;
-    Icons::Id flag;
-    bool enabled;
-};
-const LanguageItem LanguageItems[] = {{"Deutsch", "de", "Deutsch", Icons::Id::FlagGermany, true},
-                                      {"Englisch", "en", "English", Icons::Id::FlagUnitedKingdom, true},
-                                      {"Franz", "fr", "Français", Icons::Id::FlagFrance, false},
-                                      {"Span", "es", "Español", Icons::Id::FlagSpain, false}};
-
-// The style menu in its order, with each item's style number.
-struct StyleItem {
-    const char* objectName;
-    const char* caption;
-    int style;
-};
-const StyleItem StyleItems[] = {{"Dunkel", "Dunkel", 4},
-                                {"Silber", "Silber", 1},
-                                {"Blau", "Blau", 0},
-                                {"Siber_Tuerkis", "Siber-Türkis", 2},
-                                {"Metro", "Metro", 3}};
 
 QWidget* scrolled(QWidget* page, QWidget* content) {
     auto* area = new QScrollArea(page);
@@ -121,34 +96,13 @@ void Form1::buildRibbon() {
     SpkToolbar1->setObjectName(QStringLiteral("SpkToolbar1"));
     auto* filterMenu = new QMenu(this);
     filterMenu->setObjectName(QStringLiteral("PopupFilter"));
-    DropSprachen = new QMenu(this);
-    DropSprachen->setObjectName(QStringLiteral("DropSprachen"));
-    auto* langGroup = new QActionGroup(DropSprachen);
-    for (const LanguageItem& item : LanguageItems) {
-        QAction* a = DropSprachen->addAction(Icons::get(item.flag), QString::fromUtf8(item.name));
-        a->setObjectName(QString::fromLatin1(item.objectName));
-        a->setToolTip(QString::fromLatin1(item.code));
-        a->setData(QString::fromLatin1(item.code));
-        a->setCheckable(true);
-        a->setEnabled(item.enabled);
-        a->setActionGroup(langGroup);
-        const QString code = QString::fromLatin1(item.code);
-        connect(a, &QAction::triggered, this, [this, code] { switchLanguage(code); });
-    }
-    Menu_Stilauswahl = new QMenu(this);
-    Menu_Stilauswahl->setObjectName(QStringLiteral("Menu_Stilauswahl"));
-    for (const StyleItem& item : StyleItems) {
-        QAction* a = Menu_Stilauswahl->addAction(QString::fromUtf8(item.caption));
-        a->setObjectName(QString::fromLatin1(item.objectName));
-        const int number = item.style;
-        connect(a, &QAction::triggered, this, [this, number] { setRibbonStyleFromMenu(number); });
-    }
-    BuildRibbonContent(*SpkToolbar1, {filterMenu, DropSprachen, Menu_Stilauswahl});
+    // The language room's menus go into the ribbon's content.
+    language_ = std::make_unique<LanguageRoom>(state_, *this, this);
+    connect(language_.get(), &LanguageRoom::languageSwitched, this, &Form1::SetSprache);
+    connect(language_.get(), &LanguageRoom::juraBibSwitched, this, [this](bool on) { Panel_JuraBib->setVisible(on); });
+    BuildRibbonContent(*SpkToolbar1, {filterMenu, language_->DropSprachen, language_->Menu_Stilauswahl});
 
-    Sounds = SpkToolbar1->findChild<QCheckBox*>(QStringLiteral("Sounds"));
-    JuraBib = SpkToolbar1->findChild<QCheckBox*>(QStringLiteral("JuraBib"));
-    connect(Sounds, &QCheckBox::clicked, this, &Form1::SoundsClick);
-    connect(JuraBib, &QCheckBox::clicked, this, &Form1::JuraBibClick);
+    language_->attachRibbon(*SpkToolbar1);
     connect(ribbonButton("BtHilfe"), &QToolButton::clicked, this, &Form1::BtHilfeClick);
     connect(ribbonButton("AboutButton"), &QToolButton::clicked, this, &Form1::AboutButtonClick);
     connect(SpkToolbar1, &Ribbon::tabClicked, this, &Form1::ribbonTabClicked);

@@ -1,4 +1,5 @@
 #include "dbedit.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -237,7 +238,7 @@ void TestBibliographyWindow::valuesAsProse() {
 
 void TestBibliographyWindow::titleFollowsTheLanguage() {
     fill({"Eins"});
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     clickRow(0);
     dialogs_->fileNames = {path("out.htm")};
     clickRibbon(1, "HTMLEx");

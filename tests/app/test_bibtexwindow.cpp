@@ -1,5 +1,6 @@
 #include "dbedit.h"
 #include "exchangeroom.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -174,7 +175,7 @@ void TestBibTeXWindow::importRecoversAsBibTeXDoes() {
 }
 
 void TestBibTeXWindow::importMessageFollowsTheLanguage() {
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     writeFile(path("shape.bib"), OpenQuote);
     dialogs_->fileNames = {path("shape.bib")};
     clickRibbon(0, "BibTeXImportieren");

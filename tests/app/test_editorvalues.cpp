@@ -1,6 +1,7 @@
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbedit.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "windowtest.h"
 
@@ -316,7 +317,7 @@ void TestEditorValues::dateInEnglish() {
     });
     QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("20.12.2026"));
     // The tests run without a territory: English dates are American.
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("12/20/2026"));
     typeOver(w_->Auswahl_Datum, QStringLiteral("03152024"));
     leave();

@@ -3,6 +3,7 @@
 #include "dbmemo.h"
 #include "icons.h"
 #include "inifile.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -371,11 +372,11 @@ void TestFilterSearch::categoryFiltersOfBothMenus() {
     QCOMPARE(shownKeys(), (QStringList{"goethe1808", "smith2001"}));
     ribbonFilterMenu("Menu_B", "Menu_Kategorie");
     QCOMPARE(shownKeys(), QStringList{"schiller1800"});
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Reset2"))->text(), QStringLiteral("Reset filter"));
     QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Merkliste2"))->text(), QStringLiteral("Show wish list"));
     QCOMPARE(w_->findChild<QAction*>(QStringLiteral("Menu_A"))->text(), QStringLiteral("Klassiker"));
-    w_->switchLanguage(QStringLiteral("de"));
+    w_->language()->switchLanguage(QStringLiteral("de"));
 }
 
 void TestFilterSearch::oneFieldFilter() {
@@ -447,7 +448,7 @@ void TestFilterSearch::filterFieldAfterLanguageSwitch() {
     for (int i = 0; i <= Fld::Titel; ++i)
         QTest::keyClick(w_->filter()->CBFilterfeld, Qt::Key_Down);
     QCOMPARE(w_->filter()->FilterFieldIndex, int(Fld::Titel));
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(w_->filter()->FilterFieldIndex, int(Fld::Titel));
     QCOMPARE(w_->filter()->CBFilterfeld->currentIndex(), Fld::Titel + 1);
     QCOMPARE(w_->filter()->CBFilterfeld->currentText(), rs(rs_titel));
@@ -455,7 +456,7 @@ void TestFilterSearch::filterFieldAfterLanguageSwitch() {
     QCOMPARE(w_->filter()->FilterEdit->text(), QStringLiteral("Filter text"));
     typeFilter(QStringLiteral("Logik"));
     QCOMPARE(shownKeys(), QStringList{"smith2001"});
-    w_->switchLanguage(QStringLiteral("de"));
+    w_->language()->switchLanguage(QStringLiteral("de"));
     // The switch puts the placeholder back, which filters nothing.
     QCOMPARE(shownKeys().size(), 5);
     QCOMPARE(w_->filter()->CBFilterfeld->currentText(), QStringLiteral("Titel"));

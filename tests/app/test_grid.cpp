@@ -1,6 +1,7 @@
 #include "columnlayoutstore.h"
 #include "dbedit.h"
 #include "inifile.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
 #include "resourcestrings.h"
@@ -254,7 +255,7 @@ void TestGrid::layoutSurvivesRestartAndLanguage() {
     g->setKnownColumnWidth(Fld::Titel, 321);
     g->setColumnHidden(Fld::Verlag, true);
     g->setColumnHidden(Fld::Typ, false);
-    w_->switchLanguage(QStringLiteral("en")); // titles stored in English
+    w_->language()->switchLanguage(QStringLiteral("en")); // titles stored in English
     g->setColumnHidden(Fld::Typ, false);
     dialogs_->answers = {true};
     QVERIFY(w_->close());

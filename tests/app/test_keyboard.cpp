@@ -2,6 +2,7 @@
 #include "dateedit.h"
 #include "dbedit.h"
 #include "entrytypes.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -363,18 +364,18 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Right);
     QCOMPARE(describe(focused()), QStringLiteral("Sounds"));
-    const bool sounds = w_->Sounds->isChecked();
+    const bool sounds = w_->language()->Sounds->isChecked();
     press(Qt::Key_Space);
-    QCOMPARE(w_->Sounds->isChecked(), !sounds);
+    QCOMPARE(w_->language()->Sounds->isChecked(), !sounds);
     QCOMPARE(describe(focused()), QStringLiteral("Sounds"));
     press(Qt::Key_Home);
     QCOMPARE(describe(focused()), QStringLiteral("SprachenauswahlButton"));
     press(Qt::Key_Return);
-    QTRY_VERIFY(w_->DropSprachen->isVisible());
-    QCOMPARE(w_->DropSprachen->activeAction()->objectName(), QStringLiteral("Deutsch"));
-    QTest::keyClick(w_->DropSprachen, Qt::Key_Down);
-    QTest::keyClick(w_->DropSprachen, Qt::Key_Return);
-    QTRY_VERIFY(!w_->DropSprachen->isVisible());
+    QTRY_VERIFY(w_->language()->DropSprachen->isVisible());
+    QCOMPARE(w_->language()->DropSprachen->activeAction()->objectName(), QStringLiteral("Deutsch"));
+    QTest::keyClick(w_->language()->DropSprachen, Qt::Key_Down);
+    QTest::keyClick(w_->language()->DropSprachen, Qt::Key_Return);
+    QTRY_VERIFY(!w_->language()->DropSprachen->isVisible());
     QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
     // The window's focus is back in the editor (the desktop makes the window active again after the menu).
     QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->EditJahr));
@@ -386,10 +387,10 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
     press(Qt::Key_Down);
     QCOMPARE(describe(focused()), QStringLiteral("SprachenauswahlButton"));
     press(Qt::Key_Space);
-    QTRY_VERIFY(w_->DropSprachen->isVisible());
-    QCOMPARE(w_->DropSprachen->activeAction()->objectName(), QStringLiteral("Englisch"));
-    QTest::keyClick(w_->DropSprachen, Qt::Key_Escape);
-    QTRY_VERIFY(!w_->DropSprachen->isVisible());
+    QTRY_VERIFY(w_->language()->DropSprachen->isVisible());
+    QCOMPARE(w_->language()->DropSprachen->activeAction()->objectName(), QStringLiteral("Englisch"));
+    QTest::keyClick(w_->language()->DropSprachen, Qt::Key_Escape);
+    QTRY_VERIFY(!w_->language()->DropSprachen->isVisible());
     QVERIFY(w_->SpkToolbar1->inKeyboardMode());
     QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
 }
@@ -415,7 +416,7 @@ void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
     QCOMPARE(nameOf(w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"))), QStringLiteral("Autor(en)"));
     QCOMPARE(nameOf(w_->Auswahl_Datum), QStringLiteral("Erwerbsdatum"));
     QCOMPARE(nameOf(w_->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status line"));
     QCOMPARE(status->child(0)->text(QAccessible::Name), QStringLiteral("Record 1/1"));
     QCOMPARE(nameOf(w_->EditJahr), QStringLiteral("Year"));
@@ -423,7 +424,7 @@ void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
 
 // The language items carry their languages' names: a screen reader reads "Deutsch", "English".
 void TestKeyboard::languageItemsAreNamed() {
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w_->DropSprachen);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w_->language()->DropSprachen);
     QVERIFY(menu);
     QStringList names;
     for (int i = 0; i < menu->childCount(); ++i)

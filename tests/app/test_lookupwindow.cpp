@@ -1,5 +1,6 @@
 #include "coverfile.h"
 #include "dbedit.h"
+#include "languageroom.h"
 #include "lookuproom.h"
 #include "lookupsettings.h"
 #include "radiogroup.h"
@@ -191,7 +192,7 @@ private slots:
         w_->state().Main.next();
         QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
         QVERIFY(!w_->Image1->pixmap().isNull()); // the placeholder
-        w_->switchLanguage(QStringLiteral("en"));
+        w_->language()->switchLanguage(QStringLiteral("en"));
         QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
         QVERIFY(w_->LabelCover->text().startsWith(QStringLiteral("No cover")));
     }

@@ -2,6 +2,7 @@
 #include "formatentry.h"
 #include "inifile.h"
 #include "language.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
@@ -485,7 +486,7 @@ void TestTemplateEditor::oversizedSlotIsNotLoaded() {
     QCOMPARE(w_->templates()->Reihenfolge->count(), 0);
     // Switching the template type and the language reloads the slot: no new message, nothing written.
     click(w_->templates()->RadioButton2);
-    w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
+    w_->language()->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
     QCOMPARE(dialogs_->messages.size(), 1);
     click(w_->templates()->RadioButton1);
     // Loading it by the button names it again.
@@ -514,7 +515,7 @@ void TestTemplateEditor::languageSwitchKeepsUnsavedItems() {
     start();
     openPage();
     clickRow(w_->templates()->Feldliste, rowOf(w_->templates()->Feldliste, rs(rs_titel)), true);
-    w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
+    w_->language()->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->trigger();
     QCOMPARE(rs(rs_autor), QStringLiteral("Author(s)"));
     QCOMPARE(shown(), (QStringList{"Autor=00000", "Titel=00000"}));
     QCOMPARE(texts(w_->templates()->Reihenfolge), (QStringList{"Author(s)", rs(rs_titel)}));

@@ -1,5 +1,6 @@
 #include "dbedit.h"
 #include "form_werte.h"
+#include "languageroom.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
@@ -104,7 +105,7 @@ void TestValuesWindow::valuesShown() {
     QFETCH(QStringList, titles);
     QFETCH(QStringList, values);
     QLocale::setDefault(QLocale(locale));
-    w_->switchLanguage(language);
+    w_->language()->switchLanguage(language);
     fill();
     QVERIFY(w_->state().Main.setRecNo(2));
     dialogs_->sounds.clear();

@@ -4,6 +4,7 @@
 #include "examplepanel.h"
 #include "icons.h"
 #include "inifile.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -79,7 +80,7 @@ void TestWindow::languageSwitch() {
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/0"));
     QCOMPARE(w_->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
 
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
     QCOMPARE(text("SpkTab_DB"), rs(rs_datenbank));
     QVERIFY(text("SpkTab_DB") != QStringLiteral("Datenbank"));
@@ -94,7 +95,7 @@ void TestWindow::languageSwitch() {
     QCOMPARE(w_->filter()->FilterEdit->text(), rs(rs_filtertext));
     QCOMPARE(w_->Tabelle->columnTitle(Fld::Autor), rs(rs_autor));
 
-    w_->switchLanguage(QStringLiteral("de"));
+    w_->language()->switchLanguage(QStringLiteral("de"));
     QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
     QCOMPARE(w_->KPageControl->tabText(1), QStringLiteral("Erweitert"));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/0"));
@@ -103,7 +104,7 @@ void TestWindow::languageSwitch() {
 }
 
 void TestWindow::missingLanguageKeepsGerman() {
-    w_->switchLanguage(QStringLiteral("xx"));
+    w_->language()->switchLanguage(QStringLiteral("xx"));
     QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
     QCOMPARE(w_->filter()->FilterEdit->text(), QStringLiteral("Filtertext"));
     QCOMPARE(w_->DokuTypWahl->items().size(), 20);
@@ -144,8 +145,8 @@ void TestWindow::qtsOwnTextsFollowTheLanguage() {
     QFETCH(QString, lookIn);
     QFETCH(QString, before);
     if (!before.isEmpty()) {
-        w_->switchLanguage(before);
-        w_->switchLanguage(language);
+        w_->language()->switchLanguage(before);
+        w_->language()->switchLanguage(language);
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorix"), QStringLiteral("x"),
                     QMessageBox::Retry | QMessageBox::Cancel, w_.get());
@@ -220,7 +221,7 @@ void TestWindow::statusLineShowsLargeNumbersWhole_data() {
 
 void TestWindow::statusLineShowsLargeNumbersWhole() {
     QFETCH(QString, language);
-    w_->switchLanguage(language);
+    w_->language()->switchLanguage(language);
     StatusBar* line = w_->statusLine();
     const QString text = rs(rs_datensatz) + QStringLiteral(" 100000/100000");
     line->setPanelText(0, text);
@@ -237,7 +238,7 @@ void TestWindow::gridTitlesAndHiddenColumnsFollowFields() {
         QVERIFY(grid->isColumnHidden(f));
     grid->moveColumnTo(Fld::Bewertung, 0);
     grid->setColumnHidden(Fld::Typ, false);
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(grid->fieldAtPosition(0), int(Fld::Bewertung));
     QCOMPARE(grid->columnTitle(grid->fieldAtPosition(0)), rs(rs_bewertung));
     QVERIFY(grid->isColumnHidden(Fld::Typ)); // hidden again, wherever it stands
@@ -247,25 +248,25 @@ void TestWindow::gridTitlesAndHiddenColumnsFollowFields() {
 
 void TestWindow::stylesSoundsAndJuraBib() {
     QCOMPARE(w_->SpkToolbar1->ribbonStyle(), RibbonStyle::Office2007Blue); // stored default 0
-    w_->Menu_Stilauswahl->findChild<QAction*>(QStringLiteral("Metro"))->trigger();
+    w_->language()->Menu_Stilauswahl->findChild<QAction*>(QStringLiteral("Metro"))->trigger();
     QCOMPARE(w_->SpkToolbar1->ribbonStyle(), RibbonStyle::MetroLight);
     QCOMPARE(w_->SpkToolbar1->backgroundColor(), QColor(192, 192, 192));
     QCOMPARE(w_->state().Settings->readInteger(QStringLiteral("Default"), QStringLiteral("RibbonStyle"), -1), 3);
 
     QVERIFY(w_->state().SoundsOn);
-    w_->Sounds->click();
+    w_->language()->Sounds->click();
     QCOMPARE(w_->state().Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true), false);
     QVERIFY(w_->state().SoundsOn); // sounds change at the next start
     w_->showPage(1);
     QVERIFY(w_->Panel_JuraBib->isVisible());
-    w_->JuraBib->click();
+    w_->language()->JuraBib->click();
     QVERIFY(!w_->Panel_JuraBib->isVisible());
     QCOMPARE(w_->state().Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true), false);
     w_->showPage(0);
     w_->showPage(1);
     QVERIFY(!w_->Panel_JuraBib->isVisible());
-    QVERIFY(!w_->DropSprachen->findChild<QAction*>(QStringLiteral("Franz"))->isEnabled());
-    QVERIFY(w_->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->isEnabled());
+    QVERIFY(!w_->language()->DropSprachen->findChild<QAction*>(QStringLiteral("Franz"))->isEnabled());
+    QVERIFY(w_->language()->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->isEnabled());
 }
 
 void TestWindow::pageLayoutAndClosing() {
@@ -320,7 +321,7 @@ void TestWindow::pictureButtonsSayWhatTheyDo() {
     }
     QCOMPARE(german.first(), QStringLiteral("Fett"));
     QCOMPARE(QSet<QString>(german.begin(), german.end()).size(), 27); // each says something of its own
-    w_->switchLanguage(QStringLiteral("en"));
+    w_->language()->switchLanguage(QStringLiteral("en"));
     for (int i = 0; i < buttons.size(); ++i) {
         QVERIFY(buttons[i]->toolTip() != german[i]);
         QCOMPARE(buttons[i]->accessibleName(), buttons[i]->toolTip());

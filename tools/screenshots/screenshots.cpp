@@ -4,6 +4,7 @@
 // folder of its own.
 #include "entrytypes.h"
 #include "icons.h"
+#include "languageroom.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "ribbon.h"
@@ -60,7 +61,7 @@ bool windowShots(Form1& w, const QString& folder) {
     w.state().Main.post();
     w.DokuTypWahl->setItemIndex(3);
     for (const char* lang : {"de", "en"}) {
-        w.switchLanguage(QString::fromLatin1(lang));
+        w.language()->switchLanguage(QString::fromLatin1(lang));
         for (int tab = 0; tab < 5; ++tab) {
             // Clicked as a user clicks them, so that each tab's own layout shows.
             QTest::mouseClick(w.SpkToolbar1, Qt::LeftButton, Qt::NoModifier, w.SpkToolbar1->tabRect(tab).center());
@@ -76,7 +77,7 @@ bool windowShots(Form1& w, const QString& folder) {
         }
         ok &= newRecordShots(w, folder, QString::fromLatin1(lang));
     }
-    w.switchLanguage(QStringLiteral("de"));
+    w.language()->switchLanguage(QStringLiteral("de"));
     return ok;
 }
 
@@ -87,7 +88,7 @@ bool ribbonShots(Form1& w, const QString& folder) {
     const QList<QPair<int, QString>> styles = {
         {0, u"blue"_qs}, {1, u"silver"_qs}, {2, u"turquoise"_qs}, {3, u"metro"_qs}, {4, u"dark"_qs}};
     for (const auto& [style, name] : styles) {
-        w.SetStyle(style);
+        w.language()->SetStyle(style);
         // Nothing hovered: move the pointer off the items the previous style's pictures left it on.
         QTest::mouseMove(&ribbon, QPoint(ribbon.width() - 3, 3));
         QImage sheet(ribbon.width(), ribbon.height() * ribbon.count(), QImage::Format_ARGB32);
@@ -121,7 +122,7 @@ bool ribbonShots(Form1& w, const QString& folder) {
         sp.end();
         ok &= save(states, folder + QStringLiteral("/states-%1.png").arg(name));
     }
-    w.SetStyle(0);
+    w.language()->SetStyle(0);
     return ok;
 }
 
