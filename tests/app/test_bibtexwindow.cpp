@@ -25,6 +25,7 @@ private slots:
     void cancelledImportDoesNothing();
     void unreadableImportIsReported();
     void exportWritesAndOffersViewer();
+    void exportWritesTheAbstractAsPlainText();
     void failedExportIsNoSuccess();
     void importNamesCutValues();
     void importRecoversAsBibTeXDoes_data();
@@ -110,6 +111,20 @@ void TestBibTeXWindow::exportWritesAndOffersViewer() {
     QCOMPARE(dialogs_->questions, QStringList{rs(rs_erzeugtedateiansehen)});
     QVERIFY(dialogs_->sounds.last().endsWith(QLatin1String("frage.wav")));
     QVERIFY(w_->state().Main.beforePost());
+}
+
+// The export gets the abstract editor's converter: a stored RTF abstract is written as its plain text.
+void TestBibTeXWindow::exportWritesTheAbstractAsPlainText() {
+    addRecordsDetached(1, [](RecordTable& t, int) {
+        t.setAsString(Fld::Kuerzel, QStringLiteral("smith2000"));
+        t.setAsString(Fld::Abstrakt, QStringLiteral("{\\rtf1\\ansi {\\b Fett} und mehr}"));
+    });
+    dialogs_->fileNames = {path("out")};
+    dialogs_->answers = {false};
+    w_->exchange()->ExportNachBibTeXClick();
+    const QByteArray written = readFile(path("out.bib"));
+    QVERIFY2(written.contains("Fett und mehr"), written.constData());
+    QVERIFY2(!written.contains("rtf1"), written.constData());
 }
 
 void TestBibTeXWindow::failedExportIsNoSuccess() {
