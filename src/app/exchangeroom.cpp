@@ -64,12 +64,6 @@ ExchangeRoom::ExchangeRoom(AppState& state, Frame& frame, Ribbon& ribbon, const 
 
 ExchangeRoom::~ExchangeRoom() = default;
 
-bool ExchangeRoom::postOpenEdit() {
-    // The record being edited is posted by its rules before the bulk work, so no typed value is lost.
-    guarded(window(), [this] { Main.checkBrowseMode(); });
-    return Main.state() == RecordTable::State::Browse;
-}
-
 // ---------------------------------------------------------------- BibTeX import and export, @string list, preamble
 
 QString ExchangeRoom::pickAbbreviation() {
@@ -116,7 +110,7 @@ void ExchangeRoom::ExportNachBibTeXClick() {
     file = BibTeXWriter::withBibExtension(file);
     lastFileName_ = file;
     // A record still being edited is posted with the table attached, so it gets its key and time stamp.
-    if (!postOpenEdit()) return;
+    if (!frame_.postOpenEdit()) return;
     bool written = false;
     BibTeXWriter::Result result;
     {
@@ -174,7 +168,7 @@ void ExchangeRoom::SpreadsheetExClick() {
     const QString file = saveFileWithSuffix(rs(rs_exportimcsvformat), rs(rs_csv), "csv");
     if (file.isEmpty()) return;
     // A record still being edited is posted with the table attached, so it gets its key and time stamp.
-    if (!postOpenEdit()) return;
+    if (!frame_.postOpenEdit()) return;
     bool written = false;
     {
         Detached detached(&frame_);

@@ -86,9 +86,6 @@ private:
     // Shows the sums of the prices by status of the records the filter shows.
     void WerteErmittelnClick();
 
-    // Posts the record being edited; false when it stays in edit (its rules refused it).
-    bool postOpenEdit();
-
     Parts parts_;
     // The grid's PDF copy.
     std::unique_ptr<PdfTableExport> PDFTabelle;

@@ -257,9 +257,7 @@ private:
 
     // options
 
-
     void storePendingEdit() override;
-
 
     // keyboard: focus chain, page keys, ribbon
     void buildFocusChain() override;
