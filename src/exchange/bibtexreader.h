@@ -1,12 +1,15 @@
 #pragma once
 
+#include "bibtexvalue.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 class RecordTable;
@@ -83,69 +86,103 @@ private:
     enum class Kind { Record, String, Preamble, Comment };
     // What the last line left of an entry head: nothing, a lone "@", or "@" and the type word.
     enum class Pending { None, At, Word };
+    // What follows an "@": the type word (lower-cased), blanks allowed around it, and then a bracket or the end.
+    struct Head {
+        QByteArrayView word;    // lower-cased, in headWord_
+        qsizetype bracket = -1; // position of "{" or "(" after the word, or -1
+        bool atLineEnd = false; // nothing but blanks after the word: the head goes on in the next line
+    };
 
-    // Reads the lines that next gives one by one (false at the end), total of them.
-    Result readLines(int total, const std::function<bool(QString&)>& next);
-    void processLine(const QString& line);
-    bool continueHead(const QString& line, qsizetype first);
-    bool startEntry(const QString& line, qsizetype at, qsizetype& next);
-    void openEntry(const QString& word, QChar opener);
+    // Reads the lines of UTF-8 that next gives one by one (false at the end), total of them. Lines that are not known
+    // to be valid UTF-8 are checked, and a broken one gets replacement characters as the decoder gives them.
+    Result readLines(int total, const std::function<bool(QByteArrayView&)>& next, bool validUtf8);
+    void processLine(QByteArrayView line);
+    Head readHead(QByteArrayView line, qsizetype from);
+    bool looksLikeEntryHead(QByteArrayView line, qsizetype at);
+    bool continueHead(QByteArrayView line, qsizetype first);
+    bool startEntry(QByteArrayView line, qsizetype at, qsizetype& next);
+    void openEntry(QByteArrayView word, char opener);
     bool insideOpenText() const;
     bool quoteOpenOutsideGroups() const;
     void breakEntry(BrokenEntry::Kind kind);
-    void scan(const QString& line, qsizetype from);
+    void scan(QByteArrayView line, qsizetype from);
     void flush(qsizetype end);
+    QByteArrayView collected();
+    void keepRun();
     void clearRaw();
     void endOfLine();
     void endEntry();
     void finishKey();
     void finishValue();
     void finishBlock();
-    void storeField(int field, const QString& text);
-    QString fitted(int field, const QString& text, const QString& name);
-    QString macroValue(const QString& name) const;
-    QString fieldText(const QString& raw) const;
-    void readString(const QString& body);
+    void storeField(int field, QByteArrayView text);
+    QByteArrayView fitted(int field, QByteArrayView text);
+    QByteArrayView macroValue(QByteArrayView name);
+    QByteArrayView fieldText(QByteArrayView raw);
+    QByteArrayView joinedPieces(std::string& into);
+    void readString(QByteArrayView body);
     void writeCollected();
 
     RecordTable& table_;
     QString configDir_;
     LargeHeap* heap_ = nullptr; // while a large file is read
     Progress progress_;
-    // A plain FNV hash: field names are short and looked up once per field line, where Qt's seeded hash costs more.
-    struct NameHash {
-        size_t operator()(const QString& s) const noexcept {
-            size_t h = 14695981039346656037ull;
-            for (const QChar c : s)
-                h = (h ^ c.unicode()) * 1099511628211ull;
-            return h;
-        }
+    // Field names by their UTF-8 bytes, looked up once per field line without making a text for the name: a plain
+    // FNV hash into a table with room to spare, each slot tried in turn.
+    class NameIndex {
+    public:
+        void clear();
+        // Maps the name to the field, replacing what it mapped to.
+        void insert(const QByteArray& name, int field);
+        // The field of the name, or -1.
+        int find(QByteArrayView name) const;
+
+    private:
+        static size_t hash(QByteArrayView name);
+        struct Slot {
+            QByteArray name;
+            int field = -1;
+        };
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
     };
-    std::unordered_map<QString, int, NameHash> fieldByName_; // BibTeX name (upper and lower case) -> first field
-    QHash<QString, QString> macros_;                         // lower-cased @string name -> its value
-    QStringList stringLines_;                                // @string definitions for the list file, in file order
+    NameIndex fieldByName_;                // BibTeX name (upper and lower case) -> first field
+    QHash<QByteArray, QByteArray> macros_; // lower-cased @string name -> its value
+    QStringList stringLines_;              // @string definitions for the list file, in file order
     QStringList preambleBodies_;
     Result result_;
 
     // The entry being read.
     Mode mode_ = Mode::Outside;
     Pending pending_ = Pending::None;
-    QString pendingWord_; // the type word of a head that waits for its bracket on a later line
-    int lineNo_ = 0;      // the line being read, from 1
-    int openLine_ = 0;    // the line where the value's last quotation mark or brace opened
-    QString notKept_;     // the upper-cased name of a field the table has no column for, while its value is read
+    std::string pendingWord_; // the type word of a head that waits for its bracket on a later line
+    int lineNo_ = 0;          // the line being read, from 1
+    int openLine_ = 0;        // the line where the value's last quotation mark or brace opened
+    std::string notKept_;     // the upper-cased name of a field the table has no column for, while its value is read
     Kind kind_ = Kind::Record;
-    QChar closer_;
+    char closer_ = '}';
     bool recordOpen_ = false;
     bool received_ = false;
-    int entries_ = 0;               // entries opened so far
-    QString key_;                   // the key of the entry being read
-    std::vector<bool> seen_;        // fields the entry has set already: a repeated field keeps its first value
-    QString raw_;                   // the key, field name, value or body collected so far
-    QChar rawLast_;                 // the last character of raw_ that is no blank (none while there is none)
-    const QString* line_ = nullptr; // the line being scanned
-    qsizetype seg_ = 0;             // start of the run of that line not yet added to raw_
+    int entries_ = 0;        // entries opened so far
+    std::string key_;        // the key of the entry being read
+    std::vector<bool> seen_; // fields the entry has set already: a repeated field keeps its first value
+    std::string raw_;        // the key, field name, value or body collected on earlier lines
+    char32_t rawLast_ = 0;   // the last character collected that is no white space (0 while there is none)
+    QByteArrayView line_;    // the line being scanned
+    qsizetype seg_ = 0;      // start of the run of that line not yet collected
+    qsizetype runFrom_ = 0;  // the run of the line collected but not yet copied to raw_, when runTo_ > runFrom_
+    qsizetype runTo_ = 0;
+    qsizetype escapesFrom_ = 0; // where the line's backslashes begin to count for escaping
     int field_ = -1;
     int depth_ = 0;
     bool inQuotes_ = false;
+
+    // Room kept from line to line and value to value, so that reading allocates nothing in the common case.
+    QString decoded_;                         // a line that was no valid UTF-8, decoded
+    QByteArray repaired_;                     // that line again in UTF-8
+    std::string replaced_;                    // a line with its LaTeX accents replaced
+    std::string headWord_;                    // the type word of the head last read
+    std::string caseBuf_;                     // a name or key changed in case
+    std::string joined_, dropped_, balanced_; // steps of a value on its way to the table
+    std::vector<BibTeXValue::Piece> pieces_;
 };

@@ -2,8 +2,10 @@
 
 #include "helpers.h"
 #include "latexscan.h"
+#include "utf8text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,188 +17,261 @@ const char* const MonthNames[12][2] = {
     {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
 };
 
-// True when the character at the position is a backslash that starts a command: one not escaped by another.
-bool startsCommand(const QString& text, qsizetype at) {
-    if (at < 0 || text.at(at) != u'\\') return false;
-    qsizetype run = 0;
-    while (at - run - 1 >= 0 && text.at(at - run - 1) == u'\\')
-        ++run;
-    return run % 2 == 0;
+// The rules below serve UTF-16 (QStringView) and UTF-8 (QByteArrayView) alike: every character they look at is
+// ASCII, and the bytes of a character outside ASCII are never one of those.
+char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+char16_t unitOf(char c) {
+    return uchar(c);
 }
 
-int monthIndex(const QString& text) {
+// True when the character at the position is a backslash that starts a command: one not escaped by another.
+template <class View> bool startsCommand(View text, qsizetype at) {
+    return at >= 0 && unitOf(text[at]) == u'\\' && !LatexScan::escapedAt(text, at);
+}
+
+int monthIndex(QStringView text) {
     if (text.size() != 3) return -1;
     for (int m = 0; m < 12; ++m)
         if (text.compare(QLatin1String(MonthNames[m][0]), Qt::CaseInsensitive) == 0) return m;
     return -1;
 }
 
-} // namespace
-
-namespace BibTeXValue {
-
-std::vector<Piece> split(const QString& raw) {
-    std::vector<Piece> pieces;
-    int depth = 0;
-    bool inQuotes = false;
-    qsizetype start = 0;
-    const auto take = [&](qsizetype end) {
-        const QStringView p = QStringView(raw).mid(start, end - start).trimmed();
-        if (p.isEmpty()) return;
-        Piece piece;
-        if (p.startsWith(u'{') || p.startsWith(u'"')) {
-            // The closing delimiter is the last character of a well-formed operand; a missing one takes the rest.
-            const bool closed = p.size() >= 2 && p.endsWith(p.startsWith(u'{') ? u'}' : u'"');
-            piece.text = p.mid(1, closed ? p.size() - 2 : p.size() - 1).toString();
-        } else {
-            piece.text = p.toString();
-            piece.bare = true;
-        }
-        pieces.push_back(std::move(piece));
-    };
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
+// True when every brace of the text has its partner.
+template <class View> bool bracesBalanced(View text) {
+    qsizetype depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = unitOf(text[i]);
         if (c == u'{') {
             ++depth;
-        } else if (c == u'}') {
-            if (depth > 0) --depth;
-        } else if (c == u'"' && depth == 0) {
-            inQuotes = !inQuotes;
-        } else if (c == u'#' && depth == 0 && !inQuotes) {
-            take(i);
-            start = i + 1;
+        } else if (c == u'}' && --depth < 0) {
+            return false;
         }
     }
-    take(raw.size());
-    return pieces;
+    return depth == 0;
 }
 
-QString dropGroupingBraces(const QString& text) {
-    if (!text.contains(u'{')) return text;
-    // One pass from left to right. A group opened after a command, or right after a kept group, is copied as it
-    // stands. Any other group loses its braces unless a backslash turns up inside it: then the outermost such group
-    // is copied again from the input as it stands, with everything inside it, and the pass goes on copying to its
-    // end. Every character is copied at most twice, however deep the nesting.
-    struct Open {
-        qsizetype in;  // position of its "{" in the text
-        qsizetype out; // length of the output when it opened
-    };
-    std::vector<Open> open; // groups whose braces go unless a backslash turns up in them
-    // The output is never longer than the text read so far: it is written in place, then cut to its length.
-    QString result(text.size(), Qt::Uninitialized);
-    QChar* const out = result.data();
-    qsizetype length = 0;
-    qsizetype verbatim = 0; // depth inside a group that is copied as it stands
-    bool afterKept = false; // the last character closed a kept group
-    LatexScan::Escapes escapes;
-    bool prevEscaped = false; // the previous character is escaped: "{" after it follows a control symbol (\'{)
-    bool wordEscaped = false; // the letters just before start with an escaped one: "{" follows a control word
-    QChar prev;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        const bool escaped = escapes.escaped();
-        if (c == u'\\' && !open.empty()) {
-            const Open outer = open.front();
-            std::copy(text.constData() + outer.in, text.constData() + i, out + outer.out);
-            length = outer.out + (i - outer.in);
-            verbatim += qsizetype(open.size());
-            open.clear();
-        }
-        if (verbatim > 0) {
-            out[length++] = c;
-            if (c == u'{') {
-                ++verbatim;
-            } else if (c == u'}' && --verbatim == 0) {
-                afterKept = true;
-                prev = c;
-                prevEscaped = escaped;
-                escapes.pass(c);
-                continue;
-            }
-        } else if (c == u'{') {
-            const bool followsCommand =
-                i > 0 && (prev == u'^' || prev == u'_' || (isAsciiLetter(prev) ? wordEscaped : prevEscaped));
-            if (afterKept || followsCommand) {
-                out[length++] = c;
-                verbatim = 1;
-            } else {
-                open.push_back({i, length});
-            }
-        } else if (c == u'}' && !open.empty()) {
-            open.pop_back();
-        } else {
-            out[length++] = c;
-        }
-        afterKept = false;
-        if (isAsciiLetter(c) && !isAsciiLetter(prev)) wordEscaped = escaped;
-        prevEscaped = escaped;
-        escapes.pass(c);
-        prev = c;
-    }
-    if (!open.empty()) {
-        // A brace without partner: from it on the text stays as it is.
-        std::copy(text.constData() + open.front().in, text.constData() + n, out + open.front().out);
-        length = open.front().out + (n - open.front().in);
-    }
-    result.truncate(length);
-    return result;
-}
-
-QString balanceBraces(const QString& text) {
-    if (!text.contains(u'{') && !text.contains(u'}')) return text;
+template <class View, class Out> void appendBalanced(View text, Out& out) {
     const std::vector<qsizetype> partner = BracePartners(text);
-    QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if ((c != u'{' && c != u'}') || partner[size_t(i)] >= 0) out.append(c);
+        const char16_t c = unitOf(text[i]);
+        if ((c != u'{' && c != u'}') || partner[size_t(i)] >= 0) out += text[i];
     }
-    return out;
 }
 
-qsizetype balancedCut(const QString& text, qsizetype limit) {
+template <class View> qsizetype balancedCutOf(View text, qsizetype limit) {
     const qsizetype n = text.size();
     if (limit >= n) return n;
     if (limit <= 0) return 0;
+    const auto at = [text](qsizetype i) { return unitOf(text[i]); };
     const std::vector<qsizetype> partner = BracePartners(text);
     qsizetype cut = limit;
     // The outermost group that would lose its closing brace goes whole.
     for (qsizetype i = 0; i < limit; ++i) {
-        if (text.at(i) == u'{' && partner[size_t(i)] >= limit) {
+        if (at(i) == u'{' && partner[size_t(i)] >= limit) {
             cut = i;
             break;
         }
     }
     // A command name split by the cut goes (\noo of \noopsort), and so does a lone backslash at the end.
     qsizetype word = cut;
-    while (word > 0 && isAsciiLetter(text.at(word - 1)))
+    while (word > 0 && isAsciiLetter(at(word - 1)))
         --word;
-    if (word < cut && isAsciiLetter(text.at(cut)) && startsCommand(text, word - 1)) return word - 1;
-    if (cut > 0 && text.at(cut - 1) == u'\\' && startsCommand(text, cut - 1)) return cut - 1;
+    if (word < cut && isAsciiLetter(at(cut)) && startsCommand(text, word - 1)) return word - 1;
+    if (cut > 0 && at(cut - 1) == u'\\' && startsCommand(text, cut - 1)) return cut - 1;
     // A command whose argument group is left out goes with it, also after arguments of its own that stay whole
     // (\href{a} of \href{a}{b}).
-    if (text.at(cut) == u'{') {
+    if (at(cut) == u'{') {
         qsizetype p = cut;
-        while (p > 0 && text.at(p - 1) == u'}' && partner[size_t(p - 1)] >= 0)
+        while (p > 0 && at(p - 1) == u'}' && partner[size_t(p - 1)] >= 0)
             p = partner[size_t(p - 1)];
         qsizetype start = p;
-        while (start > 0 && isAsciiLetter(text.at(start - 1)))
+        while (start > 0 && isAsciiLetter(at(start - 1)))
             --start;
         // A control word, or a control symbol (\'{e}).
         if (start < p && startsCommand(text, start - 1)) return start - 1;
-        if (p >= 2 && !isAsciiLetter(text.at(p - 1)) && startsCommand(text, p - 2)) return p - 2;
+        if (p >= 2 && !isAsciiLetter(at(p - 1)) && startsCommand(text, p - 2)) return p - 2;
     }
     return cut;
+}
+
+template <class View> bool isOneGroupOf(View text) {
+    const qsizetype n = text.size();
+    if (n < 2 || unitOf(text[0]) != u'{' || unitOf(text[n - 1]) != u'}') return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = unitOf(text[i]);
+        if (c == u'{') {
+            ++depth;
+        } else if (c == u'}' && --depth == 0) {
+            return i == n - 1;
+        }
+    }
+    return false;
+}
+
+bool contains(QByteArrayView text, char c) {
+    return !text.isEmpty() && std::memchr(text.data(), c, size_t(text.size())) != nullptr;
+}
+
+} // namespace
+
+namespace BibTeXValue {
+
+void split(QByteArrayView raw, std::vector<Piece>& pieces) {
+    pieces.clear();
+    qsizetype start = 0;
+    const auto take = [&](qsizetype end) {
+        const QByteArrayView p = Utf8Text::trimmed(raw.sliced(start, end - start));
+        if (p.isEmpty()) return;
+        Piece piece;
+        if (p.startsWith('{') || p.startsWith('"')) {
+            // The closing delimiter is the last character of a well-formed operand; a missing one takes the rest.
+            const bool closed = p.size() >= 2 && p.endsWith(p.startsWith('{') ? '}' : '"');
+            piece.text = p.sliced(1, closed ? p.size() - 2 : p.size() - 1);
+        } else {
+            piece.text = p;
+            piece.bare = true;
+        }
+        pieces.push_back(piece);
+    };
+    // Most values are one operand: without a "#" there is nothing to split.
+    if (contains(raw, '#')) {
+        int depth = 0;
+        bool inQuotes = false;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (depth > 0) --depth;
+            } else if (c == '"' && depth == 0) {
+                inQuotes = !inQuotes;
+            } else if (c == '#' && depth == 0 && !inQuotes) {
+                take(i);
+                start = i + 1;
+            }
+        }
+    }
+    take(raw.size());
+}
+
+QByteArrayView dropGroupingBraces(QByteArrayView text, std::string& buffer) {
+    if (!contains(text, '{')) return text;
+    // One pass from left to right. A group opened after a command, or right after a kept group, is copied as it
+    // stands. Any other group loses its braces unless a backslash turns up inside it: then the outermost such group
+    // is copied again from the input as it stands, with everything inside it, and the pass goes on copying to its
+    // end. Every character is copied at most twice, however deep the nesting. Only braces, and backslashes inside a
+    // group that may lose its braces, change anything: the text between them is copied in runs, and what a brace
+    // needs to know of the text before it (escaped or not, after a command) is looked up when it comes.
+    struct Open {
+        qsizetype in;  // position of its "{" in the text
+        qsizetype out; // length of the output when it opened
+    };
+    std::vector<Open> open; // groups whose braces go unless a backslash turns up in them
+    // The output is never longer than the text read so far: it is written in place, then cut to its length.
+    buffer.resize(size_t(text.size()));
+    char* const out = buffer.data();
+    const char* const in = text.data();
+    const qsizetype n = text.size();
+    qsizetype length = 0;
+    qsizetype verbatim = 0; // depth inside a group that is copied as it stands
+    qsizetype keptEnd = -2; // the closing brace of the last kept group
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        const bool backslashMatters = !open.empty();
+        while (j < n && in[j] != '{' && in[j] != '}' && !(backslashMatters && in[j] == '\\'))
+            ++j;
+        std::memcpy(out + length, in + i, size_t(j - i));
+        length += j - i;
+        if (j == n) break;
+        const char c = in[j];
+        i = j + 1;
+        if (c == '\\') {
+            const Open outer = open.front();
+            std::copy(in + outer.in, in + j, out + outer.out);
+            length = outer.out + (j - outer.in);
+            verbatim += qsizetype(open.size());
+            open.clear();
+            out[length++] = c;
+        } else if (verbatim > 0) {
+            out[length++] = c;
+            if (c == '{')
+                ++verbatim;
+            else if (--verbatim == 0)
+                keptEnd = j;
+        } else if (c == '{') {
+            // After a control symbol (\'{), a control word (\mbox{), or ^ and _ of mathematics.
+            const char prev = j > 0 ? in[j - 1] : 0;
+            qsizetype word = j;
+            while (word > 0 && isAsciiLetter(in[word - 1]))
+                --word;
+            const bool followsCommand =
+                j > 0 && (prev == '^' || prev == '_' ||
+                          (word < j ? LatexScan::escapedAt(in, word) : LatexScan::escapedAt(in, j - 1)));
+            if (keptEnd == j - 1 || followsCommand) {
+                out[length++] = c;
+                verbatim = 1;
+            } else {
+                open.push_back({j, length});
+            }
+        } else if (!open.empty()) {
+            open.pop_back();
+        } else {
+            out[length++] = c;
+        }
+    }
+    if (!open.empty()) {
+        // A brace without partner: from it on the text stays as it is.
+        std::copy(in + open.front().in, in + n, out + open.front().out);
+        length = open.front().out + (n - open.front().in);
+    }
+    buffer.resize(size_t(length));
+    return buffer;
+}
+
+QString balanceBraces(const QString& text) {
+    if (bracesBalanced(QStringView(text))) return text;
+    QString out;
+    appendBalanced(QStringView(text), out);
+    return out;
+}
+
+QByteArrayView balanceBraces(QByteArrayView text, std::string& buffer) {
+    if ((!contains(text, '{') && !contains(text, '}')) || bracesBalanced(text)) return text;
+    buffer.clear();
+    appendBalanced(text, buffer);
+    return buffer;
+}
+
+qsizetype balancedCut(const QString& text, qsizetype limit) {
+    return balancedCutOf(QStringView(text), limit);
+}
+
+qsizetype balancedCut(QByteArrayView text, qsizetype limit) {
+    return balancedCutOf(text, limit);
 }
 
 bool isMonthMacro(const QString& text) {
     return monthIndex(text) >= 0;
 }
 
-QString monthName(const QString& macro) {
-    const int m = monthIndex(macro);
-    return m < 0 ? QString() : QString::fromLatin1(MonthNames[m][1]);
+QByteArrayView monthName(QByteArrayView macro) {
+    // Three characters of ASCII are three bytes; a text of other characters is compared as Qt compares it, where a
+    // few letters outside ASCII fold into ASCII ones.
+    int m = -1;
+    if (macro.size() == 3) {
+        for (int i = 0; i < 12 && m < 0; ++i)
+            if (QLatin1String(macro.data(), macro.size())
+                    .compare(QLatin1String(MonthNames[i][0]), Qt::CaseInsensitive) == 0)
+                m = i;
+    } else if (macro.size() > 3 && macro.size() <= 12) {
+        m = monthIndex(Utf8Text::toQString(macro));
+    }
+    return m < 0 ? QByteArrayView() : QByteArrayView(MonthNames[m][1]);
 }
 
 QString keyText(const QString& key) {
@@ -218,17 +293,11 @@ QString identifier(const QString& text) {
 }
 
 bool isOneGroup(const QString& text) {
-    if (text.size() < 2 || !text.startsWith(u'{') || !text.endsWith(u'}')) return false;
-    int depth = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'{') {
-            ++depth;
-        } else if (c == u'}' && --depth == 0) {
-            return i == text.size() - 1;
-        }
-    }
-    return false;
+    return isOneGroupOf(QStringView(text));
+}
+
+bool isOneGroup(QByteArrayView text) {
+    return isOneGroupOf(text);
 }
 
 } // namespace BibTeXValue

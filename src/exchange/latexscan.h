@@ -1,29 +1,28 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
-// Character tests that the BibTeX reader and the LaTeX accent replacement share.
+// Character tests that the BibTeX reader and the LaTeX accent replacement share. They serve UTF-16 and UTF-8 alike:
+// the characters they look for are ASCII, and no byte of a character outside ASCII is one of them.
 namespace LatexScan {
 
-inline bool isAsciiLetter(QChar c) {
-    const char16_t u = c.unicode();
+inline bool isAsciiLetter(char16_t u) {
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
+// A byte of UTF-8: the bytes of a character outside ASCII are no letters.
+inline bool isAsciiLetter(char c) {
+    return isAsciiLetter(char16_t(uchar(c)));
+}
 
-// Follows a text from left to right and tells whether the next character is escaped: preceded by an odd number of
-// backslashes, so that it belongs to "\\" or to an escaped character rather than starting a command. Kept as the text
-// goes, never by looking back, so that a long run of backslashes costs no more than its length.
-class Escapes {
-public:
-    // Whether the character about to be passed is escaped.
-    bool escaped() const { return odd_; }
-    // Passes one character.
-    void pass(QChar c) { odd_ = c == u'\\' && !odd_; }
-    // Starts again after a character that is no backslash.
-    void reset() { odd_ = false; }
-
-private:
-    bool odd_ = false;
-};
+// True when an odd run of backslashes stands right before the position (counting from the position from on): the
+// character there is escaped, or belongs to "\\", rather than starting a command or a comment. The run is counted
+// back from the position; callers ask at positions that the run ends before, so each run is counted once or twice,
+// however long it is.
+template <class Text> bool escapedAt(const Text& text, qsizetype at, qsizetype from = 0) {
+    qsizetype k = at;
+    while (k > from && text[k - 1] == u'\\')
+        --k;
+    return (at - k) % 2 == 1;
+}
 
 } // namespace LatexScan

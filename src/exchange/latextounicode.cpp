@@ -1,7 +1,10 @@
 #include "latextounicode.h"
 
 #include "latexscan.h"
+#include "utf8text.h"
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -9,12 +12,23 @@ namespace {
 using LatexScan::isAsciiLetter;
 
 struct Replacement {
-    QString pattern;
-    QString letter;
+    QByteArray pattern;
+    QByteArray letter;
     bool wholeWord; // the pattern is a control word (backslash and letters): no letter may follow it
 };
 
-std::vector<Replacement> buildTable() {
+// The patterns by their first two characters (a backslash or "{", then an ASCII character), each list in the table's
+// order: at a position only the patterns that begin as the text does are tried.
+struct Table {
+    std::array<std::vector<Replacement>, 256> byStart;
+    static size_t slot(char first, char second) { return (first == '{' ? 128 : 0) + (uchar(second) & 0x7F); }
+    const std::vector<Replacement>& candidates(char first, char second) const {
+        static const std::vector<Replacement> none;
+        return uchar(second) < 0x80 ? byStart[slot(first, second)] : none;
+    }
+};
+
+Table buildTable() {
     static const char* const pairs[][2] = {
         {"\\\"{u}", "ü"}, {"\\\"{a}", "ä"}, {"\\\"{o}", "ö"}, {"{\\\"u}", "ü"}, {"{\\\"a}", "ä"}, {"{\\\"o}", "ö"},
         {"\\\"u", "ü"},   {"\\\"a", "ä"},   {"\\\"o", "ö"},   {"{\\\"U}", "Ü"}, {"{\\\"A}", "Ä"}, {"{\\\"O}", "Ö"},
@@ -29,59 +43,83 @@ std::vector<Replacement> buildTable() {
         {"\\c{C}", "Ç"},  {"\\c{t}", "ț"},  {"\\c{T}", "Ţ"},  {"\\k{a}", "ą"},  {"\\l", "ł"},     {"\\={o}", "ō"},
         {"\\r{a}", "å"},  {"\\u{o}", "ŏ"},
     };
-    std::vector<Replacement> table;
+    Table table;
     for (const auto& p : pairs) {
-        Replacement r{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), false};
-        r.wholeWord = r.pattern.size() >= 2 && r.pattern.at(0) == u'\\';
+        Replacement r{QByteArray(p[0]), QByteArray(p[1]), false};
+        r.wholeWord = r.pattern.size() >= 2 && r.pattern.at(0) == '\\';
         for (qsizetype i = 1; i < r.pattern.size() && r.wholeWord; ++i)
             r.wholeWord = isAsciiLetter(r.pattern.at(i));
-        table.push_back(r);
+        table.byStart[Table::slot(r.pattern.at(0), r.pattern.at(1))].push_back(r);
     }
     return table;
 }
 
+// The first pattern in the table's order that stands in the text at the position, or none.
+const Replacement* match(const Table& table, QByteArrayView text, qsizetype at) {
+    if (at + 1 >= text.size()) return nullptr;
+    for (const Replacement& r : table.candidates(text[at], text[at + 1])) {
+        const qsizetype len = r.pattern.size();
+        if (at + len > text.size() || std::memcmp(text.data() + at, r.pattern.constData(), size_t(len)) != 0) continue;
+        if (r.wholeWord && at + len < text.size() && isAsciiLetter(text[at + len])) continue;
+        return &r;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-QString LatexToUnicode(const QString& text) {
-    static const std::vector<Replacement> table = buildTable();
-    if (!text.contains(u'\\')) return text;
-    // One pass from left to right, trying the patterns at each position in the table's order. The letters put in
-    // hold no backslash, so no replacement can make or break a later one's match, and the result is that of
-    // applying the table entry by entry.
-    QString result;
-    result.reserve(text.size());
-    LatexScan::Escapes escapes;
+QByteArrayView LatexToUnicode(QByteArrayView text, std::string& buffer) {
+    static const Table table = buildTable();
+    const char* const p = text.data();
     const qsizetype n = text.size();
-    qsizetype copied = 0; // the text before this position is in the result
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        const bool candidate =
-            (c == u'\\' || (c == u'{' && i + 1 < n && text.at(i + 1) == u'\\')) && !escapes.escaped();
+    const auto backslashFrom = [p, n](qsizetype from) -> qsizetype {
+        const void* hit = from < n ? std::memchr(p + from, '\\', size_t(n - from)) : nullptr;
+        return hit ? static_cast<const char*>(hit) - p : -1;
+    };
+    qsizetype at = backslashFrom(0);
+    if (at < 0) return text;
+    // One pass from left to right over the backslashes, trying the patterns in the table's order at each one and at a
+    // "{" just before it. The letters put in hold no backslash, so no replacement can make or break a later one's
+    // match, and the result is that of applying the table entry by entry. A character is escaped when an odd run of
+    // backslashes stands before it; oddAt is the last backslash that ends such a run.
+    buffer.clear();
+    qsizetype copied = 0; // the text before this position is in the buffer
+    qsizetype passed = 0; // the text before this position was looked at
+    qsizetype oddAt = -2;
+    while (at >= 0) {
         const Replacement* hit = nullptr;
-        if (candidate) {
-            for (const Replacement& r : table) {
-                const qsizetype len = r.pattern.size();
-                if (r.pattern.at(0) != c || i + len > n || r.pattern.at(1) != text.at(i + 1)) continue;
-                if (QStringView(text).mid(i, len) != r.pattern) continue;
-                if (r.wholeWord && i + len < n && isAsciiLetter(text.at(i + len))) continue;
-                hit = &r;
-                break;
-            }
+        qsizetype start = at;
+        if (at - 1 >= passed && p[at - 1] == '{' && oddAt != at - 2) {
+            start = at - 1;
+            hit = match(table, text, start);
+        }
+        const bool escaped = oddAt == at - 1;
+        if (!hit && !escaped) {
+            start = at;
+            hit = match(table, text, start);
         }
         if (hit) {
             // Every pattern ends in a letter or a brace, so what follows it is not escaped.
-            result += QStringView(text).mid(copied, i - copied);
-            result += hit->letter;
-            i += hit->pattern.size();
-            copied = i;
-            escapes.reset();
-        } else {
-            escapes.pass(c);
-            ++i;
+            buffer.append(p + copied, size_t(start - copied));
+            buffer.append(hit->letter.constData(), size_t(hit->letter.size()));
+            copied = passed = start + hit->pattern.size();
+            oddAt = -2;
+            at = backslashFrom(passed);
+            continue;
         }
+        if (!escaped) oddAt = at;
+        passed = at + 1;
+        at = backslashFrom(passed);
     }
     if (copied == 0) return text; // nothing replaced
-    result += QStringView(text).mid(copied);
-    return result;
+    buffer.append(p + copied, size_t(n - copied));
+    return buffer;
+}
+
+QString LatexToUnicode(const QString& text) {
+    if (!text.contains(u'\\')) return text;
+    const QByteArray utf8 = text.toUtf8();
+    std::string buffer;
+    const QByteArrayView replaced = LatexToUnicode(utf8, buffer);
+    return replaced.data() == utf8.data() ? text : Utf8Text::toQString(replaced);
 }

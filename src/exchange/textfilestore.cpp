@@ -75,8 +75,15 @@ int TextLines::count() const {
 }
 
 bool TextLines::next(QString& line) {
+    QByteArrayView bytes;
+    if (!next(bytes)) return false;
+    DecodeUtf8Line(bytes, line);
+    return true;
+}
+
+bool TextLines::next(QByteArrayView& line) {
     qsizetype from = 0, length = 0;
     if (!nextRange(pos_, from, length)) return false;
-    DecodeUtf8Line(text_.sliced(from, length), line);
+    line = text_.sliced(from, length);
     return true;
 }

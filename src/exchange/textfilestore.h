@@ -31,6 +31,8 @@ public:
     int count() const;
     // Sets the next line and returns true, or returns false at the end.
     bool next(QString& line);
+    // The same with the line's UTF-8 bytes, a part of the text.
+    bool next(QByteArrayView& line);
 
 private:
     bool nextRange(qsizetype& pos, qsizetype& from, qsizetype& length) const;

@@ -204,7 +204,10 @@ bool Utf8FileLines::open() {
         if (got == 0) break;
         const QByteArrayView part(work.constData() + carry, got);
         if (part.contains('\r') || part.contains('\0')) return false;
-        ends += std::count(part.begin(), part.end(), '\n');
+        // memchr passes a line in a few steps; a byte-by-byte count takes several instructions per byte.
+        for (const char *at = part.data(), *end = at + part.size();
+             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+            ++ends;
         last = part.back();
         textBytes += got;
         const qsizetype length = carry + qsizetype(got);
@@ -218,24 +221,38 @@ bool Utf8FileLines::open() {
     const qint64 lines = ends + (textBytes > 0 && last != '\n' ? 1 : 0);
     if (lines > std::numeric_limits<int>::max()) return false;
     lines_ = int(lines);
+    valid_ = !bom;
     if (!file_.seek(bom ? 3 : 0)) throw cannotRead(fileName_, file_);
     return true;
 }
 
 bool Utf8FileLines::next(QString& line) {
+    QByteArrayView bytes;
+    if (!next(bytes)) return false;
+    DecodeUtf8Line(bytes, line);
+    return true;
+}
+
+bool Utf8FileLines::next(QByteArrayView& line) {
+    qsizetype from = pos_; // the line's end is looked for from here: the bytes before hold none
     for (;;) {
-        const qsizetype end = buf_.indexOf('\n', pos_);
-        if (end >= 0 || (atEnd_ && pos_ < buf_.size())) {
-            const qsizetype stop = end >= 0 ? end : buf_.size();
-            DecodeUtf8Line(QByteArrayView(buf_).sliced(pos_, stop - pos_), line);
-            pos_ = end >= 0 ? end + 1 : buf_.size();
+        const char* const data = buf_.constData();
+        const auto* nl = from < buf_.size()
+                             ? static_cast<const char*>(std::memchr(data + from, '\n', size_t(buf_.size() - from)))
+                             : nullptr;
+        if (nl || (atEnd_ && pos_ < buf_.size())) {
+            const qsizetype stop = nl ? nl - data : buf_.size();
+            line = QByteArrayView(data + pos_, stop - pos_);
+            pos_ = nl ? stop + 1 : buf_.size();
             return true;
         }
         if (atEnd_) return false;
-        // The rest of the last chunk moves to the front, the next chunk comes after it.
+        // The rest of the last chunk moves to the front, the next chunk comes after it; a line longer than a chunk is
+        // not looked through again.
         buf_.remove(0, pos_);
         pos_ = 0;
         const qsizetype kept = buf_.size();
+        from = kept;
         buf_.resize(kept + chunkSize_);
         const qint64 got = readChunk(buf_.data() + kept, chunkSize_);
         buf_.truncate(kept + qsizetype(got));

@@ -39,6 +39,10 @@ public:
     int count() const { return lines_; }
     // Sets the next line and returns true, or returns false at the end.
     bool next(QString& line);
+    // The same with the line's UTF-8 bytes, valid until the next call.
+    bool next(QByteArrayView& line);
+    // True when the text was found to be valid UTF-8; a file with the byte-order mark is taken as it is, unchecked.
+    bool validUtf8() const { return valid_; }
     // Reads up to size bytes of the text into the buffer, the byte-order mark left out, and returns how many (0 at the
     // end): for readers that take the text in chunks of their own instead of line by line.
     qint64 read(char* into, qint64 size) { return readChunk(into, size); }
@@ -52,6 +56,7 @@ private:
     QByteArray buf_; // read, not yet handed out from pos_ on
     qsizetype pos_ = 0;
     bool atEnd_ = false;
+    bool valid_ = false;
 };
 
 // Converts bytes of the encoding that iconv knows by the name from to UTF-8; none when iconv does not know it. Strict

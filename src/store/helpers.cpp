@@ -95,11 +95,20 @@ QString WithExtension(const QString& fileName, const QString& extension) {
     return (dot < 0 ? fileName : fileName.left(dot)) + extension;
 }
 
-std::vector<qsizetype> BracePartners(const QString& text) {
+namespace {
+
+char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+char16_t unitOf(char c) {
+    return uchar(c);
+}
+
+template <class View> std::vector<qsizetype> bracePartnersOf(View text) {
     std::vector<qsizetype> partner(size_t(text.size()), -1);
     std::vector<qsizetype> open;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+        const char16_t c = unitOf(text[i]);
         if (c == u'{') {
             open.push_back(i);
         } else if (c == u'}' && !open.empty()) {
@@ -109,4 +118,14 @@ std::vector<qsizetype> BracePartners(const QString& text) {
         }
     }
     return partner;
+}
+
+} // namespace
+
+std::vector<qsizetype> BracePartners(QStringView text) {
+    return bracePartnersOf(text);
+}
+
+std::vector<qsizetype> BracePartners(QByteArrayView text) {
+    return bracePartnersOf(text);
 }

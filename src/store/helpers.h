@@ -2,9 +2,11 @@
 
 #include "usererror.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 // An embedded resource that is missing.
@@ -48,4 +50,6 @@ void ExtractResourceToFile(const QString& resourceName, const QString& fileName)
 
 // For each brace of the text the position of its partner, or -1 for a brace without one (and for every other
 // character). Braces pair as BibTeX pairs them: a backslash before one changes nothing.
-std::vector<qsizetype> BracePartners(const QString& text);
+std::vector<qsizetype> BracePartners(QStringView text);
+// The same for UTF-8, by byte.
+std::vector<qsizetype> BracePartners(QByteArrayView text);

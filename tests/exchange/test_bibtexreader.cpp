@@ -177,6 +177,10 @@ private slots:
         QTest::newRow("a brace never closed takes the rest of the file, as in bibtex")
             << "open-brace.bib" << QStringList{"0 Kuerzel=first", "0 Titel=First",     "0 Typ=misc",
                                                "1 Kuerzel=open",  "1 Autor=A. Author", "1 Typ=misc"};
+        QTest::newRow("white space and case outside ASCII as in text: trimmed, folded, a value going on")
+            << "outside-ascii.bib"
+            << QStringList{"0 Kuerzel=äbc",     "0 Titel=Mit Leerzeichen", "0 Typ=book", "0 Monat=September 1",
+                           "0 Ort=Zürich West", "1 Kuerzel=été",           "1 Typ=misc", "1 Notiz=later line"};
         const QStringList encoded{"0 Kuerzel=enc", "0 Autor=Jörg Müller", "0 Titel=Straße in Zürich", "0 Typ=book"};
         QTest::newRow("Latin-1") << "latin1.bib" << encoded;
         QTest::newRow("UTF-16") << "utf16le.bib" << encoded;
@@ -390,6 +394,9 @@ private slots:
             << "@misc{big, abstract = {" + words + "}} @misc{after, title = {After}}"
             << QStringList{"0 Kuerzel=big",   "0 Typ=misc",    "0 Abstrakt=" + QString::fromLatin1(words.left(9999)),
                            "1 Kuerzel=after", "1 Titel=After", "1 Typ=misc"};
+        QTest::newRow("byte-order mark starting a later line, as in files joined")
+            << QByteArray("@misc{a, title = {x}}\n\xEF\xBB\xBF@book{b, title = {y}}\n")
+            << QStringList{"0 Kuerzel=a", "0 Titel=x", "0 Typ=misc", "1 Kuerzel=b", "1 Titel=y", "1 Typ=book"};
         QTest::newRow("NUL bytes") << QByteArray("@mi\0sc{n\0ul,\0 title = {a\0b}}\n", 30) + QByteArray(1000, '\0') +
                                           "\n@book{after, title = {After}}\n"
                                    << QStringList{"0 Kuerzel=nul",   "0 Titel=ab",    "0 Typ=misc",
@@ -404,21 +411,30 @@ private slots:
 
     // A file too large for the usual read is read whole, in its encoding, also when it is no UTF-8.
     void largeFileIsReadWhole_data() {
+        QTest::addColumn<QByteArray>("mark");
         QTest::addColumn<QByteArray>("umlaut");
-        QTest::newRow("UTF-8") << QByteArray("\xC3\xA4");
-        QTest::newRow("Windows-1252") << QByteArray("\xE4");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("UTF-8") << QByteArray() << QByteArray("\xC3\xA4") << QStringLiteral("ä");
+        QTest::newRow("Windows-1252") << QByteArray() << QByteArray("\xE4") << QStringLiteral("ä");
+        // With the mark the file is taken as UTF-8: a byte that is none reads as the replacement character.
+        QTest::newRow("UTF-8 with mark, a broken byte")
+            << QByteArray("\xEF\xBB\xBF") << QByteArray("\xE4") << QStringLiteral("\uFFFD");
     }
     void largeFileIsReadWhole() {
+        QFETCH(QByteArray, mark);
         QFETCH(QByteArray, umlaut);
+        QFETCH(QString, read);
         const QByteArray padding(17 << 20, 'x');
         const QString file = cfg_ + "large.bib";
-        writeFile(file, "@misc{first, title = {" + umlaut + "}, abstract = {" + padding + "}}\n@misc{last, title = {M" +
-                            umlaut + "rz}}\n");
+        writeFile(file, mark + "@misc{first, title = {" + umlaut + "}, abstract = {" + padding +
+                            "}}\n@misc{last, title = {M" + umlaut + "rz}}\n");
         QVERIFY(QFileInfo(file).size() > (16 << 20));
         const BibTeXReader::Result r = BibTeXReader(table_, cfg_).readFile(file);
         QCOMPARE(r.records, 2);
-        QCOMPARE(dump().filter(QStringLiteral("Titel")),
-                 (QStringList{QStringLiteral("0 Titel=ä"), QStringLiteral("1 Titel=März")}));
+        QCOMPARE(dump().filter(QStringLiteral("Titel")), (QStringList{"0 Titel=" + read, "1 Titel=M" + read + "rz"}));
+        // The table holds UTF-8 only, whatever bytes the file had.
+        for (table_.first(); !table_.eof(); table_.next())
+            QVERIFY(QByteArrayView(table_.asUtf8(Fld::Titel)).isValidUtf8());
     }
 
     void duplicateKeysAreReported() {

@@ -170,6 +170,14 @@ private slots:
             for (QString line; lines.next(line);)
                 read.append(line);
             QCOMPARE(read, expected);
+            // The same lines as bytes, for readers that work on UTF-8 themselves.
+            Utf8FileLines views(file, chunk);
+            QVERIFY(views.open());
+            QCOMPARE(views.validUtf8(), !bytes.startsWith("\xEF\xBB\xBF"));
+            QStringList readBytes;
+            for (QByteArrayView line; views.next(line);)
+                readBytes.append(QString::fromUtf8(line));
+            QCOMPARE(readBytes, expected);
         }
     }
 
