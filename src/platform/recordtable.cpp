@@ -1,6 +1,7 @@
 #include "recordtable.h"
 
 #include "asciitext.h"
+#include "largeheap.h"
 #include "platformtext.h"
 #include "recordfile.h"
 #include "utf8text.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -262,29 +264,35 @@ bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
 
 namespace {
 
-// Compares bytes as unsigned numbers; of two runs where one begins the other, the shorter comes first.
-int compareBytes(QByteArrayView a, QByteArrayView b) {
-    const size_t n = size_t(std::min(a.size(), b.size()));
-    const int r = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    if (r != 0) return r;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+// Compares bytes as unsigned numbers, each mapped by order first where there is one; of two runs where one begins
+// the other, the shorter comes first.
+int compareMapped(QByteArrayView a, QByteArrayView b, const uchar* order) {
+    const auto* x = reinterpret_cast<const uchar*>(a.data());
+    const auto* y = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto [px, py] = std::mismatch(x, x + n, y);
+    if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const uchar u = order ? order[*px] : *px, v = order ? order[*py] : *py;
+    return u < v ? -1 : 1;
 }
 
 } // namespace
 
 void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
     // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
-    // sorted as numbers that index them. Texts (a text that is no valid UTF-8 as it decodes) compare by their
-    // collator's sort keys, bytes held one after another in a block: ICU's keys in a locale, the texts themselves
-    // in the C locale (case-folded where the case is ignored), whose bytes order as UTF-16 once mapped. Texts with
-    // equal keys in a sort that keeps the case compare as UTF-16, as the window's order has always done.
+    // sorted as numbers that index them. Texts (a text that is no valid UTF-8 as it decodes) compare by keys, bytes
+    // held one after another in a block: in the C locale the texts themselves (case-folded where the case is
+    // ignored), whose bytes order as UTF-16 once mapped; in a locale the collator's short keys, whose first-level
+    // weights decide most comparisons at a fraction of the cost of ICU's sort keys, texts with equal short keys
+    // compared by the collator; ICU's sort keys where a text of the field has no short key. Texts that the collator
+    // finds equal in a sort that keeps the case compare as UTF-16, as the window's order has always done.
     const size_t count = size_t(last - first);
     const size_t nk = sortKeys_.size();
     if (count < 2 || nk == 0) {
         std::sort(first, last, [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
         return;
     }
-    // Made for every record and key, so left uninitialised until the walk below sets it.
+    // Made for every record and key, so a plain type left uninitialised until the walk below sets it.
     struct Part {
         quint32 kind; // 0 null, 1 number, 2 text
         quint32 keyLength;
@@ -292,26 +300,66 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             double num;
             const char* key; // the text's key in the block
         };
-        QByteArrayView utf8;
+        const char* text; // the text, valid UTF-8
+        qsizetype textLength;
+        QByteArrayView utf8() const { return QByteArrayView(text, textLength); }
     };
+    // What a text's key is: the text itself (C locale, case kept), the text case-folded (C locale), the collator's
+    // short key, or its sort key.
+    enum class KeyKind : quint8 { Text, Folded, Primary, SortKey };
     std::vector<const TextCollator*> collators(nk);
-    std::vector<bool> inBlock(nk); // the key is made; else it is the text itself (C locale, case kept)
+    std::vector<KeyKind> kinds(nk);
+    std::vector<const uchar*> byteOrder(
+        nk); // how the bytes of the keys are mapped before they compare; none: as they are
+    static const auto utf16Order = [] {
+        std::array<uchar, 256> order{};
+        for (int b = 0; b < 256; ++b)
+            order[size_t(b)] = Utf8Text::utf16OrderByte(uchar(b));
+        return order;
+    }();
     for (size_t i = 0; i < nk; ++i) {
         collators[i] = &collator(sortKeys_[i].caseInsensitive);
-        inBlock[i] = !collators[i]->byCodeUnits() || sortKeys_[i].caseInsensitive;
+        if (collators[i]->byCodeUnits()) {
+            kinds[i] = sortKeys_[i].caseInsensitive ? KeyKind::Folded : KeyKind::Text;
+            byteOrder[i] = utf16Order.data();
+            continue;
+        }
+        kinds[i] = KeyKind::Primary;
+        // Fields of one collator share the numbering of its weights.
+        if (std::find(collators.begin(), collators.begin() + std::ptrdiff_t(i), collators[i]) ==
+            collators.begin() + std::ptrdiff_t(i))
+            collators[i]->beginPrimaryKeys();
     }
+
     // The keys, one after another in chunks that never move; the chunks are not cleared before the keys are written.
     std::vector<std::unique_ptr<char[]>> block;
     char* room = nullptr;
     qsizetype roomLeft = 0;
     const auto takeRoom = [&](qsizetype size) {
-        const qsizetype chunk = qMax<qsizetype>(size, 1 << 20);
+        const qsizetype chunk = qMax<qsizetype>(size, count < 50000 ? 1 << 20 : 8 << 20);
         block.emplace_back(new char[size_t(chunk)]);
+        LargeHeap::adviseHugePages(block.back().get(), size_t(chunk));
         room = block.back().get();
         roomLeft = chunk;
     };
+    const auto putKey = [&](Part& p, qsizetype length) {
+        p.key = room;
+        p.keyLength = quint32(length);
+        room += length;
+        roomLeft -= length;
+    };
+    const auto putSortKey = [&](Part& p, size_t i) {
+        qsizetype length = collators[i]->sortKey(p.utf8(), room, roomLeft);
+        if (length > roomLeft) {
+            takeRoom(length);
+            length = collators[i]->sortKey(p.utf8(), room, roomLeft);
+        }
+        putKey(p, length);
+    };
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
     const std::unique_ptr<Part[]> parts(new Part[count * nk]);
+    // Memory this large is asked for in huge pages, each of which costs the kernel one fault instead of hundreds.
+    LargeHeap::adviseHugePages(parts.get(), sizeof(Part) * count * nk);
     // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
     // values, then the first key's value, so that the walk waits for memory rarely.
     constexpr std::ptrdiff_t Ahead = 8;
@@ -328,34 +376,52 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             p.kind = 0;
             if (row.isNull(k.field)) continue;
             const FieldKind kind = fields_[size_t(k.field)].kind;
-            if (kind == FieldKind::Text) {
-                p.kind = 2;
-                p.utf8 = QByteArrayView(row.data(k.field), row.length(k.field));
-                if (!p.utf8.isValidUtf8()) {
-                    repaired.push_back(QString::fromUtf8(p.utf8).toUtf8());
-                    p.utf8 = repaired.back();
-                }
-                if (inBlock[i]) {
-                    qsizetype length = collators[i]->sortKey(p.utf8, room, roomLeft);
-                    if (length > roomLeft) {
-                        takeRoom(length);
-                        length = collators[i]->sortKey(p.utf8, room, roomLeft);
-                    }
-                    p.key = room;
-                    p.keyLength = quint32(length);
-                    room += length;
-                    roomLeft -= length;
-                }
-            } else {
+            if (kind != FieldKind::Text) {
                 p.kind = 1;
                 p.num = kind == FieldKind::DateTime ? row.float64(k.field) : row.int32(k.field);
+                continue;
             }
+            p.kind = 2;
+            QByteArrayView utf8(row.data(k.field), row.length(k.field));
+            p.text = utf8.data();
+            p.textLength = utf8.size();
+            if (kinds[i] == KeyKind::Primary) {
+                const qsizetype most = 4 * utf8.size();
+                if (most > roomLeft) takeRoom(most);
+                const qsizetype length = collators[i]->primaryKey(utf8, room);
+                if (length >= 0) { // the text is valid UTF-8
+                    putKey(p, length);
+                    continue;
+                }
+                // This text has no short key: the field's texts take sort keys, also those before it.
+                kinds[i] = KeyKind::SortKey;
+                for (size_t before = 0; before < n; ++before)
+                    if (parts[before * nk + i].kind == 2) putSortKey(parts[before * nk + i], i);
+            }
+            if (!utf8.isValidUtf8()) {
+                repaired.push_back(QString::fromUtf8(utf8).toUtf8());
+                p.text = repaired.back().constData();
+                p.textLength = repaired.back().size();
+            }
+            if (kinds[i] != KeyKind::Text) putSortKey(p, i);
         }
     }
+    for (size_t i = 0; i < nk; ++i) {
+        if (kinds[i] != KeyKind::Primary) continue;
+        if (collators[i]->primaryKeysHold()) {
+            byteOrder[i] = collators[i]->primaryOrder();
+            continue;
+        }
+        kinds[i] = KeyKind::SortKey;
+        for (size_t r = 0; r < count; ++r)
+            if (parts[r * nk + i].kind == 2) putSortKey(parts[r * nk + i], i);
+    }
+
     const auto keyOf = [&](const Part& p, size_t i) {
-        return inBlock[i] ? QByteArrayView(p.key, qsizetype(p.keyLength)) : p.utf8;
+        return kinds[i] == KeyKind::Text ? p.utf8() : QByteArrayView(p.key, qsizetype(p.keyLength));
     };
     std::vector<Rec*> recs(first, last);
+
     const auto less = [&](quint32 a, quint32 b) {
         for (size_t i = 0; i < nk; ++i) {
             const Part& x = parts[a * nk + i];
@@ -366,13 +432,10 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
             } else if (x.kind == 2) {
-                const QByteArrayView kx = keyOf(x, i), ky = keyOf(y, i);
-                if (collators[i]->byCodeUnits()) {
-                    r = Utf8Text::compareAsUtf16(kx, ky);
-                } else {
-                    r = compareBytes(kx, ky);
-                    if (r == 0 && !sortKeys_[i].caseInsensitive) r = Utf8Text::compareAsUtf16(x.utf8, y.utf8);
-                }
+                r = compareMapped(keyOf(x, i), keyOf(y, i), byteOrder[i]);
+                if (r == 0 && kinds[i] == KeyKind::Primary) r = collators[i]->compare(x.utf8(), y.utf8());
+                if (r == 0 && !collators[i]->byCodeUnits() && !sortKeys_[i].caseInsensitive)
+                    r = Utf8Text::compareAsUtf16(x.utf8(), y.utf8());
             }
             if (sortKeys_[i].descending) r = -r;
             if (r != 0) return r < 0;
@@ -391,7 +454,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         quint32 rank;      // the kind of value, then how many of the bytes the key has (the low five bits)
         quint32 index;
     };
-    const bool mapped = collators[0]->byCodeUnits();
+    const uchar* const headOrder = byteOrder[0];
     const auto headOf = [&](quint32 index, size_t offset) {
         const Part& p = parts[size_t(index) * nk];
         quint64 high = 0, low = 0;
@@ -402,7 +465,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             const size_t len =
                 size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, HeadBytes) : 0;
             for (size_t j = 0; j < len; ++j) {
-                const quint64 c = mapped ? Utf8Text::utf16OrderByte(b[j]) : b[j];
+                const quint64 c = headOrder ? headOrder[b[j]] : b[j];
                 if (j < 8)
                     high |= c << (8 * (7 - j));
                 else
@@ -447,8 +510,10 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             if (common == 0) break;
         }
     }
+
     // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
     const std::unique_ptr<Head[]> heads(new Head[count]);
+    LargeHeap::adviseHugePages(heads.get(), sizeof(Head) * count);
     const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
         const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
         for (size_t i = from; i < to; ++i) {
@@ -460,7 +525,9 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             heads[i] = headOf(indexAt(i), offset);
         }
     };
+
     makeHeads(0, count, common, true);
+
     struct Run {
         size_t from, to, offset;
     };
@@ -485,6 +552,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             a = b;
         }
     }
+
     for (size_t i = 0; i < count; ++i)
         *first++ = recs[heads[i].index];
 }
