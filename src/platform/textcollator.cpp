@@ -242,31 +242,52 @@ qsizetype TextCollator::primaryKey(QByteArrayView utf8, char* into) const {
     const uchar* const end = s + utf8.size();
     char* out = into;
     while (s < end) {
-        char32_t c = *s;
-        if (c < 0x80) {
-            ++s;
-            // Most characters of most texts: one weight, its byte numbered already.
-            if (ascii[c] != 0) {
-                *out++ = char(ascii[c]);
-                continue;
+        // Most texts run in ASCII characters of one weight each, already numbered: eight of them at a time.
+        if (end - s >= 8) {
+            uint64_t chunk;
+            std::memcpy(&chunk, s, 8);
+            if ((chunk & 0x8080808080808080u) == 0) {
+                uint64_t key = 0;
+                for (int j = 0; j < 64; j += 8)
+                    key |= uint64_t(ascii[(chunk >> j) & 0x7F]) << j;
+                // No zero byte: each of the eight has its byte.
+                if (((key - 0x0101010101010101u) & ~key & 0x8080808080808080u) == 0) {
+                    std::memcpy(out, &key, 8);
+                    s += 8;
+                    out += 8;
+                    continue;
+                }
             }
-        } else if (c >= 0xC2 && c < 0xE0 && end - s >= 2 && (s[1] & 0xC0) == 0x80) {
-            c = (c & 0x1F) << 6 | (s[1] & 0x3F);
-            s += 2;
-        } else if (c >= 0xE0 && c < 0xF0 && end - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
-            c = (c & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-            s += 3;
-            // Too long a form, or a character without a table (above which lie the surrogates).
-            if (c < 0x800 || c >= TabledBelow) return -1;
-        } else {
-            return -1;
         }
-        uint32_t bytes = coded[c];
-        if (bytes == 0) bytes = p.code(collator_, c);
-        if (bytes == Primaries::NoKey) return -1;
-        // All four bytes are written, the count among them, and the key goes on after the character's own.
-        std::memcpy(out, &bytes, 4);
-        out += reinterpret_cast<const uchar*>(&bytes)[3] - 1;
+        // Else character by character to the end of those eight bytes.
+        const uchar* const stop = end - s > 8 ? s + 8 : end;
+        while (s < stop) {
+            char32_t c = *s;
+            if (c < 0x80) {
+                ++s;
+                // Most characters of most texts: one weight, its byte numbered already.
+                if (ascii[c] != 0) {
+                    *out++ = char(ascii[c]);
+                    continue;
+                }
+            } else if (c >= 0xC2 && c < 0xE0 && end - s >= 2 && (s[1] & 0xC0) == 0x80) {
+                c = (c & 0x1F) << 6 | (s[1] & 0x3F);
+                s += 2;
+            } else if (c >= 0xE0 && c < 0xF0 && end - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+                c = (c & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+                s += 3;
+                // Too long a form, or a character without a table (above which lie the surrogates).
+                if (c < 0x800 || c >= TabledBelow) return -1;
+            } else {
+                return -1;
+            }
+            uint32_t bytes = coded[c];
+            if (bytes == 0) bytes = p.code(collator_, c);
+            if (bytes == Primaries::NoKey) return -1;
+            // All four bytes are written, the count among them, and the key goes on after the character's own.
+            std::memcpy(out, &bytes, 4);
+            out += reinterpret_cast<const uchar*>(&bytes)[3] - 1;
+        }
     }
     return out - into;
 }
