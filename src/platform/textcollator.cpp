@@ -55,9 +55,12 @@ struct TextCollator::Primaries {
     // last); 0 when not met yet, NoKey when it has no short key.
     static constexpr uint32_t NoKey = 0xFFFFFFFFu;
     std::vector<uint32_t> coded = std::vector<uint32_t>(TabledBelow);
-    uchar ascii[128] = {};          // the byte of an ASCII character of one weight, 0 until it is met
-    std::vector<uint32_t> weightOf; // of each byte, 1 on
+    uchar ascii[128] = {}; // the byte of an ASCII character of one weight, 0 until it is met
+    std::vector<uint32_t> weightOf = std::vector<uint32_t>(256); // of each byte, 0 while it is free; byte 0 is none
+    int nextFree = 1;
     std::unordered_map<uint32_t, uchar> byteOf;
+    // Printable ASCII is its own byte, a capital letter its small letter's: each weighs once, alone but for case.
+    bool asciiAsIs = false;
     uchar order[256] = {};
 
     Primaries(const UCollator* collator, const QByteArray& locale) : continuing(continuingIn(collator, locale)) {
@@ -189,9 +192,11 @@ struct TextCollator::Primaries {
             for (int i = 0; i < w.count; ++i) {
                 auto found = byteOf.find(w.weight[i]);
                 if (found == byteOf.end()) {
-                    if (weightOf.size() == 256) return coded[c] = NoKey; // more weights than a byte numbers
-                    found = byteOf.emplace(w.weight[i], uchar(weightOf.size())).first;
-                    weightOf.push_back(w.weight[i]);
+                    while (nextFree < 256 && weightOf[size_t(nextFree)] != 0)
+                        ++nextFree;
+                    if (nextFree == 256) return coded[c] = NoKey; // more weights than a byte numbers
+                    found = byteOf.emplace(w.weight[i], uchar(nextFree)).first;
+                    weightOf[size_t(nextFree)] = w.weight[i];
                 }
                 b[i] = found->second;
             }
@@ -199,6 +204,32 @@ struct TextCollator::Primaries {
             if (c < 0x80 && w.count == 1) ascii[c] = b[0];
         }
         return coded[c];
+    }
+
+    // Begins a sort's numbering: printable ASCII as it is where the collator's weights allow it, then as met.
+    void begin(const UCollator* collator) {
+        const auto clear = [&] {
+            std::fill(coded.begin(), coded.end(), 0);
+            std::fill(std::begin(ascii), std::end(ascii), 0);
+            std::fill(weightOf.begin(), weightOf.end(), 0);
+            nextFree = 1;
+            byteOf.clear();
+        };
+        clear();
+        asciiAsIs = true;
+        for (char32_t c = 0x20; c < 0x7F && asciiAsIs; ++c) {
+            const Weights& w = weights(collator, c);
+            const uchar byte = uchar(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+            const auto found = w.count == 1 ? byteOf.find(w.weight[0]) : byteOf.end();
+            asciiAsIs = w.count == 1 && (found != byteOf.end() ? found->second == byte : weightOf[byte] == 0);
+            if (!asciiAsIs) break;
+            byteOf.emplace(w.weight[0], byte);
+            weightOf[byte] = w.weight[0];
+            const uchar b[4] = {byte, 0, 0, 2};
+            std::memcpy(&coded[c], b, 4); // met, as far as contractions go
+            ascii[c] = byte;
+        }
+        if (!asciiAsIs) clear();
     }
 };
 
@@ -227,11 +258,7 @@ TextCollator::~TextCollator() {
 
 void TextCollator::beginPrimaryKeys() const {
     if (!primaries_) primaries_ = std::make_unique<Primaries>(collator_, locale_);
-    Primaries& p = *primaries_;
-    std::fill(p.coded.begin(), p.coded.end(), 0);
-    std::fill(std::begin(p.ascii), std::end(p.ascii), 0);
-    p.weightOf.assign(1, 0); // the bytes count from 1
-    p.byteOf.clear();
+    primaries_->begin(collator_);
 }
 
 qsizetype TextCollator::primaryKey(QByteArrayView utf8, char* into) const {
@@ -246,12 +273,23 @@ qsizetype TextCollator::primaryKey(QByteArrayView utf8, char* into) const {
         if (end - s >= 8) {
             uint64_t chunk;
             std::memcpy(&chunk, s, 8);
-            if ((chunk & 0x8080808080808080u) == 0) {
+            constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+            // Eight printable characters (from the space to the tilde), taken as they are, capitals made small.
+            // (No byte has its high bit or is 0x7F, so none carries into the next; each is 0x20 or above.)
+            if (p.asciiAsIs && ((chunk | (chunk + Ones)) & Highs) == 0 && ((chunk + 0x60 * Ones) & Highs) == Highs) {
+                const uint64_t capitals = (chunk + 0x3F * Ones) & ~(chunk + 0x25 * Ones) & Highs;
+                const uint64_t key = chunk | capitals >> 2;
+                std::memcpy(out, &key, 8);
+                s += 8;
+                out += 8;
+                continue;
+            }
+            if ((chunk & Highs) == 0) {
                 uint64_t key = 0;
                 for (int j = 0; j < 64; j += 8)
                     key |= uint64_t(ascii[(chunk >> j) & 0x7F]) << j;
                 // No zero byte: each of the eight has its byte.
-                if (((key - 0x0101010101010101u) & ~key & 0x8080808080808080u) == 0) {
+                if (((key - Ones) & ~key & Highs) == 0) {
                     std::memcpy(out, &key, 8);
                     s += 8;
                     out += 8;
@@ -298,8 +336,9 @@ bool TextCollator::primaryKeysHold() const {
 
 const uchar* TextCollator::primaryOrder() const {
     Primaries& p = *primaries_;
-    std::vector<uchar> bytes(p.weightOf.size());
-    std::iota(bytes.begin(), bytes.end(), uchar(0));
+    std::vector<uchar> bytes{0};
+    for (int b = 1; b < 256; ++b)
+        if (p.weightOf[size_t(b)] != 0) bytes.push_back(uchar(b));
     std::sort(bytes.begin(), bytes.end(), [&](uchar a, uchar b) { return p.weightOf[a] < p.weightOf[b]; });
     for (size_t rank = 0; rank < bytes.size(); ++rank)
         p.order[bytes[rank]] = uchar(rank);

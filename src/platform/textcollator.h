@@ -32,7 +32,8 @@ public:
     std::string sortKey(QByteArrayView utf8) const;
 
     // Short keys for one sort in a locale (not the C locale), made at a fraction of a sort key's cost: the weights
-    // of a text's characters at the collator's first level, one byte each, numbered as the sort meets them. Texts
+    // of a text's characters at the collator's first level, one byte each, numbered as the sort meets them (printable
+    // ASCII as it is, capitals as small letters, where the collator weighs those alone). Texts
     // whose short keys differ order as the keys do once each byte is mapped by primaryOrder(); texts with equal short
     // keys are equal at the first level, and compare() tells them apart. beginPrimaryKeys() begins a sort's numbering.
     void beginPrimaryKeys() const;
