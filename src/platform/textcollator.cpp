@@ -3,10 +3,20 @@
 #include "utf8text.h"
 
 #include <QString>
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <unicode/normalizer2.h>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -15,14 +25,220 @@ QByteArray repaired(QByteArrayView utf8) {
     return utf8.isValidUtf8() ? QByteArray() : QString::fromUtf8(utf8).toUtf8();
 }
 
+// Characters below this have a table of their first-level weights; a text with others has no short key.
+constexpr char32_t TabledBelow = 0x3000;
+// The most first-level weights a character of a short key may have ("ß" has two, as "ss").
+constexpr int MostWeights = 3;
+
 } // namespace
+
+// The short keys' tables. A character's first-level weights are the same wherever it stands only when no
+// contraction or context of the collator reaches it from the characters before (the middle dot after "l", the breve
+// after a Cyrillic "и", the Thai vowels before a consonant), and when normalisation, which reorders the combining
+// marks, moves no mark that has a first-level weight: all other characters have no short key. Then the first-level
+// weights of a text are those of its characters one after another, and the first level is what a sort key begins
+// with, so texts whose weights differ order as those weights do.
+struct TextCollator::Primaries {
+    using CharSet = std::vector<bool>;
+    struct Weights {
+        qint8 count = -1; // -1: not known yet; -2: none that holds everywhere
+        uint32_t weight[MostWeights] = {};
+    };
+    // What each character weighs, asked of the collator when first met.
+    std::vector<Weights> chars = std::vector<Weights>(TabledBelow);
+    // Characters that take part in a contraction or a context after its first character; worked out beside the
+    // first sort, which checks the characters it met once both are done.
+    std::shared_future<std::shared_ptr<const CharSet>> continuing;
+    const UNormalizer2* nfd = nullptr;
+
+    // The sort's numbering: for each character met, its bytes (the first three in memory) and their count + 1 (the
+    // last); 0 when not met yet, NoKey when it has no short key.
+    static constexpr uint32_t NoKey = 0xFFFFFFFFu;
+    std::vector<uint32_t> coded = std::vector<uint32_t>(TabledBelow);
+    uchar ascii[128] = {}; // the byte of an ASCII character of one weight, 0 until it is met
+    std::vector<uint32_t> weightOf = std::vector<uint32_t>(256); // of each byte, 0 while it is free; byte 0 is none
+    int nextFree = 1;
+    std::unordered_map<uint32_t, uchar> byteOf;
+    // Printable ASCII is its own byte, a capital letter its small letter's: each weighs once, alone but for case.
+    bool asciiAsIs = false;
+    uchar order[256] = {};
+
+    Primaries(const UCollator* collator, const QByteArray& locale) : continuing(continuingIn(collator, locale)) {
+        UErrorCode status = U_ZERO_ERROR;
+        nfd = unorm2_getNFDInstance(&status);
+        if (U_FAILURE(status)) std::fill(chars.begin(), chars.end(), Weights{-2, {}});
+    }
+
+    // The characters that continue a contraction or context of the locale's collator, empty when they cannot be told.
+    // They are worked out once in a process, on a thread of their own, since the collator's whole table is walked.
+    static std::shared_future<std::shared_ptr<const CharSet>> continuingIn(const UCollator* collator,
+                                                                           const QByteArray& locale) {
+        static std::mutex mutex;
+        static std::map<QByteArray, std::shared_future<std::shared_ptr<const CharSet>>> known;
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto& found = known[locale];
+        if (found.valid()) return found;
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* own = ucol_clone(collator, &status);
+        if (U_FAILURE(status)) {
+            std::promise<std::shared_ptr<const CharSet>> none;
+            none.set_value(std::make_shared<const CharSet>());
+            return found = none.get_future().share();
+        }
+        found = std::async(std::launch::async, [own] {
+                    auto continuing = std::make_shared<CharSet>(TabledBelow);
+                    UErrorCode status = U_ZERO_ERROR;
+                    USet* contractions = uset_openEmpty();
+                    ucol_getContractionsAndExpansions(own, contractions, nullptr, true, &status);
+                    const int32_t items = uset_getItemCount(contractions);
+                    for (int32_t i = 0; i < items && U_SUCCESS(status); ++i) {
+                        UChar32 from = 0, to = 0;
+                        UChar text[64];
+                        const int32_t length = uset_getItem(contractions, i, &from, &to, text, 64, &status);
+                        if (length == 0) continue; // a range: single characters
+                        int32_t at = 0;
+                        UChar32 c = 0;
+                        U16_NEXT(text, at, length, c);
+                        // A contraction that begins with a noncharacter (those that mark the scripts' first letters)
+                        // is never met in a text without that noncharacter, which has no short key.
+                        if (c >= 0xFDD0 && c <= 0xFDEF) continue;
+                        while (at < length) {
+                            U16_NEXT(text, at, length, c);
+                            if (c < UChar32(TabledBelow)) (*continuing)[size_t(c)] = true;
+                        }
+                    }
+                    uset_close(contractions);
+                    ucol_close(own);
+                    if (U_FAILURE(status)) continuing->clear();
+                    return std::shared_ptr<const CharSet>(std::move(continuing));
+                }).share();
+        return found;
+    }
+
+    const Weights& weights(const UCollator* collator, char32_t c) {
+        Weights& w = chars[c];
+        if (w.count != -1) return w;
+        w.count = -2;
+        // The conjoining Jamo combine into syllables as the collator reads them.
+        if (c >= 0x1100 && c < 0x1200) return w;
+        const UChar unit = UChar(c);
+        UErrorCode status = U_ZERO_ERROR;
+        UCollationElements* elements = ucol_openElements(collator, &unit, 1, &status);
+        qint8 count = 0;
+        bool firstHalf = false;
+        // Each of the collator's weights comes in two halves, the second marked by its bits 0xC0; the first
+        // level's weight is the highest 16 bits of both, 0 for none.
+        for (int32_t e = ucol_next(elements, &status); e != UCOL_NULLORDER && U_SUCCESS(status);
+             e = ucol_next(elements, &status)) {
+            const uint32_t half = uint32_t(e);
+            if ((half & 0xC0) == 0xC0) {
+                if (firstHalf) w.weight[count - 1] |= half >> 16;
+                firstHalf = false;
+                continue;
+            }
+            firstHalf = (half >> 16) != 0;
+            if (!firstHalf) continue;
+            if (count == MostWeights) {
+                count = -2;
+                break;
+            }
+            w.weight[count++] = half & 0xFFFF0000u;
+        }
+        ucol_closeElements(elements);
+        if (U_FAILURE(status) || count < 0) return w;
+        // Normalisation reorders combining marks, so none that has a first-level weight.
+        if (count > 0 && u_getCombiningClass(UChar32(c)) != 0) return w;
+        UChar parts[8];
+        const int32_t length = unorm2_getDecomposition(nfd, UChar32(c), parts, 8, &status);
+        for (int32_t at = 0; at < length && U_SUCCESS(status);) {
+            UChar32 part = 0;
+            U16_NEXT(parts, at, length, part);
+            if (part == UChar32(c)) continue;
+            if (part >= UChar32(TabledBelow)) return w;
+            if (u_getCombiningClass(part) != 0 && weights(collator, char32_t(part)).count != 0) return w;
+        }
+        if (U_FAILURE(status)) return w;
+        w.count = count;
+        return w;
+    }
+
+    // True when no character met in this sort, nor one it decomposes into, continues a contraction or context.
+    bool metHold() {
+        const std::shared_ptr<const CharSet> set = continuing.get();
+        if (set->empty()) return false;
+        for (char32_t c = 0; c < TabledBelow; ++c) {
+            if (coded[c] == 0 || coded[c] == NoKey) continue;
+            if ((*set)[c]) return false;
+            if (c < 0xC0) continue; // no decomposition
+            UChar parts[8];
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t length = unorm2_getDecomposition(nfd, UChar32(c), parts, 8, &status);
+            for (int32_t at = 0; at < length && U_SUCCESS(status);) {
+                UChar32 part = 0;
+                U16_NEXT(parts, at, length, part);
+                if (part < UChar32(TabledBelow) && (*set)[size_t(part)]) return false;
+            }
+        }
+        return true;
+    }
+
+    // The bytes of a character in this sort's numbering, NoKey when it has none. Kept out of the loop that makes the
+    // keys, which then keeps its values in registers.
+    Q_NEVER_INLINE uint32_t code(const UCollator* collator, char32_t c) {
+        const Weights& w = weights(collator, c);
+        if (w.count < 0) return coded[c] = NoKey;
+        {
+            uchar b[4] = {0, 0, 0, uchar(w.count + 1)};
+            for (int i = 0; i < w.count; ++i) {
+                auto found = byteOf.find(w.weight[i]);
+                if (found == byteOf.end()) {
+                    while (nextFree < 256 && weightOf[size_t(nextFree)] != 0)
+                        ++nextFree;
+                    if (nextFree == 256) return coded[c] = NoKey; // more weights than a byte numbers
+                    found = byteOf.emplace(w.weight[i], uchar(nextFree)).first;
+                    weightOf[size_t(nextFree)] = w.weight[i];
+                }
+                b[i] = found->second;
+            }
+            std::memcpy(&coded[c], b, 4);
+            if (c < 0x80 && w.count == 1) ascii[c] = b[0];
+        }
+        return coded[c];
+    }
+
+    // Begins a sort's numbering: printable ASCII as it is where the collator's weights allow it, then as met.
+    void begin(const UCollator* collator) {
+        const auto clear = [&] {
+            std::fill(coded.begin(), coded.end(), 0);
+            std::fill(std::begin(ascii), std::end(ascii), 0);
+            std::fill(weightOf.begin(), weightOf.end(), 0);
+            nextFree = 1;
+            byteOf.clear();
+        };
+        clear();
+        asciiAsIs = true;
+        for (char32_t c = 0x20; c < 0x7F && asciiAsIs; ++c) {
+            const Weights& w = weights(collator, c);
+            const uchar byte = uchar(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+            const auto found = w.count == 1 ? byteOf.find(w.weight[0]) : byteOf.end();
+            asciiAsIs = w.count == 1 && (found != byteOf.end() ? found->second == byte : weightOf[byte] == 0);
+            if (!asciiAsIs) break;
+            byteOf.emplace(w.weight[0], byte);
+            weightOf[byte] = w.weight[0];
+            const uchar b[4] = {byte, 0, 0, 2};
+            std::memcpy(&coded[c], b, 4); // met, as far as contractions go
+            ascii[c] = byte;
+        }
+        if (!asciiAsIs) clear();
+    }
+};
 
 TextCollator::TextCollator(const QLocale& locale, bool caseInsensitive) : caseInsensitive_(caseInsensitive) {
     if (locale.language() == QLocale::C) return;
     // ICU takes the locale by the name QCollator gives it: its BCP 47 name with underscores ("de", "sr_Latn").
-    const QByteArray name = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+    locale_ = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
     UErrorCode status = U_ZERO_ERROR;
-    collator_ = ucol_open(name.constData(), &status);
+    collator_ = ucol_open(locale_.constData(), &status);
     if (U_FAILURE(status)) {
         // Without a collator the texts order as in the C locale, as QCollator orders them then.
         if (collator_) ucol_close(collator_);
@@ -38,6 +254,95 @@ TextCollator::TextCollator(const QLocale& locale, bool caseInsensitive) : caseIn
 
 TextCollator::~TextCollator() {
     if (collator_) ucol_close(collator_);
+}
+
+void TextCollator::beginPrimaryKeys() const {
+    if (!primaries_) primaries_ = std::make_unique<Primaries>(collator_, locale_);
+    primaries_->begin(collator_);
+}
+
+qsizetype TextCollator::primaryKey(QByteArrayView utf8, char* into) const {
+    Primaries& p = *primaries_;
+    const uint32_t* const coded = p.coded.data();
+    const uchar* const ascii = p.ascii;
+    const auto* s = reinterpret_cast<const uchar*>(utf8.data());
+    const uchar* const end = s + utf8.size();
+    char* out = into;
+    while (s < end) {
+        // Most texts run in ASCII characters of one weight each, already numbered: eight of them at a time.
+        if (end - s >= 8) {
+            uint64_t chunk;
+            std::memcpy(&chunk, s, 8);
+            constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+            // Eight printable characters (from the space to the tilde), taken as they are, capitals made small.
+            // (No byte has its high bit or is 0x7F, so none carries into the next; each is 0x20 or above.)
+            if (p.asciiAsIs && ((chunk | (chunk + Ones)) & Highs) == 0 && ((chunk + 0x60 * Ones) & Highs) == Highs) {
+                const uint64_t capitals = (chunk + 0x3F * Ones) & ~(chunk + 0x25 * Ones) & Highs;
+                const uint64_t key = chunk | capitals >> 2;
+                std::memcpy(out, &key, 8);
+                s += 8;
+                out += 8;
+                continue;
+            }
+            if ((chunk & Highs) == 0) {
+                uint64_t key = 0;
+                for (int j = 0; j < 64; j += 8)
+                    key |= uint64_t(ascii[(chunk >> j) & 0x7F]) << j;
+                // No zero byte: each of the eight has its byte.
+                if (((key - Ones) & ~key & Highs) == 0) {
+                    std::memcpy(out, &key, 8);
+                    s += 8;
+                    out += 8;
+                    continue;
+                }
+            }
+        }
+        // Else character by character to the end of those eight bytes.
+        const uchar* const stop = end - s > 8 ? s + 8 : end;
+        while (s < stop) {
+            char32_t c = *s;
+            if (c < 0x80) {
+                ++s;
+                // Most characters of most texts: one weight, its byte numbered already.
+                if (ascii[c] != 0) {
+                    *out++ = char(ascii[c]);
+                    continue;
+                }
+            } else if (c >= 0xC2 && c < 0xE0 && end - s >= 2 && (s[1] & 0xC0) == 0x80) {
+                c = (c & 0x1F) << 6 | (s[1] & 0x3F);
+                s += 2;
+            } else if (c >= 0xE0 && c < 0xF0 && end - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+                c = (c & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+                s += 3;
+                // Too long a form, or a character without a table (above which lie the surrogates).
+                if (c < 0x800 || c >= TabledBelow) return -1;
+            } else {
+                return -1;
+            }
+            uint32_t bytes = coded[c];
+            if (bytes == 0) bytes = p.code(collator_, c);
+            if (bytes == Primaries::NoKey) return -1;
+            // All four bytes are written, the count among them, and the key goes on after the character's own.
+            std::memcpy(out, &bytes, 4);
+            out += reinterpret_cast<const uchar*>(&bytes)[3] - 1;
+        }
+    }
+    return out - into;
+}
+
+bool TextCollator::primaryKeysHold() const {
+    return primaries_->metHold();
+}
+
+const uchar* TextCollator::primaryOrder() const {
+    Primaries& p = *primaries_;
+    std::vector<uchar> bytes{0};
+    for (int b = 1; b < 256; ++b)
+        if (p.weightOf[size_t(b)] != 0) bytes.push_back(uchar(b));
+    std::sort(bytes.begin(), bytes.end(), [&](uchar a, uchar b) { return p.weightOf[a] < p.weightOf[b]; });
+    for (size_t rank = 0; rank < bytes.size(); ++rank)
+        p.order[bytes[rank]] = uchar(rank);
+    return p.order;
 }
 
 int TextCollator::compare(QByteArrayView a, QByteArrayView b) const {

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <numeric>
+#include <utility>
 
 // A small table with a key, a text, a number and a date field.
 static void makeTable(RecordTable& t) {
@@ -23,6 +24,50 @@ static void addRecord(RecordTable& t, const QString& key, const QString& title =
     if (!title.isNull()) t.setAsString(1, title);
     if (status >= 0) t.setAsInteger(2, status);
     t.post();
+}
+
+// Makes a locale the default for as long as it lives.
+struct DefaultLocale {
+    QLocale saved;
+    explicit DefaultLocale(const QString& locale) { QLocale::setDefault(QLocale(locale)); }
+    ~DefaultLocale() { QLocale::setDefault(saved); }
+};
+
+// The order of the titles by QCollator's comparison, which the window's sort has always kept: the locale's order,
+// equal texts of a sort that keeps the case by their UTF-16, then the order given; a null text first.
+static QList<int> todaysOrder(const QStringList& titles, const QString& locale, unsigned options) {
+    const bool caseInsensitive = options & IxCaseInsensitive, descending = options & IxDescending;
+    QCollator today{QLocale(locale)};
+    today.setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    QList<int> order(titles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const QString &x = titles.at(a), &y = titles.at(b);
+        int r = x.isNull() || y.isNull() ? int(y.isNull()) - int(x.isNull()) : today.compare(x, y);
+        if (r == 0 && !caseInsensitive) r = x.compare(y);
+        return descending ? r > 0 : r < 0;
+    });
+    return order;
+}
+
+// The order in which a table sorted by the titles shows them, in the default locale: placed record by record into
+// the sorted table, then sorted at once.
+static std::pair<QList<int>, QList<int>> sortedOrders(const QStringList& titles, unsigned options) {
+    RecordTable t;
+    makeTable(t);
+    t.addIndex(QStringLiteral("Titel"), QStringLiteral("Titel"), options);
+    std::pair<QList<int>, QList<int>> orders;
+    for (const bool atOnce : {false, true}) {
+        t.setIndexName(atOnce ? QString() : QStringLiteral("Titel"));
+        if (!atOnce)
+            for (int i = 0; i < titles.size(); ++i)
+                addRecord(t, QString::number(i), titles.at(i));
+        t.setIndexName(QStringLiteral("Titel"));
+        QList<int>& order = atOnce ? orders.second : orders.first;
+        for (const QString& key : columnTexts(t, 0))
+            order << key.toInt();
+    }
+    return orders;
 }
 
 class TestRecordTable : public QObject {
@@ -51,6 +96,8 @@ private slots:
     void sortAtOnceAgreesWithPlacingOneByOne();
     void sortKeepsTodaysOrderInEveryLocale_data();
     void sortKeepsTodaysOrderInEveryLocale();
+    void sortKeepsTodaysOrderOfLettersThatCombine_data();
+    void sortKeepsTodaysOrderOfLettersThatCombine();
     void orderLimit();
     void copyFromRunsBeforePost();
     void moveFromTakesTheRecordsInTheirOrder();
@@ -451,36 +498,118 @@ void TestRecordTable::sortKeepsTodaysOrderInEveryLocale() {
                              "apfel",   "Zebra",    "zebra",    "Öl",     "Ol",     "Ost",    "Über",
                              "uber",    "éclair",   "Eclair",   "eclair", "École",  "é",      "é",
                              "",        "Ångström", "Angstrom", "apfel",  "Müller", QString()};
-    const bool caseInsensitive = options & IxCaseInsensitive, descending = options & IxDescending;
-    QCollator today{QLocale(locale)};
-    today.setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    QList<int> expected(titles.size());
-    std::iota(expected.begin(), expected.end(), 0);
-    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-        const QString &x = titles.at(a), &y = titles.at(b);
-        int r = x.isNull() || y.isNull() ? int(y.isNull()) - int(x.isNull()) : today.compare(x, y);
-        if (r == 0 && !caseInsensitive) r = x.compare(y);
-        return descending ? r > 0 : r < 0;
+    const DefaultLocale restore(locale);
+    const QList<int> expected = todaysOrder(titles, locale, options);
+    const auto [oneByOne, atOnce] = sortedOrders(titles, options);
+    QCOMPARE(oneByOne, expected);
+    QCOMPARE(atOnce, expected);
+}
+
+void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("titles");
+    // Letters that a locale reads together ("ch" in Czech, "l·l" in Catalan, the breve after a Cyrillic "и", "aa" in
+    // Danish), decomposed letters whose marks normalisation reorders (also marks that weigh as letters), expansions
+    // ("ß", "æ", "ǆ"), texts the collator ignores in part or whole, Greek, Thai vowels before their consonant,
+    // characters whose weights differ only in their last bytes, and the same texts among plain ones.
+    const QStringList plain{"cesta",  "chata",   "hora",   "Hora", "chůze", "Cesta", "ila", "íla",  "illa", "il·la",
+                            "ilb",    "й",       "й",      "иа",   "и",     "á̖",     "á̖",   "á̖",    "a",    "b",
+                            "Straße", "Strasse", "straße", "Æra",  "Aera",  "aera",  "ǆem", "dzem", "džem", "aa",
+                            "Aa",     "å",       "ab",     "αβ",   "Αβ",    "เก",    "กเ",  "",    "a",   "a",
+                            "",       "	",       "a b",    "a b",  "a-b",   "Zz",    "z"};
+    // The same without the letters that no locale reads alone (the middle dot, the breve, the Thai letters).
+    QStringList latin = plain;
+    latin.removeIf([](const QString& t) {
+        return std::any_of(t.begin(), t.end(),
+                           [](QChar c) { return c == u'\u00B7' || c == u'\u0306' || c >= u'\u0E00'; });
     });
-    struct DefaultLocale {
-        QLocale saved;
-        ~DefaultLocale() { QLocale::setDefault(saved); }
-    } restore;
-    QLocale::setDefault(QLocale(locale));
-    RecordTable t;
-    makeTable(t);
-    t.addIndex(QStringLiteral("Titel"), QStringLiteral("Titel"), options);
-    // Record by record into the sorted table, then at once.
-    for (const bool atOnce : {false, true}) {
-        t.setIndexName(atOnce ? QString() : QStringLiteral("Titel"));
-        if (!atOnce)
-            for (int i = 0; i < titles.size(); ++i)
-                addRecord(t, QString::number(i), titles.at(i));
-        t.setIndexName(QStringLiteral("Titel"));
-        QList<int> order;
-        for (const QString& key : columnTexts(t, 0))
-            order << key.toInt();
-        QCOMPARE(order, expected);
+    for (const char* locale : {"cs_CZ", "ca_ES", "da_DK", "de_DE", "en_US", "sv_SE", "ru_RU", "th_TH"}) {
+        QTest::addRow("%s", locale) << locale << plain;
+        QTest::addRow("%s, no letters read together everywhere", locale) << locale << latin;
+    }
+    // Texts with characters the weights are not tabled for, met after texts that have short keys.
+    QTest::addRow("de_DE, beyond the table")
+        << "de_DE" << QStringList{"Äpfel", "apfel", "Apfel", "日本", "Zebra", "😀", "Ärger", "Arger", "ǆem", "dzem"};
+    // More weights than a byte numbers: the Ethiopic syllables each weigh alone.
+    QStringList syllables{"Äpfel", "apfel", "Apfel"};
+    for (int i = 0; i < 67; ++i) {
+        QString title;
+        for (int j = 0; j < 5; ++j)
+            title += QChar(char16_t(0x1200 + (i * 5 + j) * 97 % 0x150));
+        syllables << title;
+    }
+    QTest::addRow("de_DE, more weights than a byte numbers") << "de_DE" << syllables;
+    // Marks that weigh as letters, in an order that normalisation changes (the combining small a after the virama).
+    QTest::addRow("de_DE, marks that weigh as letters")
+        << "de_DE" << QStringList{u"x\u0363\u094D"_qs, u"x\u094D\u0363"_qs,
+                                  u"x\u094D"_qs,       u"xa"_qs,
+                                  u"x\u0363"_qs,       u"xb"_qs,
+                                  u"x\u094Da"_qs,      u"x"_qs};
+    // Runs of eight ASCII characters and more: capitals beside the small letters, the characters just before and
+    // after the capitals and the small letters, controls and DEL, which the collator ignores.
+    QTest::addRow("de_DE, ASCII runs") << "de_DE"
+                                       << QStringList{"ZEBRA UND AFFE",
+                                                      "zebra und affe",
+                                                      "Zebra und Affe",
+                                                      "zebra und Affe1",
+                                                      "AAAAAAAA",
+                                                      "aaaaaaaa",
+                                                      "@@@@@@@@",
+                                                      "[[[[[[[[",
+                                                      "````````",
+                                                      "{{{{{{{{",
+                                                      "~~~~~~~~",
+                                                      "AZaz@[`{",
+                                                      "azAZ[@{`",
+                                                      "aaaaaaaa\tb",
+                                                      "aaaaaaaa b",
+                                                      "aaaaaaa\x7F b",
+                                                      "aaaaaaa\x01 b",
+                                                      "aaaaaaa b",
+                                                      "Äaaaaaaaaa",
+                                                      "aaaaaaaaÄ",
+                                                      "[[[[[[[[z",
+                                                      "{{{{{{{{a",
+                                                      "@@@@@@@@z",
+                                                      "````````a",
+                                                      "aaaaaaa\x7F"
+                                                      "a",
+                                                      "aaaaaaa\x1F"
+                                                      "a"};
+    // Texts with no letter that reads with another: each sorts by its letters' weights alone.
+    QTest::addRow("de_DE, plain") << "de_DE"
+                                  << QStringList{"Grundlagen der Physik",
+                                                 "Grundlagen",
+                                                 "grundlagen",
+                                                 "Gründe",
+                                                 "Grunde",
+                                                 "Über",
+                                                 "Uber",
+                                                 "uber",
+                                                 "Äpfel",
+                                                 "Apfel",
+                                                 "Straße",
+                                                 "Strasse",
+                                                 "Öl",
+                                                 "Ol",
+                                                 "Zebra",
+                                                 "10",
+                                                 "9",
+                                                 "a-b",
+                                                 "ab",
+                                                 "a b"};
+}
+
+// A sort keeps the order of QCollator's comparison in locales whose letters combine, at once and record by record.
+void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, titles);
+    const DefaultLocale restore(locale);
+    for (const unsigned options : {0u, unsigned(IxCaseInsensitive), unsigned(IxDescending)}) {
+        const QList<int> expected = todaysOrder(titles, locale, options);
+        const auto [oneByOne, atOnce] = sortedOrders(titles, options);
+        QVERIFY2(oneByOne == expected, qPrintable(QStringLiteral("options %1, record by record").arg(options)));
+        QVERIFY2(atOnce == expected, qPrintable(QStringLiteral("options %1, at once").arg(options)));
     }
 }
 

@@ -1,0 +1,488 @@
+#include "recordtable.h"
+
+#include "largeheap.h"
+#include "platformtext.h"
+#include "utf8text.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+// ---------------------------------------------------------------- orders
+
+void RecordTable::clearIndexDefs() {
+    indexDefs_.clear();
+    addedIndexes_ = 0;
+    if (!indexName_.isEmpty()) {
+        indexName_.clear();
+        sortKeys_.clear();
+        if (active() && !order_.empty()) applyOrder();
+    }
+}
+
+void RecordTable::addIndexDef(const IndexDef& def) {
+    indexDefs_.append(def);
+}
+
+void RecordTable::addIndex(const QString& name, const QString& fields, unsigned options, const QString& descFields) {
+    if (orderCount() >= MaxIndexesCount)
+        throw TableError(
+            PlatformText::text("rs_x_zu_viele_sortierungen", "The maximum number of sort orders is reached."));
+    sortKeysFor(fields, options, descFields); // refuses unknown fields before anything changes
+    IndexDef d{name, fields, options, descFields};
+    indexDefs_.append(d);
+    ++addedIndexes_;
+}
+
+std::vector<RecordTable::SortKey> RecordTable::sortKeysFor(const QString& fields, unsigned options,
+                                                           const QString& descFields) const {
+    std::vector<SortKey> keys;
+    const QStringList desc = descFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& raw : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = raw.trimmed();
+        SortKey k;
+        k.field = fieldByName(name);
+        k.caseInsensitive = options & IxCaseInsensitive;
+        k.descending = (options & IxDescending) && (desc.isEmpty() || desc.contains(name, Qt::CaseInsensitive));
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+void RecordTable::setIndexFieldNames(const QString& fields) {
+    if (!active()) { // applied when the table is created
+        indexFieldNames_ = fields;
+        indexName_.clear();
+        return;
+    }
+    std::vector<SortKey> keys = fields.trimmed().isEmpty() ? std::vector<SortKey>() : sortKeysFor(fields, 0, {});
+    checkBrowseMode();
+    indexFieldNames_ = fields;
+    indexName_.clear();
+    sortKeys_ = std::move(keys);
+    applyOrder();
+}
+
+void RecordTable::setIndexName(const QString& name) {
+    if (!active()) { // applied when the table is created
+        indexName_ = name;
+        indexFieldNames_.clear();
+        return;
+    }
+    std::vector<SortKey> keys;
+    if (!name.isEmpty()) {
+        const IndexDef* def = nullptr;
+        for (const IndexDef& d : indexDefs_)
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0) def = &d;
+        if (!def) throw TableError(QStringLiteral("Index \"%1\" not found").arg(name));
+        keys = sortKeysFor(def->fields, def->options, def->descFields);
+    }
+    checkBrowseMode();
+    indexName_ = name;
+    indexFieldNames_.clear();
+    sortKeys_ = std::move(keys);
+    applyOrder();
+}
+
+const TextCollator& RecordTable::collator(bool caseInsensitive) const {
+    std::unique_ptr<TextCollator>& c = caseInsensitive ? collatorCi_ : collator_;
+    if (!c) c = std::make_unique<TextCollator>(QLocale(), caseInsensitive);
+    return *c;
+}
+
+int RecordTable::compareField(const RowData& a, const RowData& b, const SortKey& k) const {
+    const bool na = a.isNull(k.field), nb = b.isNull(k.field);
+    int r = 0;
+    if (na || nb) {
+        r = na == nb ? 0 : (na ? -1 : 1);
+    } else {
+        switch (fields_[size_t(k.field)].kind) {
+        case FieldKind::Text: {
+            QByteArrayView sa(a.data(k.field), a.length(k.field)), sb(b.data(k.field), b.length(k.field));
+            // Texts that are no valid UTF-8 compare as they decode.
+            QByteArray ra, rb;
+            if (!sa.isValidUtf8()) sa = ra = QString::fromUtf8(sa).toUtf8();
+            if (!sb.isValidUtf8()) sb = rb = QString::fromUtf8(sb).toUtf8();
+            r = collator(k.caseInsensitive).compare(sa, sb);
+            if (r == 0 && !k.caseInsensitive) r = Utf8Text::compareAsUtf16(sa, sb);
+            r = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            break;
+        }
+        case FieldKind::SmallInt:
+        case FieldKind::Integer: {
+            const qint32 x = a.int32(k.field), y = b.int32(k.field);
+            r = x < y ? -1 : (x > y ? 1 : 0);
+            break;
+        }
+        case FieldKind::DateTime: {
+            const double x = a.float64(k.field), y = b.float64(k.field);
+            r = x < y ? -1 : (x > y ? 1 : 0);
+            break;
+        }
+        }
+    }
+    return k.descending ? -r : r;
+}
+
+bool RecordTable::lessThan(const Rec* a, const Rec* b) const {
+    for (const SortKey& k : sortKeys_) {
+        const int r = compareField(a->data, b->data, k);
+        if (r != 0) return r < 0;
+    }
+    return a->seq < b->seq;
+}
+
+namespace {
+
+// Compares bytes as unsigned numbers, each mapped by order first where there is one; of two runs where one begins
+// the other, the shorter comes first.
+int compareMapped(QByteArrayView a, QByteArrayView b, const uchar* order) {
+    const auto* x = reinterpret_cast<const uchar*>(a.data());
+    const auto* y = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto [px, py] = std::mismatch(x, x + n, y);
+    if (px == x + n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const uchar u = order ? order[*px] : *px, v = order ? order[*py] : *py;
+    return u < v ? -1 : 1;
+}
+
+} // namespace
+
+void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*>::iterator last) const {
+    // The sort values are made once per record and field, so a sort of many records stays fast, and the records are
+    // sorted as numbers that index them. Texts (a text that is no valid UTF-8 as it decodes) compare by keys, bytes
+    // held one after another in a block: in the C locale the texts themselves (case-folded where the case is
+    // ignored), whose bytes order as UTF-16 once mapped; in a locale the collator's short keys, whose first-level
+    // weights decide most comparisons at a fraction of the cost of ICU's sort keys, texts with equal short keys
+    // compared by the collator; ICU's sort keys where a text of the field has no short key. Texts that the collator
+    // finds equal in a sort that keeps the case compare as UTF-16, as the window's order has always done.
+    const size_t count = size_t(last - first);
+    const size_t nk = sortKeys_.size();
+    if (count < 2 || nk == 0) {
+        std::sort(first, last, [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+        return;
+    }
+    // Made for every record and key, so a plain type left uninitialised until the walk below sets it.
+    struct Part {
+        quint32 kind; // 0 null, 1 number, 2 text
+        quint32 keyLength;
+        union {
+            double num;
+            const char* key; // the text's key in the block
+        };
+        const char* text; // the text, valid UTF-8
+        qsizetype textLength;
+        QByteArrayView utf8() const { return QByteArrayView(text, textLength); }
+    };
+    // What a text's key is: the text itself (C locale, case kept), the text case-folded (C locale), the collator's
+    // short key, or its sort key.
+    enum class KeyKind : quint8 { Text, Folded, Primary, SortKey };
+    std::vector<const TextCollator*> collators(nk);
+    std::vector<KeyKind> kinds(nk);
+    std::vector<const uchar*> byteOrder(
+        nk); // how the bytes of the keys are mapped before they compare; none: as they are
+    static const auto utf16Order = [] {
+        std::array<uchar, 256> order{};
+        for (int b = 0; b < 256; ++b)
+            order[size_t(b)] = Utf8Text::utf16OrderByte(uchar(b));
+        return order;
+    }();
+    for (size_t i = 0; i < nk; ++i) {
+        collators[i] = &collator(sortKeys_[i].caseInsensitive);
+        if (collators[i]->byCodeUnits()) {
+            kinds[i] = sortKeys_[i].caseInsensitive ? KeyKind::Folded : KeyKind::Text;
+            byteOrder[i] = utf16Order.data();
+            continue;
+        }
+        kinds[i] = KeyKind::Primary;
+        // Fields of one collator share the numbering of its weights.
+        if (std::find(collators.begin(), collators.begin() + std::ptrdiff_t(i), collators[i]) ==
+            collators.begin() + std::ptrdiff_t(i))
+            collators[i]->beginPrimaryKeys();
+    }
+
+    // The keys, one after another in chunks that never move; the chunks are not cleared before the keys are written.
+    std::vector<std::unique_ptr<char[]>> block;
+    char* room = nullptr;
+    qsizetype roomLeft = 0;
+    const auto takeRoom = [&](qsizetype size) {
+        const qsizetype chunk = qMax<qsizetype>(size, count < 50000 ? 1 << 20 : 8 << 20);
+        block.emplace_back(new char[size_t(chunk)]);
+        LargeHeap::adviseHugePages(block.back().get(), size_t(chunk));
+        room = block.back().get();
+        roomLeft = chunk;
+    };
+    const auto putKey = [&](Part& p, qsizetype length) {
+        p.key = room;
+        p.keyLength = quint32(length);
+        room += length;
+        roomLeft -= length;
+    };
+    const auto putSortKey = [&](Part& p, size_t i) {
+        qsizetype length = collators[i]->sortKey(p.utf8(), room, roomLeft);
+        if (length > roomLeft) {
+            takeRoom(length);
+            length = collators[i]->sortKey(p.utf8(), room, roomLeft);
+        }
+        putKey(p, length);
+    };
+    std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
+    const std::unique_ptr<Part[]> parts(new Part[count * nk]);
+    // Memory this large is asked for in huge pages, each of which costs the kernel one fault instead of hundreds.
+    LargeHeap::adviseHugePages(parts.get(), sizeof(Part) * count * nk);
+    // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
+    // values, then the first key's value, so that the walk waits for memory rarely.
+    constexpr std::ptrdiff_t Ahead = 8;
+    const int firstField = sortKeys_[0].field;
+    size_t n = 0;
+    for (auto r = first; r != last; ++r, ++n) {
+        if (last - r > 3 * Ahead) __builtin_prefetch(*(r + 3 * Ahead));
+        if (last - r > 2 * Ahead) (*(r + 2 * Ahead))->data.prefetch();
+        if (last - r > Ahead) __builtin_prefetch((*(r + Ahead))->data.data(firstField));
+        const RowData& row = (*r)->data;
+        for (size_t i = 0; i < nk; ++i) {
+            const SortKey& k = sortKeys_[i];
+            Part& p = parts[n * nk + i];
+            p.kind = 0;
+            if (row.isNull(k.field)) continue;
+            const FieldKind kind = fields_[size_t(k.field)].kind;
+            if (kind != FieldKind::Text) {
+                p.kind = 1;
+                p.num = kind == FieldKind::DateTime ? row.float64(k.field) : row.int32(k.field);
+                continue;
+            }
+            p.kind = 2;
+            QByteArrayView utf8(row.data(k.field), row.length(k.field));
+            p.text = utf8.data();
+            p.textLength = utf8.size();
+            if (kinds[i] == KeyKind::Primary) {
+                const qsizetype most = 4 * utf8.size();
+                if (most > roomLeft) takeRoom(most);
+                const qsizetype length = collators[i]->primaryKey(utf8, room);
+                if (length >= 0) { // the text is valid UTF-8
+                    putKey(p, length);
+                    continue;
+                }
+                // This text has no short key: the field's texts take sort keys, also those before it.
+                kinds[i] = KeyKind::SortKey;
+                for (size_t before = 0; before < n; ++before)
+                    if (parts[before * nk + i].kind == 2) putSortKey(parts[before * nk + i], i);
+            }
+            if (!utf8.isValidUtf8()) {
+                repaired.push_back(QString::fromUtf8(utf8).toUtf8());
+                p.text = repaired.back().constData();
+                p.textLength = repaired.back().size();
+            }
+            if (kinds[i] != KeyKind::Text) putSortKey(p, i);
+        }
+    }
+    for (size_t i = 0; i < nk; ++i) {
+        if (kinds[i] != KeyKind::Primary) continue;
+        if (collators[i]->primaryKeysHold()) {
+            byteOrder[i] = collators[i]->primaryOrder();
+            continue;
+        }
+        kinds[i] = KeyKind::SortKey;
+        for (size_t r = 0; r < count; ++r)
+            if (parts[r * nk + i].kind == 2) putSortKey(parts[r * nk + i], i);
+    }
+
+    const auto keyOf = [&](const Part& p, size_t i) {
+        return kinds[i] == KeyKind::Text ? p.utf8() : QByteArrayView(p.key, qsizetype(p.keyLength));
+    };
+    std::vector<Rec*> recs(first, last);
+
+    const auto less = [&](quint32 a, quint32 b) {
+        for (size_t i = 0; i < nk; ++i) {
+            const Part& x = parts[a * nk + i];
+            const Part& y = parts[b * nk + i];
+            int r = 0;
+            if (x.kind != y.kind) {
+                r = x.kind < y.kind ? -1 : 1;
+            } else if (x.kind == 1) {
+                r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
+            } else if (x.kind == 2) {
+                r = compareMapped(keyOf(x, i), keyOf(y, i), byteOrder[i]);
+                if (r == 0 && kinds[i] == KeyKind::Primary) r = collators[i]->compare(x.utf8(), y.utf8());
+                if (r == 0 && !collators[i]->byCodeUnits() && !sortKeys_[i].caseInsensitive)
+                    r = Utf8Text::compareAsUtf16(x.utf8(), y.utf8());
+            }
+            if (sortKeys_[i].descending) r = -r;
+            if (r != 0) return r < 0;
+        }
+        return recs[a]->seq < recs[b]->seq;
+    };
+    // The first key is sorted like a radix sort by sixteen bytes at a time, which the records' heads hold beside their
+    // numbers, so that most comparisons decide without reaching into the records: first by the leading sixteen bytes,
+    // then each run of equal heads by the next sixteen, until the keys end or differ. The bytes of a C-locale key
+    // are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many
+    // of the sixteen it has tells a shorter key from one with zero bytes. What is still equal then (equal keys,
+    // numbers, nulls) is sorted by the whole comparison.
+    constexpr size_t HeadBytes = 16;
+    struct Head {
+        quint64 high, low; // the bytes, the first in the highest byte of high
+        quint32 rank;      // the kind of value, then how many of the bytes the key has (the low five bits)
+        quint32 index;
+    };
+    const uchar* const headOrder = byteOrder[0];
+    const auto headOf = [&](quint32 index, size_t offset) {
+        const Part& p = parts[size_t(index) * nk];
+        quint64 high = 0, low = 0;
+        quint32 rank = p.kind << 5;
+        if (p.kind == 2) {
+            const QByteArrayView key = keyOf(p, 0);
+            const auto* b = reinterpret_cast<const uchar*>(key.data()) + offset;
+            const size_t len =
+                size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, HeadBytes) : 0;
+            for (size_t j = 0; j < len; ++j) {
+                const quint64 c = headOrder ? headOrder[b[j]] : b[j];
+                if (j < 8)
+                    high |= c << (8 * (7 - j));
+                else
+                    low |= c << (8 * (15 - j));
+            }
+            rank |= quint32(len);
+        }
+        if (sortKeys_[0].descending) {
+            high = ~high;
+            low = ~low;
+            rank = ~rank;
+        }
+        return Head{high, low, rank, index};
+    };
+    const auto byHead = [](const Head& a, const Head& b) {
+        if (a.rank >> 5 != b.rank >> 5) return a.rank >> 5 < b.rank >> 5;
+        if (a.high != b.high) return a.high < b.high;
+        return a.low != b.low ? a.low < b.low : (a.rank & 31) < (b.rank & 31);
+    };
+    const auto more = [&](const Head& h) { // the key goes on past these bytes
+        const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
+        return rank == ((2u << 5) | quint32(HeadBytes));
+    };
+    // The bytes every key of the first field begins with (keys such as "key0000001", addresses such as "https://")
+    // decide nothing: the heads begin after them.
+    size_t common = 0;
+    {
+        QByteArrayView first;
+        bool found = false;
+        for (size_t r = 0; r < count; ++r) {
+            const Part& p = parts[r * nk];
+            if (p.kind != 2) continue;
+            const QByteArrayView key = keyOf(p, 0);
+            if (!found) {
+                first = key;
+                common = size_t(key.size());
+                found = true;
+                continue;
+            }
+            const size_t limit = std::min(common, size_t(key.size()));
+            common = size_t(std::mismatch(key.data(), key.data() + limit, first.data()).first - key.data());
+            if (common == 0) break;
+        }
+    }
+
+    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
+    const std::unique_ptr<Head[]> heads(new Head[count]);
+    LargeHeap::adviseHugePages(heads.get(), sizeof(Head) * count);
+    const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
+        const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
+        for (size_t i = from; i < to; ++i) {
+            if (i + 2 * Ahead < to) __builtin_prefetch(&parts[size_t(indexAt(i + 2 * Ahead)) * nk]);
+            if (i + Ahead < to) {
+                const Part& p = parts[size_t(indexAt(i + Ahead)) * nk];
+                if (p.kind == 2) __builtin_prefetch(keyOf(p, 0).data() + offset);
+            }
+            heads[i] = headOf(indexAt(i), offset);
+        }
+    };
+
+    makeHeads(0, count, common, true);
+
+    struct Run {
+        size_t from, to, offset;
+    };
+    std::vector<Run> runs{{0, count, common}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
+        for (size_t a = run.from; a < run.to;) {
+            size_t b = a + 1;
+            while (b < run.to && !byHead(heads[a], heads[b]))
+                ++b;
+            if (b - a > 1) {
+                if (more(heads[a])) {
+                    makeHeads(a, b, run.offset + HeadBytes, false);
+                    runs.push_back({a, b, run.offset + HeadBytes});
+                } else {
+                    std::sort(&heads[a], &heads[b - 1] + 1,
+                              [&](const Head& x, const Head& y) { return less(x.index, y.index); });
+                }
+            }
+            a = b;
+        }
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        *first++ = recs[heads[i].index];
+}
+
+void RecordTable::applyOrder() {
+    Rec* cur = current();
+    unplaced_ = 0; // the whole order is made anew
+    if (sortKeys_.empty())
+        std::sort(order_.begin(), order_.end(), [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+    else
+        sortByKeys(order_.begin(), order_.end());
+    invalidateView();
+    if (cur) {
+        pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
+    }
+    notifyReset();
+    notifyCurrent();
+}
+
+void RecordTable::placePosted() const {
+    if (unplaced_ == 0) return;
+    const Rec* cur = current();
+    const auto tail = order_.end() - std::ptrdiff_t(unplaced_);
+    unplaced_ = 0;
+    sortByKeys(tail, order_.end());
+    if (tail != order_.begin()) {
+        // Each new record finds its place among the others by a binary search, and the others move once.
+        const auto less = [this](const Rec* a, const Rec* b) { return lessThan(a, b); };
+        std::vector<Rec*> merged;
+        merged.reserve(order_.size());
+        auto from = order_.begin();
+        for (auto r = tail; r != order_.end(); ++r) {
+            const auto at = std::upper_bound(from, tail, *r, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(*r);
+            from = at;
+        }
+        merged.insert(merged.end(), from, tail);
+        order_.swap(merged);
+    }
+    if (cur) pos_ = int(std::find(order_.begin(), order_.end(), cur) - order_.begin());
+    invalidateView();
+}
+
+size_t RecordTable::insertPosition(const Rec* r) const {
+    if (sortKeys_.empty())
+        return size_t(std::upper_bound(order_.begin(), order_.end(), r,
+                                       [](const Rec* a, const Rec* b) { return a->seq < b->seq; }) -
+                      order_.begin());
+    return size_t(std::upper_bound(order_.begin(), order_.end(), r,
+                                   [this](const Rec* a, const Rec* b) { return lessThan(a, b); }) -
+                  order_.begin());
+}
+
+void RecordTable::placeInOrder(Rec* r) {
+    placePosted();
+    const auto it = std::find(order_.begin(), order_.end(), r);
+    if (it != order_.end()) order_.erase(it);
+    order_.insert(order_.begin() + std::ptrdiff_t(insertPosition(r)), r);
+    invalidateView();
+}
