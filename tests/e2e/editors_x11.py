@@ -9,44 +9,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 from recordfile import read_record_file
 from xclient import Display
+from xdo import check, failures, require_xdotool, settle, wait_window, xdotool
 
 program = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], check=True, capture_output=True,
-                          text=True).stdout.split()
-
-
-def wait_window(title, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    return None
-
-
-def settle(seconds=0.4):
-    time.sleep(seconds)
-
-
-if shutil.which("xdotool") is None:
-    print("FAIL xdotool is not installed (tools/install-deps --tests)")
-    sys.exit(1)
+require_xdotool()
 
 # Points on the window of 834 x 778 pixels that the program lays out the same on every start.
 TAB_EXTENDED, TAB_CONTENT = (164, 155), (274, 155)
