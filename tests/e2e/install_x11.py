@@ -10,17 +10,9 @@ import tempfile
 import time
 
 from xclient import Display
+from xdo import check, failures
 
 cmake, build = sys.argv[1], os.path.abspath(sys.argv[2])
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
-
 def ribbon_pixels(program, language, base):
     """Starts the program with the language in its settings and returns the pixels of the window's top band (the
     ribbon's tab and button captions) once they no longer change; None when no window came."""

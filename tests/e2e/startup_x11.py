@@ -11,24 +11,9 @@ import time
 
 from recordfile import read_record_file
 from xclient import Display
+from xdo import check, failures, wait_exit
 
 program = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
-
-def wait_exit(proc, timeout=20):
-    try:
-        return proc.wait(timeout)
-    except subprocess.TimeoutExpired:
-        return None
-
-
 def answer_close_question(main, key):
     """Asks the window to close as the window manager does and answers the question with the key; returns whether
     the question came."""
