@@ -6,12 +6,10 @@ Then "Quorix zurücksetzen" and "Alles wiederherstellen" are answered with Esc a
 and the close with "Ja" must write every record as typed."""
 import os
 import shutil
-import subprocess
 import sys
 import time
 
-from xdo import check, failures, settle, start_program, wait_window, xdotool
-from recordfile import read_record_file
+from xdo import check, failures, records_after_yes, settle, start_program, wait_window, xdotool
 
 program = os.path.abspath(sys.argv[1])
 
@@ -152,16 +150,8 @@ try:
     click(AUTHOR)
     keys("Escape")  # Esc in a field editor asks to close the program
     check(answer("Quorix", "Return"), "Esc in a field editor asks whether to close")  # the default "Ja"
-    try:
-        check(proc.wait(20) == 0, '"Ja" ends the program')
-    except subprocess.TimeoutExpired:
-        check(False, '"Ja" ends the program')
-
-    qfl = os.path.join(base, "Quorix.cfg", "quorix.qfl")
-    check(os.path.isfile(qfl), "the record file was written")
-    if os.path.isfile(qfl):
-        fields, records = read_record_file(qfl)
-        print("records:", records)
+    records = records_after_yes(proc, base)
+    if records is not None:
         by_type = {r.get("Typ"): r for r in records}
         check(len(records) == 3 and set(by_type) == {"techreport", "phdthesis", "article"},
               "the three records are kept: neither reset nor restore ran")

@@ -2,11 +2,9 @@
 goes back to it and types in the middle of its title, closes with "Ja" and reads the record file back."""
 import os
 import shutil
-import subprocess
 import sys
 
-from xdo import check, failures, settle, start_program, wait_window, xdotool
-from recordfile import read_record_file
+from xdo import check, failures, records_after_yes, settle, start_program, wait_window, xdotool
 
 program = os.path.abspath(sys.argv[1])
 
@@ -45,16 +43,8 @@ try:
     if question is not None:
         xdotool("windowfocus", "--sync", question)
         keys("Return")  # the default button "Ja"
-    try:
-        check(proc.wait(20) == 0, '"Ja" ends the program')
-    except subprocess.TimeoutExpired:
-        check(False, '"Ja" ends the program')
-
-    qfl = os.path.join(base, "Quorix.cfg", "quorix.qfl")
-    check(os.path.isfile(qfl), "the record file was written")
-    if os.path.isfile(qfl):
-        fields, records = read_record_file(qfl)
-        print("records:", records)
+    records = records_after_yes(proc, base)
+    if records is not None:
         check(len(records) == 1, "the file holds the one record typed")
         record = records[0] if records else {}
         check(record.get("Titel") == "SeminQRSumerical Algorithms",

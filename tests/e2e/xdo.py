@@ -8,6 +8,8 @@ import sys
 import tempfile
 import time
 
+from recordfile import read_record_file
+
 failures = []
 
 
@@ -81,6 +83,18 @@ def wait_exit(proc, timeout=20):
         return proc.wait(timeout)
     except subprocess.TimeoutExpired:
         return None
+
+
+def records_after_yes(proc, base):
+    """Checks that the program ended after "Ja" and wrote its record file under the base; the records the file holds,
+    None when there is none."""
+    check(wait_exit(proc) == 0, '"Ja" ends the program')
+    qfl = os.path.join(base, "Quorix.cfg", "quorix.qfl")
+    if not check(os.path.isfile(qfl), "the record file was written"):
+        return None
+    fields, records = read_record_file(qfl)
+    print("records:", records)
+    return records
 
 
 def answer(title, key, timeout=10, exclude=()):
