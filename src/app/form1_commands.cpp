@@ -7,6 +7,7 @@
 #include "dbedit.h"
 #include "dialogservice.h"
 #include "duplicatekeys.h"
+#include "editorroom.h"
 #include "editorrules.h"
 #include "entrytypes.h"
 #include "form1.h"
@@ -46,13 +47,6 @@ void Form1::connectEditorCommands() {
     connect(ribbonButton("NaechsterDatensatz"), &QToolButton::clicked, this, &Form1::NaechsterDatensatzClick);
     connect(ribbonButton("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
     connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
-    connect(DokuTypWahl, &RadioGroup::changed, this, [this] { DokuTypWahlChange(); });
-    // A new record shows the type chosen before; choosing that same type must still give it to the new record.
-    connect(DokuTypWahl, &RadioGroup::clicked, this, [this](int index) {
-        if (index >= 0 && index < EntryTypeCount && Main.active() &&
-            Main.asString(Fld::Typ) != QLatin1String(EntryTypeNames[index]))
-            DokuTypWahlChange();
-    });
     connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
     EditKuerzel->installEventFilter(this);
     connect(BtEditURL, &QToolButton::clicked, this, &Form1::BtEditURLClick);
@@ -101,10 +95,6 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     return false; // the key reaches the focused control as well
 }
 
-void Form1::installEditorHooks(QWidget* editor) {
-    editor->installEventFilter(this);
-}
-
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
         EditKuerzelExit();
@@ -119,7 +109,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
         QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
                            QString::number(TITrackBar1->value()) + QStringLiteral(" %"), TITrackBar1);
-    else if (watched->parent() == Panel_dyn && IsEditor(watched)) {
+    else if (watched->parent() == editor_->Panel_dyn && IsEditor(watched)) {
         auto* editor = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn)
             EditEnter(editor);
@@ -222,24 +212,25 @@ void Form1::EditExit(QWidget* editor) {
 void Form1::EditEnter(QWidget* editor) {
     // A popup whose editor went with a change of entry type serves nobody: the editor entered next gets its own,
     // even in the row left last.
-    const bool idle = ActiveAutoComplete && !ActiveAutoComplete->editor();
+    const bool idle = editor_->ActiveAutoComplete && !editor_->ActiveAutoComplete->editor();
     if (editor->y() == LastLeftEditorTop && !idle) return;
     auto* ed = qobject_cast<DbEdit*>(editor);
     if (!ed) return;
     const int index = AutoCompleteIndex(ed->dataField());
     // The keywords have their picker instead.
     if (index < 0 || index == AutoCompleteIndex(QStringLiteral("Schlagworte"))) return;
-    if (ActiveAutoComplete) {
+    if (editor_->ActiveAutoComplete) {
         // Freed later: it may be the control that is just losing the focus.
-        ActiveAutoComplete->release();
-        ActiveAutoComplete->deleteLater();
+        editor_->ActiveAutoComplete->release();
+        editor_->ActiveAutoComplete->deleteLater();
     }
     AutoCompleteWords.clear();
     {
         Detached detached(this);
         guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
     }
-    ActiveAutoComplete = new AutoComplete(Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
+    editor_->ActiveAutoComplete =
+        new AutoComplete(editor_->Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
 }
 
 void Form1::Behandeldoppelclick(QWidget* editor) {
@@ -359,7 +350,9 @@ void Form1::FormKeyDown(QKeyEvent* event) {
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
     // The open word-completion popup has its own use for Esc: it closes the popup, not the window.
-    if (ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key)) return;
+    if (editor_->ActiveAutoComplete && focused == editor_->ActiveAutoComplete->editor() &&
+        editor_->ActiveAutoComplete->takesKey(key))
+        return;
     if (mods == Qt::AltModifier && key == Qt::Key_Left)
         VorigerDatensatzClick();
     else if (mods == Qt::AltModifier && key == Qt::Key_Right)

@@ -7,6 +7,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "editorroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "radiogroup.h"
@@ -55,10 +56,10 @@ QList<QWidget*> Form1::pageEditors(int page) const {
     switch (page) {
     case 0: {
         // The entry type and its editors first, then the editors every type has.
-        for (QAbstractButton* b : DokuTypWahl->buttons())
+        for (QAbstractButton* b : editor_->DokuTypWahl->buttons())
             list << b;
         QList<QWidget*> typed;
-        for (QWidget* w : Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* w : editor_->Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (w->objectName().startsWith(QLatin1String("Ed")) || w->objectName().startsWith(QLatin1String("Comb")))
                 typed << w;
         list << inReadingOrder(typed);
@@ -211,7 +212,8 @@ bool Form1::windowKeyDown(QKeyEvent* event) {
     // focus goes into the first editor of the page shown, where the keys go on working.
     const bool pageKey = mods == Qt::ControlModifier && (key == Qt::Key_Left || key == Qt::Key_Right);
     if (pageKey && focused && (KPageControl->isAncestorOf(focused) || IsEditor(focused)) &&
-        !(ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key))) {
+        !(editor_->ActiveAutoComplete && focused == editor_->ActiveAutoComplete->editor() &&
+          editor_->ActiveAutoComplete->takesKey(key))) {
         const int page = currentPage() + (key == Qt::Key_Left ? -1 : 1);
         if (page < 0 || page > 4) return false;
         showPage(page);

@@ -5,6 +5,7 @@
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "filterroom.h"
 #include "form1.h"
@@ -110,7 +111,7 @@ void Form1::SetSprache() {
     // Dates are shown and typed in the form of the language, as the user's locale writes it.
     Auswahl_Datum->setDateFormat(NumericDateFormat(DateLocale(LanguageCode, QLocale())));
     Auswahl_Datum->setCalendarToolTip(rs(rs_x_kalender));
-    DokuTypWahl->setTitle(rs(rs_dokumententyp));
+    editor_->DokuTypWahl->setTitle(rs(rs_dokumententyp));
     StatusGroup->setTitle(rs(rs_status));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));
 
@@ -154,10 +155,7 @@ void Form1::SetSprache() {
     // The status choices and the entry types.
     StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});
     FillEntryTypeCaptions();
-    const bool attached = typeChoiceAttached_;
-    typeChoiceAttached_ = false; // refilling the choice is no change of the record's type
-    DokuTypWahl->setItems(EntryTypeCaptions());
-    typeChoiceAttached_ = attached;
+    editor_->setTypeCaptions(EntryTypeCaptions());
 
     // The template editor shows the templates in memory in the new language; unsaved edits stay.
     templates_->showInNewLanguage();

@@ -5,6 +5,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "editorroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "icons.h"
@@ -149,17 +150,13 @@ void Form1::buildBasisPage() {
     Panel_Basis->setObjectName(QStringLiteral("Panel_Basis"));
     Panel_Basis->setFixedHeight(152);
     v->addWidget(Panel_Basis);
-    Panel_dyn = new QWidget(content);
-    Panel_dyn->setObjectName(QStringLiteral("Panel_dyn"));
-    Panel_dyn->setFixedHeight(0); // until the editors of a type are built
-    v->addWidget(Panel_dyn);
+    editor_ = std::make_unique<EditorRoom>(state_, *this, Panel_Basis, content);
+    v->addWidget(editor_->Panel_dyn);
     v->addStretch();
 
     auto* h = new QHBoxLayout(Panel_Basis);
     h->setContentsMargins(5, 3, 5, 3);
-    DokuTypWahl = new RadioGroup(4, Panel_Basis);
-    DokuTypWahl->setObjectName(QStringLiteral("DokuTypWahl"));
-    h->addWidget(DokuTypWahl, 3);
+    h->addWidget(editor_->DokuTypWahl, 3);
     auto* right = new QWidget(Panel_Basis);
     auto* g = new QGridLayout(right);
     g->setContentsMargins(4, 4, 0, 0);
