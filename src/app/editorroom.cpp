@@ -4,6 +4,7 @@
 #include "autocomplete.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
+#include "dialogservice.h"
 #include "editorrules.h"
 #include "entrytypes.h"
 #include "guard.h"
@@ -12,7 +13,10 @@
 #include "resourcestrings.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 EditorRoom::EditorRoom(AppState& state, Frame& frame, QWidget* basisPanel, QWidget* content) : Room(state, frame) {
     Panel_dyn = new QWidget(content);
@@ -36,6 +40,64 @@ void EditorRoom::setTypeCaptions(const QStringList& captions) {
     typeChoiceAttached = false; // refilling the choice is no change of the record's type
     DokuTypWahl->setItems(captions);
     typeChoiceAttached = attached;
+}
+
+// ---------------------------------------------------------------- URL editor
+
+void EditorRoom::BtEditURLClick() {
+    guarded(window(), [this] {
+        Main.edit();
+        Main.setAsString(Fld::URL, QString());
+        urlEdited_ = true;
+        const QString file =
+            DialogService::instance().openFileName(window(), rs(rs_urleingeben), QString(), QStringLiteral("* (*)"));
+        if (!file.isEmpty()) Main.setAsString(Fld::URL, file);
+    });
+    EditURL->setFocus();
+}
+
+void EditorRoom::EditURLChange(const QString& text) {
+    if (text.isEmpty()) {
+        LinkLabel->setEnabled(false);
+        return;
+    }
+    LinkLabel->setEnabled(true);
+    LinkLabel->setToolTip(text.startsWith(QLatin1String("www")) ? QStringLiteral("http://") + text : text);
+}
+
+void EditorRoom::postChangedUrl() {
+    // Only a changed address is stored: merely pointing at the editor changes nothing.
+    if (!urlEdited_) return;
+    urlEdited_ = false;
+    guarded(window(), [this] {
+        if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert) Main.post();
+    });
+}
+
+void EditorRoom::EditURLMouseLeave() {
+    if (!EditURL->hasFocus()) postChangedUrl();
+}
+
+void EditorRoom::EditURLExit() {
+    postChangedUrl();
+}
+
+void EditorRoom::connectUrlEditor() {
+    connect(BtEditURL, &QToolButton::clicked, this, &EditorRoom::BtEditURLClick);
+    connect(EditURL, &QLineEdit::textChanged, this, &EditorRoom::EditURLChange);
+    connect(EditURL, &QLineEdit::textEdited, this, [this] { urlEdited_ = true; });
+    EditURL->installEventFilter(this);
+    LinkLabel->installEventFilter(this);
+}
+
+bool EditorRoom::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditURL && event->type() == QEvent::Leave)
+        EditURLMouseLeave();
+    else if (watched == EditURL && event->type() == QEvent::FocusOut)
+        EditURLExit();
+    else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
+        DialogService::instance().openUrl(LinkLabel->toolTip());
+    return Room::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- the type-dependent panel

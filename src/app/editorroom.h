@@ -5,6 +5,9 @@
 #include <QPointer>
 
 class AutoComplete;
+class DbEdit;
+class QLabel;
+class QToolButton;
 class RadioGroup;
 
 // The record editor's type-dependent part on the page "Basis": the choice of the entry type and the panel of field
@@ -24,6 +27,8 @@ public:
     void DokuTypWahlChange();
     // Refills the type choice with the current language's captions without changing the record's type.
     void setTypeCaptions(const QStringList& captions);
+    // Connects the URL editor, its file button and its link (made by the window into the fixed panel).
+    void connectUrlEditor();
 
     // Off while the record table is detached: a change of the choice then is no change of the record's type.
     bool typeChoiceAttached = true;
@@ -35,7 +40,19 @@ public:
     // ---- controls (component names as object names)
     RadioGroup* DokuTypWahl;
     QWidget* Panel_dyn;
+    DbEdit* EditURL = nullptr;
+    QToolButton* BtEditURL = nullptr;
+    QLabel* LinkLabel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BtEditURLClick();
+    void EditURLChange(const QString& text);
+    void EditURLMouseLeave();
+    void EditURLExit();
+    void postChangedUrl();
+    bool urlEdited_ = false;
     void buildTypeEditors(int type);
 };

@@ -278,11 +278,6 @@ private:
     // editor commands
     void BtEditKuerzelClick();
     void EditKuerzelExit();
-    void BtEditURLClick();
-    void EditURLChange(const QString& text);
-    void EditURLMouseLeave();
-    void EditURLExit();
-    void postChangedUrl();
     void EditEnter(QWidget* editor);
     void EditExit(QWidget* editor);
     void Behandeldoppelclick(QWidget* editor);
@@ -307,7 +302,6 @@ private:
     int detachDepth_ = 0;
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
-    bool urlEdited_ = false;
     KeyEdit keyEdit_;
     bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
@@ -333,9 +327,6 @@ public:
     DbComboBox* ComboSprache = nullptr;
     DbEdit* EditAblagecode = nullptr;
     DbEdit* EditNotiz = nullptr;
-    DbEdit* EditURL = nullptr;
-    QToolButton* BtEditURL = nullptr;
-    QLabel* LinkLabel = nullptr;
     // page "Erweitert"
     QWidget* Panel_cover = nullptr;
     QLabel* Image1 = nullptr;

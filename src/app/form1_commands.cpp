@@ -49,11 +49,7 @@ void Form1::connectEditorCommands() {
     connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
     connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
     EditKuerzel->installEventFilter(this);
-    connect(BtEditURL, &QToolButton::clicked, this, &Form1::BtEditURLClick);
-    connect(EditURL, &QLineEdit::textChanged, this, &Form1::EditURLChange);
-    connect(EditURL, &QLineEdit::textEdited, this, [this] { urlEdited_ = true; });
-    EditURL->installEventFilter(this);
-    LinkLabel->installEventFilter(this);
+    editor_->connectUrlEditor();
     // A text the box cannot store is not left standing in it: the box shows the record's value again.
     connect(CBGender, &ChoiceBox::chosen, this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
     connect(CBGender, &ChoiceBox::refused, this, [this] { CBGender->showValue(Main.asString(Fld::Geschlecht)); });
@@ -98,12 +94,6 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
         EditKuerzelExit();
-    else if (watched == EditURL && event->type() == QEvent::Leave)
-        EditURLMouseLeave();
-    else if (watched == EditURL && event->type() == QEvent::FocusOut)
-        EditURLExit();
-    else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
-        DialogService::instance().openUrl(LinkLabel->toolTip());
     else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
         EditSchlagworteExit();
     else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
@@ -136,46 +126,6 @@ void Form1::EditKuerzelExit() {
     if (!keyEdit_.refuses(Main, EditKuerzel->text())) return;
     DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
     guarded(this, [this] { keyEdit_.takeBack(Main); });
-}
-
-// ---------------------------------------------------------------- URL editor
-
-void Form1::BtEditURLClick() {
-    guarded(this, [this] {
-        Main.edit();
-        Main.setAsString(Fld::URL, QString());
-        urlEdited_ = true;
-        const QString file =
-            DialogService::instance().openFileName(this, rs(rs_urleingeben), QString(), QStringLiteral("* (*)"));
-        if (!file.isEmpty()) Main.setAsString(Fld::URL, file);
-    });
-    EditURL->setFocus();
-}
-
-void Form1::EditURLChange(const QString& text) {
-    if (text.isEmpty()) {
-        LinkLabel->setEnabled(false);
-        return;
-    }
-    LinkLabel->setEnabled(true);
-    LinkLabel->setToolTip(text.startsWith(QLatin1String("www")) ? QStringLiteral("http://") + text : text);
-}
-
-void Form1::postChangedUrl() {
-    // Only a changed address is stored: merely pointing at the editor changes nothing.
-    if (!urlEdited_) return;
-    urlEdited_ = false;
-    guarded(this, [this] {
-        if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert) Main.post();
-    });
-}
-
-void Form1::EditURLMouseLeave() {
-    if (!EditURL->hasFocus()) postChangedUrl();
-}
-
-void Form1::EditURLExit() {
-    postChangedUrl();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

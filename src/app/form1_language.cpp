@@ -132,7 +132,7 @@ void Form1::SetSprache() {
 
     // The user-field page and the link below the address.
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
-    LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
+    editor_->LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
     // The template page; the type buttons may switch the template shown.
     templates_->applyTemplateTexts();
 

@@ -179,14 +179,14 @@ void Form1::buildBasisPage() {
                             "serbian",  "spanish",   "swedish",   "turkish", "ukenglish",  "[other]"});
     EditAblagecode = addEdit(right, QStringLiteral("EditAblagecode"));
     EditNotiz = addEdit(right, QStringLiteral("EditNotiz"));
-    EditURL = addEdit(right, QStringLiteral("EditURL"));
-    BtEditURL = new QToolButton(right);
-    BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
-    MarkAsEditor(BtEditURL);
-    BtEditURL->setText(QStringLiteral("…"));
-    LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
-    LinkLabel->setEnabled(false);
-    LinkLabel->setCursor(Qt::PointingHandCursor);
+    editor_->EditURL = addEdit(right, QStringLiteral("EditURL"));
+    editor_->BtEditURL = new QToolButton(right);
+    editor_->BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
+    MarkAsEditor(editor_->BtEditURL);
+    editor_->BtEditURL->setText(QStringLiteral("…"));
+    editor_->LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
+    editor_->LinkLabel->setEnabled(false);
+    editor_->LinkLabel->setCursor(Qt::PointingHandCursor);
 
     int row = 0;
     auto put = [&](const char* label, QWidget* editor, QWidget* button = nullptr) {
@@ -200,8 +200,8 @@ void Form1::buildBasisPage() {
     put("Label_sprache", ComboSprache);
     put("Label_Ablagecode", EditAblagecode);
     put("Label_Notiz", EditNotiz);
-    put("Label_URL", EditURL, BtEditURL);
-    g->addWidget(LinkLabel, row, 1, 1, 2);
+    put("Label_URL", editor_->EditURL, editor_->BtEditURL);
+    g->addWidget(editor_->LinkLabel, row, 1, 1, 2);
     g->setColumnStretch(1, 1);
 }
 

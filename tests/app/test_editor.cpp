@@ -462,34 +462,34 @@ void TestEditor::keyEditor() {
 
 void TestEditor::urlEditor() {
     addRecords({{"a", "book"}});
-    auto* link = w_->LinkLabel;
-    w_->EditURL->setText(QStringLiteral("www.example.org"));
+    auto* link = w_->editor()->LinkLabel;
+    w_->editor()->EditURL->setText(QStringLiteral("www.example.org"));
     QVERIFY(link->isEnabled());
     QCOMPARE(link->toolTip(), QStringLiteral("http://www.example.org"));
-    w_->EditURL->setText(QStringLiteral("WWW.example.org"));
+    w_->editor()->EditURL->setText(QStringLiteral("WWW.example.org"));
     QCOMPARE(link->toolTip(), QStringLiteral("WWW.example.org"));
-    w_->EditURL->setText(QStringLiteral("/home/anna/paper.pdf"));
+    w_->editor()->EditURL->setText(QStringLiteral("/home/anna/paper.pdf"));
     QCOMPARE(link->toolTip(), QStringLiteral("/home/anna/paper.pdf"));
-    w_->EditURL->setText(QString());
+    w_->editor()->EditURL->setText(QString());
     QVERIFY(!link->isEnabled());
 
     // Resting the mouse on the editor changes nothing.
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QApplication::sendEvent(w_->EditURL, &enter);
-    QApplication::sendEvent(w_->EditURL, &leave);
+    QApplication::sendEvent(w_->editor()->EditURL, &enter);
+    QApplication::sendEvent(w_->editor()->EditURL, &leave);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     QVERIFY(w_->state().Main.isNull(Fld::Datum));
     // A typed address is stored and posted when the editor is left.
-    QTest::keyClicks(w_->EditURL, QStringLiteral("https://example.org"));
+    QTest::keyClicks(w_->editor()->EditURL, QStringLiteral("https://example.org"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
-    focusOut(w_->EditURL);
+    focusOut(w_->editor()->EditURL);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("https://example.org"));
     // The file button empties the address and links the chosen file.
     dialogs_->fileNames = {QStringLiteral("/tmp/some file.pdf")};
-    w_->BtEditURL->click();
+    w_->editor()->BtEditURL->click();
     QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("/tmp/some file.pdf"));
-    w_->BtEditURL->click(); // cancelled: the address stays empty
+    w_->editor()->BtEditURL->click(); // cancelled: the address stays empty
     QCOMPARE(w_->state().Main.asString(Fld::URL), QString());
 }
 

@@ -201,7 +201,7 @@ void TestKeyboard::gridLetsTabGo() {
     QCOMPARE(focused(), static_cast<QWidget*>(w_->filter()->FilterEdit));
     focus(g);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->BtEditURL));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->BtEditURL));
     QCOMPARE(w_->state().Main.recNo(), 2);
 }
 
