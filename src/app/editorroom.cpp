@@ -42,6 +42,28 @@ void EditorRoom::setTypeCaptions(const QStringList& captions) {
     typeChoiceAttached = attached;
 }
 
+// ---------------------------------------------------------------- key editor
+
+void EditorRoom::BtEditKuerzelClick() {
+    // The key as it stands now is what a refused key gives way to.
+    keyEdit_.begin(Main);
+    EditKuerzel->setEnabled(true);
+    EditKuerzel->setFocus();
+}
+
+void EditorRoom::EditKuerzelExit() {
+    if (!EditKuerzel->isEnabled()) return;
+    EditKuerzel->setEnabled(false);
+    if (!keyEdit_.refuses(Main, EditKuerzel->text())) return;
+    DialogService::instance().showMessage(window(), rs(rs_kuerzelexistiertbereits));
+    guarded(window(), [this] { keyEdit_.takeBack(Main); });
+}
+
+void EditorRoom::connectKeyEditor() {
+    connect(BtEditKuerzel, &QToolButton::clicked, this, &EditorRoom::BtEditKuerzelClick);
+    EditKuerzel->installEventFilter(this);
+}
+
 // ---------------------------------------------------------------- URL editor
 
 void EditorRoom::BtEditURLClick() {
@@ -91,7 +113,9 @@ void EditorRoom::connectUrlEditor() {
 }
 
 bool EditorRoom::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditURL && event->type() == QEvent::Leave)
+    if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
+        EditKuerzelExit();
+    else if (watched == EditURL && event->type() == QEvent::Leave)
         EditURLMouseLeave();
     else if (watched == EditURL && event->type() == QEvent::FocusOut)
         EditURLExit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editorrules.h"
 #include "room.h"
 
 #include <QPointer>
@@ -27,6 +28,8 @@ public:
     void DokuTypWahlChange();
     // Refills the type choice with the current language's captions without changing the record's type.
     void setTypeCaptions(const QStringList& captions);
+    // Connects the key editor and its edit button (made by the window into the fixed panel).
+    void connectKeyEditor();
     // Connects the URL editor, its file button and its link (made by the window into the fixed panel).
     void connectUrlEditor();
 
@@ -40,6 +43,8 @@ public:
     // ---- controls (component names as object names)
     RadioGroup* DokuTypWahl;
     QWidget* Panel_dyn;
+    DbEdit* EditKuerzel = nullptr;
+    QToolButton* BtEditKuerzel = nullptr;
     DbEdit* EditURL = nullptr;
     QToolButton* BtEditURL = nullptr;
     QLabel* LinkLabel = nullptr;
@@ -48,11 +53,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BtEditKuerzelClick();
+    void EditKuerzelExit();
     void BtEditURLClick();
     void EditURLChange(const QString& text);
     void EditURLMouseLeave();
     void EditURLExit();
     void postChangedUrl();
     bool urlEdited_ = false;
+    KeyEdit keyEdit_;
     void buildTypeEditors(int type);
 };

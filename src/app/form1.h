@@ -276,8 +276,6 @@ private:
     void connectEditorCommands();
 
     // editor commands
-    void BtEditKuerzelClick();
-    void EditKuerzelExit();
     void EditEnter(QWidget* editor);
     void EditExit(QWidget* editor);
     void Behandeldoppelclick(QWidget* editor);
@@ -302,7 +300,6 @@ private:
     int detachDepth_ = 0;
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
-    KeyEdit keyEdit_;
     bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
@@ -321,8 +318,6 @@ public:
     QWidget* KTabSheet_Formatvorlage = nullptr;
     // page "Basis"
     QWidget* Panel_Basis = nullptr;
-    DbEdit* EditKuerzel = nullptr;
-    QToolButton* BtEditKuerzel = nullptr;
     DbEdit* EditJahr = nullptr;
     DbComboBox* ComboSprache = nullptr;
     DbEdit* EditAblagecode = nullptr;

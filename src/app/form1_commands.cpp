@@ -47,8 +47,7 @@ void Form1::connectEditorCommands() {
     connect(ribbonButton("NaechsterDatensatz"), &QToolButton::clicked, this, &Form1::NaechsterDatensatzClick);
     connect(ribbonButton("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
     connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
-    connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
-    EditKuerzel->installEventFilter(this);
+    editor_->connectKeyEditor();
     editor_->connectUrlEditor();
     // A text the box cannot store is not left standing in it: the box shows the record's value again.
     connect(CBGender, &ChoiceBox::chosen, this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
@@ -92,9 +91,7 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
-        EditKuerzelExit();
-    else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
+    if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
         EditSchlagworteExit();
     else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
         QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
@@ -109,23 +106,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             Behandeldoppelclick(editor);
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- key editor
-
-void Form1::BtEditKuerzelClick() {
-    // The key as it stands now is what a refused key gives way to.
-    keyEdit_.begin(Main);
-    EditKuerzel->setEnabled(true);
-    EditKuerzel->setFocus();
-}
-
-void Form1::EditKuerzelExit() {
-    if (!EditKuerzel->isEnabled()) return;
-    EditKuerzel->setEnabled(false);
-    if (!keyEdit_.refuses(Main, EditKuerzel->text())) return;
-    DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
-    guarded(this, [this] { keyEdit_.takeBack(Main); });
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

@@ -27,7 +27,7 @@
 // ---------------------------------------------------------------- rules of the table
 
 void Form1::MainBeforePost() {
-    ApplyBeforePostRule(Main, EditKuerzel->text(), RecordTable::toDays(QDateTime::currentDateTime()));
+    ApplyBeforePostRule(Main, editor_->EditKuerzel->text(), RecordTable::toDays(QDateTime::currentDateTime()));
 }
 
 void Form1::MainBeforeDelete() {

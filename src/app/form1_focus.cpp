@@ -63,8 +63,8 @@ QList<QWidget*> Form1::pageEditors(int page) const {
             if (w->objectName().startsWith(QLatin1String("Ed")) || w->objectName().startsWith(QLatin1String("Comb")))
                 typed << w;
         list << inReadingOrder(typed);
-        list << EditKuerzel << BtEditKuerzel << EditJahr << ComboSprache << EditAblagecode << EditNotiz
-             << editor_->EditURL << editor_->BtEditURL;
+        list << editor_->EditKuerzel << editor_->BtEditKuerzel << EditJahr << ComboSprache << EditAblagecode
+             << EditNotiz << editor_->EditURL << editor_->BtEditURL;
         break;
     }
     case 1:
@@ -142,7 +142,7 @@ QWidget* Form1::editorOfField(int field) const {
     switch (field) {
     case Fld::Kuerzel:
         // The key's editor opens only through its button.
-        return EditKuerzel->isEnabled() ? static_cast<QWidget*>(EditKuerzel) : BtEditKuerzel;
+        return editor_->EditKuerzel->isEnabled() ? static_cast<QWidget*>(editor_->EditKuerzel) : editor_->BtEditKuerzel;
     case Fld::Kreuzreferenz:
         return CBKreuzref;
     case Fld::Geschlecht:

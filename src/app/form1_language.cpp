@@ -107,7 +107,7 @@ void Form1::SetSprache() {
         if (QWidget* editor = findChild<QWidget*>(QString::fromLatin1(pair[1])); label && editor)
             label->setBuddy(editor);
     }
-    EditKuerzel->setEnabled(false);
+    editor_->EditKuerzel->setEnabled(false);
     // Dates are shown and typed in the form of the language, as the user's locale writes it.
     Auswahl_Datum->setDateFormat(NumericDateFormat(DateLocale(LanguageCode, QLocale())));
     Auswahl_Datum->setCalendarToolTip(rs(rs_x_kalender));

@@ -164,12 +164,12 @@ void Form1::buildBasisPage() {
     g->setHorizontalSpacing(4);
     h->addWidget(right, 2);
 
-    EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
-    EditKuerzel->setEnabled(false);
-    BtEditKuerzel = new QToolButton(right);
-    BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
-    MarkAsEditor(BtEditKuerzel);
-    BtEditKuerzel->setText(QStringLiteral("…"));
+    editor_->EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
+    editor_->EditKuerzel->setEnabled(false);
+    editor_->BtEditKuerzel = new QToolButton(right);
+    editor_->BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
+    MarkAsEditor(editor_->BtEditKuerzel);
+    editor_->BtEditKuerzel->setText(QStringLiteral("…"));
     EditJahr = addEdit(right, QStringLiteral("EditJahr"));
     ComboSprache = new DbComboBox(right);
     ComboSprache->setObjectName(QStringLiteral("ComboSprache"));
@@ -195,7 +195,7 @@ void Form1::buildBasisPage() {
         if (button) g->addWidget(button, row, 2);
         ++row;
     };
-    put("Label_kuerzel", EditKuerzel, BtEditKuerzel);
+    put("Label_kuerzel", editor_->EditKuerzel, editor_->BtEditKuerzel);
     put("Label_Jahr", EditJahr);
     put("Label_sprache", ComboSprache);
     put("Label_Ablagecode", EditAblagecode);

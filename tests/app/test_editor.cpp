@@ -281,7 +281,7 @@ void TestEditor::sameTypeKeepsEditors() {
     QVERIFY(first);
     w_->state().Main.next();
     QCOMPARE(w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0")), first);
-    QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("b"));
+    QCOMPARE(w_->editor()->EditKuerzel->text(), QStringLiteral("b"));
     w_->state().Main.next();
     QCOMPARE(w_->editor()->DokuTypWahl->itemIndex(), 0);
     QCOMPARE(editorFields(*w_).size(), 6);
@@ -438,22 +438,22 @@ void TestEditor::keyEditor() {
         QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
         QTest::keyClicks(w_->EditJahr, QStringLiteral("1808"));
     }
-    QVERIFY(!w_->EditKuerzel->isEnabled());
-    QTest::mouseClick(w_->BtEditKuerzel, Qt::LeftButton);
-    QVERIFY(w_->EditKuerzel->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->EditKuerzel));
+    QVERIFY(!w_->editor()->EditKuerzel->isEnabled());
+    QTest::mouseClick(w_->editor()->BtEditKuerzel, Qt::LeftButton);
+    QVERIFY(w_->editor()->EditKuerzel->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->editor()->EditKuerzel));
     // The user deletes the key letter by letter and types the new one.
-    QTest::keyClick(w_->EditKuerzel, Qt::Key_End);
+    QTest::keyClick(w_->editor()->EditKuerzel, Qt::Key_End);
     for (int i = 0; i < 6; ++i)
-        QTest::keyClick(w_->EditKuerzel, Qt::Key_Backspace);
-    QTest::keyClicks(w_->EditKuerzel, typed);
+        QTest::keyClick(w_->editor()->EditKuerzel, Qt::Key_Backspace);
+    QTest::keyClicks(w_->editor()->EditKuerzel, typed);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), typed);
     // Leaving the key editor for another editor runs the check.
     QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
-    QVERIFY(!w_->EditKuerzel->isEnabled());
+    QVERIFY(!w_->editor()->EditKuerzel->isEnabled());
     const QString kept = refused ? QStringLiteral("goethe") : typed;
     QCOMPARE(dialogs_->messages, refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
-    QCOMPARE(w_->EditKuerzel->text(), kept);
+    QCOMPARE(w_->editor()->EditKuerzel->text(), kept);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), kept);
     if (editState) QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays
     w_->NaechsterDatensatzClick();

@@ -416,7 +416,7 @@ void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
     QCOMPARE(nameOf(w_->EditJahr), QStringLiteral("Jahr"));
     QCOMPARE(nameOf(w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"))), QStringLiteral("Autor(en)"));
     QCOMPARE(nameOf(w_->Auswahl_Datum), QStringLiteral("Erwerbsdatum"));
-    QCOMPARE(nameOf(w_->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
+    QCOMPARE(nameOf(w_->editor()->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
     w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status line"));
     QCOMPARE(status->child(0)->text(QAccessible::Name), QStringLiteral("Record 1/1"));
