@@ -7,10 +7,13 @@
 #include "dialogservice.h"
 #include "editorrules.h"
 #include "entrytypes.h"
+#include "form_schlagworte.h"
 #include "guard.h"
+#include "helpers.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
+#include "tablewalk.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -115,6 +118,8 @@ void EditorRoom::connectUrlEditor() {
 bool EditorRoom::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
         EditKuerzelExit();
+    else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
+        EditSchlagworteExit();
     else if (watched == EditURL && event->type() == QEvent::Leave)
         EditURLMouseLeave();
     else if (watched == EditURL && event->type() == QEvent::FocusOut)
@@ -122,6 +127,31 @@ bool EditorRoom::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
         DialogService::instance().openUrl(LinkLabel->toolTip());
     return Room::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- keywords
+
+void EditorRoom::EditSchlagworteExit() {
+    const QString typed = EditSchlagworte->text();
+    guarded(window(), [&] { StoreTypedKeywords(Main, typed); });
+}
+
+void EditorRoom::SchlagwortButtonClick() {
+    Form_schlagworte picker(window());
+    picker.setWindowTitle(rs(rs_schlagworte));
+    QStringList all;
+    guarded(window(), [&] { all = FieldValuesSplit(Main, AutoCompleteIndex(QStringLiteral("Schlagworte"))); });
+    if (picker.Execute(all, EditSchlagworte->text()))
+        guarded(window(), [&] {
+            Main.edit();
+            Main.setAsString(Fld::Schlagworte, JoinStrings(picker.keywords()));
+        });
+    EditSchlagworte->update();
+}
+
+void EditorRoom::connectKeywordEditor() {
+    EditSchlagworte->installEventFilter(this);
+    connect(SchlagwortButton, &QToolButton::clicked, this, &EditorRoom::SchlagwortButtonClick);
 }
 
 // ---------------------------------------------------------------- the type-dependent panel

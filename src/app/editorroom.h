@@ -30,6 +30,8 @@ public:
     void setTypeCaptions(const QStringList& captions);
     // Connects the key editor and its edit button (made by the window into the fixed panel).
     void connectKeyEditor();
+    // Connects the keyword editor and its picker button (made by the window on the page "Inhalt").
+    void connectKeywordEditor();
     // Connects the URL editor, its file button and its link (made by the window into the fixed panel).
     void connectUrlEditor();
 
@@ -48,6 +50,8 @@ public:
     DbEdit* EditURL = nullptr;
     QToolButton* BtEditURL = nullptr;
     QLabel* LinkLabel = nullptr;
+    DbEdit* EditSchlagworte = nullptr;
+    QToolButton* SchlagwortButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +64,8 @@ private:
     void EditURLMouseLeave();
     void EditURLExit();
     void postChangedUrl();
+    void EditSchlagworteExit();
+    void SchlagwortButtonClick();
     bool urlEdited_ = false;
     KeyEdit keyEdit_;
     void buildTypeEditors(int type);

@@ -288,8 +288,6 @@ private:
     void storeChoice(int field, const QString& item);
     // Shows the record's acquisition date in the date editor.
     void showErwerbsdatum();
-    void EditSchlagworteExit();
-    void SchlagwortButtonClick();
     void StatusGroupClick(int index);
     void StatusResetClick();
     void TITrackBar1Change(int position);
@@ -342,8 +340,6 @@ public:
     ChoiceBox* CBGender = nullptr;
     // page "Inhalt"
     QWidget* Panel_abstrakt = nullptr;
-    DbEdit* EditSchlagworte = nullptr;
-    QToolButton* SchlagwortButton = nullptr;
     DbMemo* DBMemo1 = nullptr;
     // page "Benutzerdefiniert"
     QWidget* Panel_Optional = nullptr;

@@ -56,8 +56,7 @@ void Form1::connectEditorCommands() {
     connect(CBKreuzref, &ChoiceBox::chosen, this, [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
     connect(CBKreuzref, &ChoiceBox::refused, this,
             [this] { CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz)); });
-    EditSchlagworte->installEventFilter(this);
-    connect(SchlagwortButton, &QToolButton::clicked, this, &Form1::SchlagwortButtonClick);
+    editor_->connectKeywordEditor();
     connect(StatusGroup, &RadioGroup::clicked, this, &Form1::StatusGroupClick);
     connect(StatusReset, &QToolButton::clicked, this, &Form1::StatusResetClick);
     connect(TITrackBar1, &QSlider::valueChanged, this, &Form1::TITrackBar1Change);
@@ -91,9 +90,7 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
-        EditSchlagworteExit();
-    else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
+    if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
         QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
                            QString::number(TITrackBar1->value()) + QStringLiteral(" %"), TITrackBar1);
     else if (watched->parent() == editor_->Panel_dyn && IsEditor(watched)) {
@@ -228,24 +225,6 @@ void Form1::Auswahl_DatumRefused(const QString& text) {
             DialogService::instance().showMessage(this, rs(rs_x_kein_datum_getippt).arg(text, example));
         },
         Qt::QueuedConnection);
-}
-
-void Form1::EditSchlagworteExit() {
-    const QString typed = EditSchlagworte->text();
-    guarded(this, [&] { StoreTypedKeywords(Main, typed); });
-}
-
-void Form1::SchlagwortButtonClick() {
-    Form_schlagworte picker(this);
-    picker.setWindowTitle(rs(rs_schlagworte));
-    QStringList all;
-    guarded(this, [&] { all = FieldValuesSplit(Main, AutoCompleteIndex(QStringLiteral("Schlagworte"))); });
-    if (picker.Execute(all, EditSchlagworte->text()))
-        guarded(this, [&] {
-            Main.edit();
-            Main.setAsString(Fld::Schlagworte, JoinStrings(picker.keywords()));
-        });
-    EditSchlagworte->update();
 }
 
 void Form1::StatusGroupClick(int index) {

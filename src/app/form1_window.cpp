@@ -344,12 +344,12 @@ void Form1::buildInhaltPage() {
     v->addWidget(abstract_->RichMemo1, 3);
     auto* kw = new QHBoxLayout;
     kw->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Schlagworte")));
-    EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));
-    kw->addWidget(EditSchlagworte, 1);
-    SchlagwortButton = new QToolButton(Panel_abstrakt);
-    SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
-    SchlagwortButton->setText(QStringLiteral("…"));
-    kw->addWidget(SchlagwortButton);
+    editor_->EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));
+    kw->addWidget(editor_->EditSchlagworte, 1);
+    editor_->SchlagwortButton = new QToolButton(Panel_abstrakt);
+    editor_->SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
+    editor_->SchlagwortButton->setText(QStringLiteral("…"));
+    kw->addWidget(editor_->SchlagwortButton);
     v->addLayout(kw);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));
     DBMemo1 = new DbMemo(Panel_abstrakt);

@@ -376,12 +376,12 @@ void TestAutoComplete::pickerShowsTheSplitKeywords() {
     QFETCH(QString, storedAfterOk);
     addBooks({}, {"Mathe; Physik", "Akustik"});
     w_->showPage(2);
-    w_->EditSchlagworte->setText(text);
+    w_->editor()->EditSchlagworte->setText(text);
     const PickerRun run = runPicker([](Form_schlagworte&) {}, true);
     QCOMPARE(run.recordKeywords, shown);
     QCOMPARE(run.allKeywords, (QStringList{"Akustik", "Physik", "Mathe"}));
     QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), storedAfterOk);
-    QCOMPARE(w_->EditSchlagworte->text(), storedAfterOk);
+    QCOMPARE(w_->editor()->EditSchlagworte->text(), storedAfterOk);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit); // stored, not posted
 }
 
@@ -436,7 +436,7 @@ void TestAutoComplete::pickerCloseBoxStoresNothing() {
             },
             false);
         QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("Physik; Optik"));
-        QCOMPARE(w_->EditSchlagworte->text(), QStringLiteral("Physik; Optik"));
+        QCOMPARE(w_->editor()->EditSchlagworte->text(), QStringLiteral("Physik; Optik"));
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
         QVERIFY(!w_->findChild<Form_schlagworte*>()); // freed after use
     }
@@ -468,7 +468,7 @@ PickerRun TestAutoComplete::runPicker(const std::function<void(Form_schlagworte&
         else
             dlg->close(); // the window's close box
     });
-    QTest::mouseClick(w_->SchlagwortButton, Qt::LeftButton);
+    QTest::mouseClick(w_->editor()->SchlagwortButton, Qt::LeftButton);
     if (!ran) qWarning("the keyword picker did not open");
     return run;
 }

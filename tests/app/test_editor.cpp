@@ -520,8 +520,8 @@ void TestEditor::crossReferenceListDoesNotMove() {
 void TestEditor::keywordsUseComma() {
     addRecords({{"a", "book"}});
     w_->showPage(2);
-    w_->EditSchlagworte->setText(QStringLiteral("a;b; c"));
-    focusOut(w_->EditSchlagworte);
+    w_->editor()->EditSchlagworte->setText(QStringLiteral("a;b; c"));
+    focusOut(w_->editor()->EditSchlagworte);
     QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("a,b, c"));
 }
 
