@@ -11,8 +11,9 @@ class QLabel;
 class QToolButton;
 class RadioGroup;
 
-// The record editor's type-dependent part on the page "Basis": the choice of the entry type and the panel of field
-// editors built for the type chosen, taken off again before the next type's editors come.
+// Part of the record editor: the choice of the entry type and the panel of field editors built for the type chosen
+// (taken off again before the next type's editors come), the key editor, the URL editor with its link and the
+// keyword editor with its picker.
 class EditorRoom : public Room {
     Q_OBJECT
 public:
