@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "editorroom.h"
 
 #include "abstractroom.h"
 #include "atomicfile.h"
@@ -178,7 +179,7 @@ void Form1::FormShow() {
         const QString typ = Main.asString(Fld::Typ);
         if (!typ.isEmpty()) {
             const int index = EntryTypeIndex(typ);
-            if (index >= 0) DokuTypWahl->setItemIndex(index);
+            if (index >= 0) editor_->DokuTypWahl->setItemIndex(index);
             guarded(this, [this] { Main.edit(); });
         }
     }
@@ -232,7 +233,7 @@ bool Form1::FormClose() {
         return false;
     }
     BibTeXNameTable().clear();
-    delete ActiveAutoComplete;
+    delete editor_->ActiveAutoComplete;
     AutoCompleteWords.clear();
     return true;
 }

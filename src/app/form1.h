@@ -23,6 +23,7 @@ class DateEdit;
 class DbComboBox;
 class DbEdit;
 class DbMemo;
+class EditorRoom;
 class ExchangeRoom;
 class FilterRoom;
 class GridRoom;
@@ -81,6 +82,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<GridRoom> grid_;
     std::unique_ptr<UserFieldsRoom> userFields_;
     std::unique_ptr<LanguageRoom> language_;
+    std::unique_ptr<EditorRoom> editor_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -105,12 +107,10 @@ public:
     GridRoom* grid() const { return grid_.get(); }
     UserFieldsRoom* userFields() const { return userFields_.get(); }
     LanguageRoom* language() const { return language_.get(); }
+    EditorRoom* editor() const { return editor_.get(); }
 
     // ---- program state not yet in a room
-    int LastEditorBottom = 0;
     QStringList AutoCompleteWords;
-    // The word-completion popup of the field editor entered last (none at start).
-    QPointer<AutoComplete> ActiveAutoComplete;
 
     // ---- frame (start-up and shut-down)
     void FormCreate();
@@ -253,7 +253,8 @@ private:
     // The bottom of the page control when it shows the whole record form of page "Basis".
     int recordFormBottom() const;
     // Moves the splitter down so that every editor of the record form shows.
-    void showWholeRecordForm();
+    void showWholeRecordForm() override;
+    int typeEditorsTop() const override;
 
     // options
 
@@ -272,21 +273,9 @@ private:
     void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
     void Sauber(QWidget* panel) override;
-    void DokuTypWahlChange();
-    void buildTypeEditors(int type);
-    void installEditorHooks(QWidget* editor);
     void connectEditorCommands();
-    // Takes a generated editor off the form at once and frees it once the event loop is back.
-    void retireEditor(QWidget* editor);
 
     // editor commands
-    void BtEditKuerzelClick();
-    void EditKuerzelExit();
-    void BtEditURLClick();
-    void EditURLChange(const QString& text);
-    void EditURLMouseLeave();
-    void EditURLExit();
-    void postChangedUrl();
     void EditEnter(QWidget* editor);
     void EditExit(QWidget* editor);
     void Behandeldoppelclick(QWidget* editor);
@@ -299,8 +288,6 @@ private:
     void storeChoice(int field, const QString& item);
     // Shows the record's acquisition date in the date editor.
     void showErwerbsdatum();
-    void EditSchlagworteExit();
-    void SchlagwortButtonClick();
     void StatusGroupClick(int index);
     void StatusResetClick();
     void TITrackBar1Change(int position);
@@ -309,11 +296,8 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     int detachDepth_ = 0;
-    bool typeChoiceAttached_ = true;
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
-    bool urlEdited_ = false;
-    KeyEdit keyEdit_;
     bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
@@ -332,17 +316,10 @@ public:
     QWidget* KTabSheet_Formatvorlage = nullptr;
     // page "Basis"
     QWidget* Panel_Basis = nullptr;
-    QWidget* Panel_dyn = nullptr;
-    RadioGroup* DokuTypWahl = nullptr;
-    DbEdit* EditKuerzel = nullptr;
-    QToolButton* BtEditKuerzel = nullptr;
     DbEdit* EditJahr = nullptr;
     DbComboBox* ComboSprache = nullptr;
     DbEdit* EditAblagecode = nullptr;
     DbEdit* EditNotiz = nullptr;
-    DbEdit* EditURL = nullptr;
-    QToolButton* BtEditURL = nullptr;
-    QLabel* LinkLabel = nullptr;
     // page "Erweitert"
     QWidget* Panel_cover = nullptr;
     QLabel* Image1 = nullptr;
@@ -363,8 +340,6 @@ public:
     ChoiceBox* CBGender = nullptr;
     // page "Inhalt"
     QWidget* Panel_abstrakt = nullptr;
-    DbEdit* EditSchlagworte = nullptr;
-    QToolButton* SchlagwortButton = nullptr;
     DbMemo* DBMemo1 = nullptr;
     // page "Benutzerdefiniert"
     QWidget* Panel_Optional = nullptr;

@@ -7,6 +7,7 @@
 #include "dbedit.h"
 #include "dialogservice.h"
 #include "duplicatekeys.h"
+#include "editorroom.h"
 #include "editorrules.h"
 #include "entrytypes.h"
 #include "form1.h"
@@ -46,20 +47,8 @@ void Form1::connectEditorCommands() {
     connect(ribbonButton("NaechsterDatensatz"), &QToolButton::clicked, this, &Form1::NaechsterDatensatzClick);
     connect(ribbonButton("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
     connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
-    connect(DokuTypWahl, &RadioGroup::changed, this, [this] { DokuTypWahlChange(); });
-    // A new record shows the type chosen before; choosing that same type must still give it to the new record.
-    connect(DokuTypWahl, &RadioGroup::clicked, this, [this](int index) {
-        if (index >= 0 && index < EntryTypeCount && Main.active() &&
-            Main.asString(Fld::Typ) != QLatin1String(EntryTypeNames[index]))
-            DokuTypWahlChange();
-    });
-    connect(BtEditKuerzel, &QToolButton::clicked, this, &Form1::BtEditKuerzelClick);
-    EditKuerzel->installEventFilter(this);
-    connect(BtEditURL, &QToolButton::clicked, this, &Form1::BtEditURLClick);
-    connect(EditURL, &QLineEdit::textChanged, this, &Form1::EditURLChange);
-    connect(EditURL, &QLineEdit::textEdited, this, [this] { urlEdited_ = true; });
-    EditURL->installEventFilter(this);
-    LinkLabel->installEventFilter(this);
+    editor_->connectKeyEditor();
+    editor_->connectUrlEditor();
     // A text the box cannot store is not left standing in it: the box shows the record's value again.
     connect(CBGender, &ChoiceBox::chosen, this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
     connect(CBGender, &ChoiceBox::refused, this, [this] { CBGender->showValue(Main.asString(Fld::Geschlecht)); });
@@ -67,8 +56,7 @@ void Form1::connectEditorCommands() {
     connect(CBKreuzref, &ChoiceBox::chosen, this, [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
     connect(CBKreuzref, &ChoiceBox::refused, this,
             [this] { CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz)); });
-    EditSchlagworte->installEventFilter(this);
-    connect(SchlagwortButton, &QToolButton::clicked, this, &Form1::SchlagwortButtonClick);
+    editor_->connectKeywordEditor();
     connect(StatusGroup, &RadioGroup::clicked, this, &Form1::StatusGroupClick);
     connect(StatusReset, &QToolButton::clicked, this, &Form1::StatusResetClick);
     connect(TITrackBar1, &QSlider::valueChanged, this, &Form1::TITrackBar1Change);
@@ -101,25 +89,11 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     return false; // the key reaches the focused control as well
 }
 
-void Form1::installEditorHooks(QWidget* editor) {
-    editor->installEventFilter(this);
-}
-
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditKuerzel && event->type() == QEvent::FocusOut)
-        EditKuerzelExit();
-    else if (watched == EditURL && event->type() == QEvent::Leave)
-        EditURLMouseLeave();
-    else if (watched == EditURL && event->type() == QEvent::FocusOut)
-        EditURLExit();
-    else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
-        DialogService::instance().openUrl(LinkLabel->toolTip());
-    else if (watched == EditSchlagworte && event->type() == QEvent::FocusOut)
-        EditSchlagworteExit();
-    else if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
+    if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
         QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
                            QString::number(TITrackBar1->value()) + QStringLiteral(" %"), TITrackBar1);
-    else if (watched->parent() == Panel_dyn && IsEditor(watched)) {
+    else if (watched->parent() == editor_->Panel_dyn && IsEditor(watched)) {
         auto* editor = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn)
             EditEnter(editor);
@@ -129,63 +103,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             Behandeldoppelclick(editor);
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- key editor
-
-void Form1::BtEditKuerzelClick() {
-    // The key as it stands now is what a refused key gives way to.
-    keyEdit_.begin(Main);
-    EditKuerzel->setEnabled(true);
-    EditKuerzel->setFocus();
-}
-
-void Form1::EditKuerzelExit() {
-    if (!EditKuerzel->isEnabled()) return;
-    EditKuerzel->setEnabled(false);
-    if (!keyEdit_.refuses(Main, EditKuerzel->text())) return;
-    DialogService::instance().showMessage(this, rs(rs_kuerzelexistiertbereits));
-    guarded(this, [this] { keyEdit_.takeBack(Main); });
-}
-
-// ---------------------------------------------------------------- URL editor
-
-void Form1::BtEditURLClick() {
-    guarded(this, [this] {
-        Main.edit();
-        Main.setAsString(Fld::URL, QString());
-        urlEdited_ = true;
-        const QString file =
-            DialogService::instance().openFileName(this, rs(rs_urleingeben), QString(), QStringLiteral("* (*)"));
-        if (!file.isEmpty()) Main.setAsString(Fld::URL, file);
-    });
-    EditURL->setFocus();
-}
-
-void Form1::EditURLChange(const QString& text) {
-    if (text.isEmpty()) {
-        LinkLabel->setEnabled(false);
-        return;
-    }
-    LinkLabel->setEnabled(true);
-    LinkLabel->setToolTip(text.startsWith(QLatin1String("www")) ? QStringLiteral("http://") + text : text);
-}
-
-void Form1::postChangedUrl() {
-    // Only a changed address is stored: merely pointing at the editor changes nothing.
-    if (!urlEdited_) return;
-    urlEdited_ = false;
-    guarded(this, [this] {
-        if (Main.state() == RecordTable::State::Edit || Main.state() == RecordTable::State::Insert) Main.post();
-    });
-}
-
-void Form1::EditURLMouseLeave() {
-    if (!EditURL->hasFocus()) postChangedUrl();
-}
-
-void Form1::EditURLExit() {
-    postChangedUrl();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -222,24 +139,25 @@ void Form1::EditExit(QWidget* editor) {
 void Form1::EditEnter(QWidget* editor) {
     // A popup whose editor went with a change of entry type serves nobody: the editor entered next gets its own,
     // even in the row left last.
-    const bool idle = ActiveAutoComplete && !ActiveAutoComplete->editor();
+    const bool idle = editor_->ActiveAutoComplete && !editor_->ActiveAutoComplete->editor();
     if (editor->y() == LastLeftEditorTop && !idle) return;
     auto* ed = qobject_cast<DbEdit*>(editor);
     if (!ed) return;
     const int index = AutoCompleteIndex(ed->dataField());
     // The keywords have their picker instead.
     if (index < 0 || index == AutoCompleteIndex(QStringLiteral("Schlagworte"))) return;
-    if (ActiveAutoComplete) {
+    if (editor_->ActiveAutoComplete) {
         // Freed later: it may be the control that is just losing the focus.
-        ActiveAutoComplete->release();
-        ActiveAutoComplete->deleteLater();
+        editor_->ActiveAutoComplete->release();
+        editor_->ActiveAutoComplete->deleteLater();
     }
     AutoCompleteWords.clear();
     {
         Detached detached(this);
         guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
     }
-    ActiveAutoComplete = new AutoComplete(Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
+    editor_->ActiveAutoComplete =
+        new AutoComplete(editor_->Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
 }
 
 void Form1::Behandeldoppelclick(QWidget* editor) {
@@ -309,24 +227,6 @@ void Form1::Auswahl_DatumRefused(const QString& text) {
         Qt::QueuedConnection);
 }
 
-void Form1::EditSchlagworteExit() {
-    const QString typed = EditSchlagworte->text();
-    guarded(this, [&] { StoreTypedKeywords(Main, typed); });
-}
-
-void Form1::SchlagwortButtonClick() {
-    Form_schlagworte picker(this);
-    picker.setWindowTitle(rs(rs_schlagworte));
-    QStringList all;
-    guarded(this, [&] { all = FieldValuesSplit(Main, AutoCompleteIndex(QStringLiteral("Schlagworte"))); });
-    if (picker.Execute(all, EditSchlagworte->text()))
-        guarded(this, [&] {
-            Main.edit();
-            Main.setAsString(Fld::Schlagworte, JoinStrings(picker.keywords()));
-        });
-    EditSchlagworte->update();
-}
-
 void Form1::StatusGroupClick(int index) {
     // The status is posted at once; a click beside the buttons stores nothing.
     guarded(this, [&] { StoreStatusButton(Main, index); });
@@ -359,7 +259,9 @@ void Form1::FormKeyDown(QKeyEvent* event) {
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
     // The open word-completion popup has its own use for Esc: it closes the popup, not the window.
-    if (ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key)) return;
+    if (editor_->ActiveAutoComplete && focused == editor_->ActiveAutoComplete->editor() &&
+        editor_->ActiveAutoComplete->takesKey(key))
+        return;
     if (mods == Qt::AltModifier && key == Qt::Key_Left)
         VorigerDatensatzClick();
     else if (mods == Qt::AltModifier && key == Qt::Key_Right)

@@ -7,6 +7,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "editorroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "radiogroup.h"
@@ -55,15 +56,15 @@ QList<QWidget*> Form1::pageEditors(int page) const {
     switch (page) {
     case 0: {
         // The entry type and its editors first, then the editors every type has.
-        for (QAbstractButton* b : DokuTypWahl->buttons())
+        for (QAbstractButton* b : editor_->DokuTypWahl->buttons())
             list << b;
         QList<QWidget*> typed;
-        for (QWidget* w : Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* w : editor_->Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (w->objectName().startsWith(QLatin1String("Ed")) || w->objectName().startsWith(QLatin1String("Comb")))
                 typed << w;
         list << inReadingOrder(typed);
-        list << EditKuerzel << BtEditKuerzel << EditJahr << ComboSprache << EditAblagecode << EditNotiz << EditURL
-             << BtEditURL;
+        list << editor_->EditKuerzel << editor_->BtEditKuerzel << EditJahr << ComboSprache << EditAblagecode
+             << EditNotiz << editor_->EditURL << editor_->BtEditURL;
         break;
     }
     case 1:
@@ -77,7 +78,7 @@ QList<QWidget*> Form1::pageEditors(int page) const {
         list << CBGender;
         break;
     case 2:
-        list << abstract_->RichMemo1 << EditSchlagworte << SchlagwortButton << DBMemo1;
+        list << abstract_->RichMemo1 << editor_->EditSchlagworte << editor_->SchlagwortButton << DBMemo1;
         break;
     case 3: {
         list << named("BtNeuesFeld") << named("BtFeldLoeschen");
@@ -141,7 +142,7 @@ QWidget* Form1::editorOfField(int field) const {
     switch (field) {
     case Fld::Kuerzel:
         // The key's editor opens only through its button.
-        return EditKuerzel->isEnabled() ? static_cast<QWidget*>(EditKuerzel) : BtEditKuerzel;
+        return editor_->EditKuerzel->isEnabled() ? static_cast<QWidget*>(editor_->EditKuerzel) : editor_->BtEditKuerzel;
     case Fld::Kreuzreferenz:
         return CBKreuzref;
     case Fld::Geschlecht:
@@ -211,7 +212,8 @@ bool Form1::windowKeyDown(QKeyEvent* event) {
     // focus goes into the first editor of the page shown, where the keys go on working.
     const bool pageKey = mods == Qt::ControlModifier && (key == Qt::Key_Left || key == Qt::Key_Right);
     if (pageKey && focused && (KPageControl->isAncestorOf(focused) || IsEditor(focused)) &&
-        !(ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key))) {
+        !(editor_->ActiveAutoComplete && focused == editor_->ActiveAutoComplete->editor() &&
+          editor_->ActiveAutoComplete->takesKey(key))) {
         const int page = currentPage() + (key == Qt::Key_Left ? -1 : 1);
         if (page < 0 || page > 4) return false;
         showPage(page);

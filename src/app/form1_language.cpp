@@ -5,6 +5,7 @@
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "filterroom.h"
 #include "form1.h"
@@ -106,11 +107,11 @@ void Form1::SetSprache() {
         if (QWidget* editor = findChild<QWidget*>(QString::fromLatin1(pair[1])); label && editor)
             label->setBuddy(editor);
     }
-    EditKuerzel->setEnabled(false);
+    editor_->EditKuerzel->setEnabled(false);
     // Dates are shown and typed in the form of the language, as the user's locale writes it.
     Auswahl_Datum->setDateFormat(NumericDateFormat(DateLocale(LanguageCode, QLocale())));
     Auswahl_Datum->setCalendarToolTip(rs(rs_x_kalender));
-    DokuTypWahl->setTitle(rs(rs_dokumententyp));
+    editor_->DokuTypWahl->setTitle(rs(rs_dokumententyp));
     StatusGroup->setTitle(rs(rs_status));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));
 
@@ -131,7 +132,7 @@ void Form1::SetSprache() {
 
     // The user-field page and the link below the address.
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_CustomSeite"))) l->setText(rs(rs_benutzerseite));
-    LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
+    editor_->LinkLabel->setText(QStringLiteral("<u>%1</u>").arg(rs(rs_link).toHtmlEscaped()));
     // The template page; the type buttons may switch the template shown.
     templates_->applyTemplateTexts();
 
@@ -154,10 +155,7 @@ void Form1::SetSprache() {
     // The status choices and the entry types.
     StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});
     FillEntryTypeCaptions();
-    const bool attached = typeChoiceAttached_;
-    typeChoiceAttached_ = false; // refilling the choice is no change of the record's type
-    DokuTypWahl->setItems(EntryTypeCaptions());
-    typeChoiceAttached_ = attached;
+    editor_->setTypeCaptions(EntryTypeCaptions());
 
     // The template editor shows the templates in memory in the new language; unsaved edits stay.
     templates_->showInNewLanguage();

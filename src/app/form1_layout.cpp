@@ -3,6 +3,7 @@
 #include "abstractroom.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
+#include "editorroom.h"
 #include "form1.h"
 #include "icons.h"
 #include "inifile.h"
@@ -43,7 +44,7 @@ void Form1::Abkoppeln() {
     if (detachDepth_++ == 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         attachTableHandlers(false);
-        typeChoiceAttached_ = false;
+        editor_->typeChoiceAttached = false;
         ProgressBar1->show();
         ProgressBar1->setValue(0);
     }
@@ -55,7 +56,7 @@ void Form1::Ankoppeln() {
     Main.enableControls();
     if (--detachDepth_ > 0) return;
     attachTableHandlers(true);
-    typeChoiceAttached_ = true;
+    editor_->typeChoiceAttached = true;
     ProgressBar1->setValue(0);
     ProgressBar1->hide();
     UpdateStatusBar();
@@ -132,7 +133,11 @@ int Form1::basePageTop() const {
 
 int Form1::recordFormBottom() const {
     // The panels' fixed heights, not their current geometry, which follows only when the layout has run.
-    return basePageTop() + Panel_Basis->minimumHeight() + Panel_dyn->minimumHeight() + pageFrame().bottom();
+    return basePageTop() + Panel_Basis->minimumHeight() + editor_->Panel_dyn->minimumHeight() + pageFrame().bottom();
+}
+
+int Form1::typeEditorsTop() const {
+    return basePageTop() + Panel_Basis->minimumHeight();
 }
 
 void Form1::showWholeRecordForm() {
@@ -140,7 +145,7 @@ void Form1::showWholeRecordForm() {
     // that every editor can be seen; it never moves up here, so moving between records of other types does not
     // make the table jump.
     if (IsClosing || currentPage() != 0) return;
-    const int needed = qMax(recordFormBottom(), LastEditorBottom);
+    const int needed = qMax(recordFormBottom(), editor_->LastEditorBottom);
     if (splitterTop_ < needed) setSplitterTop(needed);
 }
 
@@ -168,7 +173,7 @@ void Form1::KPageControlChange() {
     switch (page) {
     case 0:
         RestorePageLayout();
-        setSplitterTop(qMax(recordFormBottom(), LastEditorBottom));
+        setSplitterTop(qMax(recordFormBottom(), editor_->LastEditorBottom));
         break;
     case 1:
         RestorePageLayout();
@@ -225,7 +230,7 @@ void Form1::ribbonTabClicked(int index) {
     case 0: // SpkTab_DBClick
     case 3: // SpkTab_OptClick
     case 4: // SpkTab_HlpClick
-        setSplitterTop(qMax(recordFormBottom() + 2, LastEditorBottom + 2));
+        setSplitterTop(qMax(recordFormBottom() + 2, editor_->LastEditorBottom + 2));
         break;
     case 1: // SpkTab_DatenausgabeClick: only the page tabs stay above the record table
         setSplitterTop(KPageControl->y() + KPageControl->tabBar()->height());

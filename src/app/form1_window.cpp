@@ -5,6 +5,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "editorroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "icons.h"
@@ -149,17 +150,13 @@ void Form1::buildBasisPage() {
     Panel_Basis->setObjectName(QStringLiteral("Panel_Basis"));
     Panel_Basis->setFixedHeight(152);
     v->addWidget(Panel_Basis);
-    Panel_dyn = new QWidget(content);
-    Panel_dyn->setObjectName(QStringLiteral("Panel_dyn"));
-    Panel_dyn->setFixedHeight(0); // until the editors of a type are built
-    v->addWidget(Panel_dyn);
+    editor_ = std::make_unique<EditorRoom>(state_, *this, Panel_Basis, content);
+    v->addWidget(editor_->Panel_dyn);
     v->addStretch();
 
     auto* h = new QHBoxLayout(Panel_Basis);
     h->setContentsMargins(5, 3, 5, 3);
-    DokuTypWahl = new RadioGroup(4, Panel_Basis);
-    DokuTypWahl->setObjectName(QStringLiteral("DokuTypWahl"));
-    h->addWidget(DokuTypWahl, 3);
+    h->addWidget(editor_->DokuTypWahl, 3);
     auto* right = new QWidget(Panel_Basis);
     auto* g = new QGridLayout(right);
     g->setContentsMargins(4, 4, 0, 0);
@@ -167,12 +164,12 @@ void Form1::buildBasisPage() {
     g->setHorizontalSpacing(4);
     h->addWidget(right, 2);
 
-    EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
-    EditKuerzel->setEnabled(false);
-    BtEditKuerzel = new QToolButton(right);
-    BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
-    MarkAsEditor(BtEditKuerzel);
-    BtEditKuerzel->setText(QStringLiteral("…"));
+    editor_->EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
+    editor_->EditKuerzel->setEnabled(false);
+    editor_->BtEditKuerzel = new QToolButton(right);
+    editor_->BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
+    MarkAsEditor(editor_->BtEditKuerzel);
+    editor_->BtEditKuerzel->setText(QStringLiteral("…"));
     EditJahr = addEdit(right, QStringLiteral("EditJahr"));
     ComboSprache = new DbComboBox(right);
     ComboSprache->setObjectName(QStringLiteral("ComboSprache"));
@@ -182,14 +179,14 @@ void Form1::buildBasisPage() {
                             "serbian",  "spanish",   "swedish",   "turkish", "ukenglish",  "[other]"});
     EditAblagecode = addEdit(right, QStringLiteral("EditAblagecode"));
     EditNotiz = addEdit(right, QStringLiteral("EditNotiz"));
-    EditURL = addEdit(right, QStringLiteral("EditURL"));
-    BtEditURL = new QToolButton(right);
-    BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
-    MarkAsEditor(BtEditURL);
-    BtEditURL->setText(QStringLiteral("…"));
-    LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
-    LinkLabel->setEnabled(false);
-    LinkLabel->setCursor(Qt::PointingHandCursor);
+    editor_->EditURL = addEdit(right, QStringLiteral("EditURL"));
+    editor_->BtEditURL = new QToolButton(right);
+    editor_->BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
+    MarkAsEditor(editor_->BtEditURL);
+    editor_->BtEditURL->setText(QStringLiteral("…"));
+    editor_->LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
+    editor_->LinkLabel->setEnabled(false);
+    editor_->LinkLabel->setCursor(Qt::PointingHandCursor);
 
     int row = 0;
     auto put = [&](const char* label, QWidget* editor, QWidget* button = nullptr) {
@@ -198,13 +195,13 @@ void Form1::buildBasisPage() {
         if (button) g->addWidget(button, row, 2);
         ++row;
     };
-    put("Label_kuerzel", EditKuerzel, BtEditKuerzel);
+    put("Label_kuerzel", editor_->EditKuerzel, editor_->BtEditKuerzel);
     put("Label_Jahr", EditJahr);
     put("Label_sprache", ComboSprache);
     put("Label_Ablagecode", EditAblagecode);
     put("Label_Notiz", EditNotiz);
-    put("Label_URL", EditURL, BtEditURL);
-    g->addWidget(LinkLabel, row, 1, 1, 2);
+    put("Label_URL", editor_->EditURL, editor_->BtEditURL);
+    g->addWidget(editor_->LinkLabel, row, 1, 1, 2);
     g->setColumnStretch(1, 1);
 }
 
@@ -347,12 +344,12 @@ void Form1::buildInhaltPage() {
     v->addWidget(abstract_->RichMemo1, 3);
     auto* kw = new QHBoxLayout;
     kw->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Schlagworte")));
-    EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));
-    kw->addWidget(EditSchlagworte, 1);
-    SchlagwortButton = new QToolButton(Panel_abstrakt);
-    SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
-    SchlagwortButton->setText(QStringLiteral("…"));
-    kw->addWidget(SchlagwortButton);
+    editor_->EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));
+    kw->addWidget(editor_->EditSchlagworte, 1);
+    editor_->SchlagwortButton = new QToolButton(Panel_abstrakt);
+    editor_->SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
+    editor_->SchlagwortButton->setText(QStringLiteral("…"));
+    kw->addWidget(editor_->SchlagwortButton);
     v->addLayout(kw);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));
     DBMemo1 = new DbMemo(Panel_abstrakt);

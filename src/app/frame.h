@@ -45,6 +45,10 @@ public:
     virtual bool postOpenEdit() { return true; }
     // Takes the editors generated on a panel off it (they are freed once the event loop is back).
     virtual void Sauber(QWidget* panel) { (void)panel; }
+    // Top of the type editors' panel when the form stands unscrolled, in the window's client coordinates.
+    virtual int typeEditorsTop() const { return 0; }
+    // Moves the splitter down so that every editor of the record form shows.
+    virtual void showWholeRecordForm() {}
     // Makes the window's controls unusable until it is closed (after the records and settings are gone).
     virtual void disableWindow() {}
 };

@@ -1,5 +1,6 @@
 #include "autocomplete.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "form_schlagworte.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -70,7 +71,7 @@ private:
     DbEdit* editorOf(const QString& field) const;
     // Gives the editor the keyboard focus as a click would, so that its popup is made.
     DbEdit* enter(const QString& field);
-    AutoComplete* popup() const { return w_->ActiveAutoComplete; }
+    AutoComplete* popup() const { return w_->editor()->ActiveAutoComplete; }
     // Runs the keyword picker from its button; step works in the open dialog, then it is closed by OK (accept) or
     // its close box.
     PickerRun runPicker(const std::function<void(Form_schlagworte&)>& step, bool accept);
@@ -98,7 +99,7 @@ void TestAutoComplete::addBooks(const QStringList& authors, const QStringList& k
 }
 
 DbEdit* TestAutoComplete::editorOf(const QString& field) const {
-    for (DbEdit* ed : w_->Panel_dyn->findChildren<DbEdit*>())
+    for (DbEdit* ed : w_->editor()->Panel_dyn->findChildren<DbEdit*>())
         if (ed->dataField() == field) return ed;
     return nullptr;
 }
@@ -116,7 +117,7 @@ void TestAutoComplete::offersWhatGoesOnFromTheWord() {
     DbEdit* ed = enter(QStringLiteral("Autor"));
     QVERIFY(ed && popup());
     QCOMPARE(popup()->editor(), ed);
-    QCOMPARE(popup()->parentWidget(), w_->Panel_dyn);
+    QCOMPARE(popup()->parentWidget(), w_->editor()->Panel_dyn);
     QVERIFY(!popup()->isVisible());
     type(ed, QStringLiteral("Schm"));
     QVERIFY(!popup()->isVisible()); // four characters are too few
@@ -292,7 +293,7 @@ void TestAutoComplete::placedAboveInTheLowerHalf() {
     addBooks({"Schmidt, Eva"});
     DbEdit* ed = enter(QStringLiteral("Autor"));
     QVERIFY(ed && popup());
-    ed->move(ed->x(), w_->Panel_dyn->height() / 2 + 1);
+    ed->move(ed->x(), w_->editor()->Panel_dyn->height() / 2 + 1);
     type(ed, QStringLiteral("Schmi"));
     QVERIFY(popup()->isVisible());
     QCOMPARE(popup()->pos(), QPoint(ed->x(), ed->y() - 65));
@@ -306,7 +307,7 @@ void TestAutoComplete::editorFreedByATypeChange() {
     QVERIFY(popup()->isVisible());
     AutoComplete* kept = popup();
     w_->state().Main.cancel();
-    w_->DokuTypWahl->setItemIndex(0); // another type rebuilds the editors
+    w_->editor()->DokuTypWahl->setItemIndex(0); // another type rebuilds the editors
     QApplication::processEvents();
     QCOMPARE(popup(), kept);
     QVERIFY(!popup()->editor());
@@ -335,7 +336,7 @@ void TestAutoComplete::oneEditorOfARowKeepsThePopup() {
     QApplication::processEvents(); // the author's popup goes once the event is over
     QVERIFY(popup() && popup() != kept);
     QCOMPARE(popup()->editor(), publisher);
-    QCOMPARE(w_->Panel_dyn->findChildren<AutoComplete*>().size(), 1);
+    QCOMPARE(w_->editor()->Panel_dyn->findChildren<AutoComplete*>().size(), 1);
 }
 
 void TestAutoComplete::hintsWaitWhileThePopupShows() {
@@ -375,12 +376,12 @@ void TestAutoComplete::pickerShowsTheSplitKeywords() {
     QFETCH(QString, storedAfterOk);
     addBooks({}, {"Mathe; Physik", "Akustik"});
     w_->showPage(2);
-    w_->EditSchlagworte->setText(text);
+    w_->editor()->EditSchlagworte->setText(text);
     const PickerRun run = runPicker([](Form_schlagworte&) {}, true);
     QCOMPARE(run.recordKeywords, shown);
     QCOMPARE(run.allKeywords, (QStringList{"Akustik", "Physik", "Mathe"}));
     QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), storedAfterOk);
-    QCOMPARE(w_->EditSchlagworte->text(), storedAfterOk);
+    QCOMPARE(w_->editor()->EditSchlagworte->text(), storedAfterOk);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit); // stored, not posted
 }
 
@@ -435,7 +436,7 @@ void TestAutoComplete::pickerCloseBoxStoresNothing() {
             },
             false);
         QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("Physik; Optik"));
-        QCOMPARE(w_->EditSchlagworte->text(), QStringLiteral("Physik; Optik"));
+        QCOMPARE(w_->editor()->EditSchlagworte->text(), QStringLiteral("Physik; Optik"));
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
         QVERIFY(!w_->findChild<Form_schlagworte*>()); // freed after use
     }
@@ -467,7 +468,7 @@ PickerRun TestAutoComplete::runPicker(const std::function<void(Form_schlagworte&
         else
             dlg->close(); // the window's close box
     });
-    QTest::mouseClick(w_->SchlagwortButton, Qt::LeftButton);
+    QTest::mouseClick(w_->editor()->SchlagwortButton, Qt::LeftButton);
     if (!ran) qWarning("the keyword picker did not open");
     return run;
 }

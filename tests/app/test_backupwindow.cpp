@@ -1,5 +1,6 @@
 #include "backuproom.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "inifile.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -130,7 +131,7 @@ void TestBackupWindow::reset() {
     QCOMPARE(w_->state().Main.recordCount(), 0);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QCOMPARE(w_->state().Main.fieldCount(), 47);
-    QCOMPARE(w_->EditKuerzel->text(), QString());
+    QCOMPARE(w_->editor()->EditKuerzel->text(), QString());
     QCOMPARE(QDir(cfg()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(QFile::exists(archive()));
     QVERIFY(w_->centralWidget()->isEnabled());

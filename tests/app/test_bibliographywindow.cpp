@@ -1,4 +1,5 @@
 #include "dbedit.h"
+#include "editorroom.h"
 #include "languageroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
@@ -116,7 +117,7 @@ void TestBibliographyWindow::oneRowWritesEveryShownRecord() {
     QVERIFY(dialogs_->opened.isEmpty());
     // The last record written is current, and the table is attached again.
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k3"));
-    QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("k3"));
+    QCOMPARE(w_->editor()->EditKuerzel->text(), QStringLiteral("k3"));
     QVERIFY(w_->state().Main.beforePost());
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(dialogs_->messages.isEmpty());

@@ -1,5 +1,6 @@
 #include "csvexport.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "exchangeroom.h"
 #include "gridexport.h"
 #include "odsspreadsheet.h"
@@ -215,7 +216,7 @@ void TestCsvWindow::importReplacesRecordsAtTheEnd() {
     QVERIFY2(dialogs_->messages.isEmpty(), qPrintable(dialogs_->messages.join(u'\n')));
     QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{"zeta", "alpha"})); // the file's order
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("zeta"));
-    QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("zeta"));
+    QCOMPARE(w_->editor()->EditKuerzel->text(), QStringLiteral("zeta"));
     // "frage.wav" before the question, "open.wav" once page "Inhalt" shows without the grid.
     QCOMPARE(dialogs_->sounds.size(), 2);
     QVERIFY(dialogs_->sounds.at(0).endsWith(QLatin1String("frage.wav")));

@@ -3,6 +3,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -28,7 +29,7 @@ namespace {
 QStringList editorFields(Form1& w) {
     QStringList out;
     for (int n = 0;; ++n) {
-        auto* ed = w.Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n));
+        auto* ed = w.editor()->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n));
         if (!ed) return out;
         out << ed->dataField();
     }
@@ -141,7 +142,7 @@ void TestEditor::typingAtTheCaret() {
         editor = w_->DBMemo1;
         clickAtCaret(w_->DBMemo1, caret);
     } else {
-        auto* ed = w_->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed1"));
+        auto* ed = w_->editor()->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed1"));
         QCOMPARE(ed->dataField(), QStringLiteral("Titel"));
         editor = ed;
         clickAtCaret(ed, caret);
@@ -172,15 +173,15 @@ void TestEditor::editorsPerType_data() {
 void TestEditor::editorsPerType() {
     QFETCH(int, type);
     QFETCH(QStringList, fields);
-    w_->DokuTypWahl->setItemIndex(type);
+    w_->editor()->DokuTypWahl->setItemIndex(type);
     QCOMPARE(editorFields(*w_), fields);
-    auto* month = w_->Panel_dyn->findChild<DbComboBox*>(QStringLiteral("Comb%1").arg(fields.size()));
+    auto* month = w_->editor()->Panel_dyn->findChild<DbComboBox*>(QStringLiteral("Comb%1").arg(fields.size()));
     QVERIFY(month);
     QCOMPARE(month->count(), 12);
     QCOMPARE(month->itemText(4), QStringLiteral("mai"));
-    QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(fields.size()))->text(),
+    QCOMPARE(w_->editor()->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(fields.size()))->text(),
              QStringLiteral("Monat"));
-    QCOMPARE(w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab0"))->text(), FieldCaption(fields.first()));
+    QCOMPARE(w_->editor()->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab0"))->text(), FieldCaption(fields.first()));
     QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
 }
 
@@ -196,7 +197,7 @@ void TestEditor::newRecordShowsTheTypesEditors() {
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
     QTest::mouseClick(w_->findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
-    auto* choice = w_->DokuTypWahl->findChildren<QAbstractButton*>().at(type);
+    auto* choice = w_->editor()->DokuTypWahl->findChildren<QAbstractButton*>().at(type);
     QCOMPARE(choice->text(), EntryTypeCaptions().at(type));
     QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(6, choice->height() / 2));
     QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[type]));
@@ -208,9 +209,9 @@ void TestEditor::newRecordShowsTheTypesEditors() {
 }
 
 void TestEditor::twoColumnLayout() {
-    w_->DokuTypWahl->setItemIndex(8); // inproceedings: 10 fields, two columns
-    auto ed = [&](int n) { return w_->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n)); };
-    auto lab = [&](int n) { return w_->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(n)); };
+    w_->editor()->DokuTypWahl->setItemIndex(8); // inproceedings: 10 fields, two columns
+    auto ed = [&](int n) { return w_->editor()->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed%1").arg(n)); };
+    auto lab = [&](int n) { return w_->editor()->Panel_dyn->findChild<QLabel*>(QStringLiteral("Lab%1").arg(n)); };
     for (int n = 0; n < 4; ++n) {
         QCOMPARE(ed(n)->geometry().left(), 110);
         QCOMPARE(ed(n)->width(), 620);
@@ -227,15 +228,15 @@ void TestEditor::twoColumnLayout() {
     }
     QVERIFY(!ed(10));
 
-    w_->DokuTypWahl->setItemIndex(3); // incollection: 13 fields, the last alone on the left
+    w_->editor()->DokuTypWahl->setItemIndex(3); // incollection: 13 fields, the last alone on the left
     QCOMPARE(editorFields(*w_).size(), 13);
     QCOMPARE(ed(12)->x(), 110);
     QCOMPARE(ed(12)->y(), ed(10)->y() + ed(10)->height());
-    auto* month = w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Comb13"));
+    auto* month = w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Comb13"));
     QCOMPARE(month->y(), ed(12)->y() + ed(12)->height());
     QCOMPARE(month->x(), 110);
 
-    w_->DokuTypWahl->setItemIndex(1); // book: 9 fields stay in one column
+    w_->editor()->DokuTypWahl->setItemIndex(1); // book: 9 fields stay in one column
     QCOMPARE(editorFields(*w_).size(), 9);
     QCOMPARE(ed(8)->width(), 620);
 }
@@ -258,7 +259,7 @@ void TestEditor::identifierEditors() {
     QFETCH(bool, ean);
     QFETCH(bool, isbn);
     QFETCH(bool, issn);
-    w_->DokuTypWahl->setItemIndex(type);
+    w_->editor()->DokuTypWahl->setItemIndex(type);
     QCOMPARE(w_->EditEAN->isEnabled(), ean);
     QCOMPARE(w_->findChild<QLabel*>(QStringLiteral("LabelEAN"))->isEnabled(), ean);
     QCOMPARE(w_->EditISBN->isEnabled(), isbn);
@@ -276,21 +277,21 @@ void TestEditor::lookupButtonOffAtFirstStart() {
 
 void TestEditor::sameTypeKeepsEditors() {
     addRecords({{"a", "book"}, {"b", "book"}, {"c", "article"}});
-    QWidget* first = w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"));
+    QWidget* first = w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"));
     QVERIFY(first);
     w_->state().Main.next();
-    QCOMPARE(w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0")), first);
-    QCOMPARE(w_->EditKuerzel->text(), QStringLiteral("b"));
+    QCOMPARE(w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0")), first);
+    QCOMPARE(w_->editor()->EditKuerzel->text(), QStringLiteral("b"));
     w_->state().Main.next();
-    QCOMPARE(w_->DokuTypWahl->itemIndex(), 0);
+    QCOMPARE(w_->editor()->DokuTypWahl->itemIndex(), 0);
     QCOMPARE(editorFields(*w_).size(), 6);
 }
 
 void TestEditor::unknownTypeKeepsPanel() {
     addRecords({{"a", "book"}, {"b", "patent"}});
-    QCOMPARE(w_->DokuTypWahl->itemIndex(), 1);
+    QCOMPARE(w_->editor()->DokuTypWahl->itemIndex(), 1);
     w_->state().Main.next();
-    QCOMPARE(w_->DokuTypWahl->itemIndex(), 1);
+    QCOMPARE(w_->editor()->DokuTypWahl->itemIndex(), 1);
     QCOMPARE(editorFields(*w_).size(), 9);
     QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("patent")); // nothing was stored
 }
@@ -298,7 +299,7 @@ void TestEditor::unknownTypeKeepsPanel() {
 void TestEditor::choosingTypeOnEmptyTableCreatesRecord() {
     w_->state().Main.cancel();
     QVERIFY(w_->state().Main.isEmpty());
-    w_->DokuTypWahl->setItemIndex(1);
+    w_->editor()->DokuTypWahl->setItemIndex(1);
     QCOMPARE(w_->state().Main.recordCount(), 1);
     QCOMPARE(w_->state().Main.asString(Fld::Typ), QStringLiteral("book"));
     QVERIFY(w_->state().Main.isNull(Fld::Datum)); // posted detached: no key, no time stamp
@@ -437,22 +438,22 @@ void TestEditor::keyEditor() {
         QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
         QTest::keyClicks(w_->EditJahr, QStringLiteral("1808"));
     }
-    QVERIFY(!w_->EditKuerzel->isEnabled());
-    QTest::mouseClick(w_->BtEditKuerzel, Qt::LeftButton);
-    QVERIFY(w_->EditKuerzel->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->EditKuerzel));
+    QVERIFY(!w_->editor()->EditKuerzel->isEnabled());
+    QTest::mouseClick(w_->editor()->BtEditKuerzel, Qt::LeftButton);
+    QVERIFY(w_->editor()->EditKuerzel->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->editor()->EditKuerzel));
     // The user deletes the key letter by letter and types the new one.
-    QTest::keyClick(w_->EditKuerzel, Qt::Key_End);
+    QTest::keyClick(w_->editor()->EditKuerzel, Qt::Key_End);
     for (int i = 0; i < 6; ++i)
-        QTest::keyClick(w_->EditKuerzel, Qt::Key_Backspace);
-    QTest::keyClicks(w_->EditKuerzel, typed);
+        QTest::keyClick(w_->editor()->EditKuerzel, Qt::Key_Backspace);
+    QTest::keyClicks(w_->editor()->EditKuerzel, typed);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), typed);
     // Leaving the key editor for another editor runs the check.
     QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
-    QVERIFY(!w_->EditKuerzel->isEnabled());
+    QVERIFY(!w_->editor()->EditKuerzel->isEnabled());
     const QString kept = refused ? QStringLiteral("goethe") : typed;
     QCOMPARE(dialogs_->messages, refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
-    QCOMPARE(w_->EditKuerzel->text(), kept);
+    QCOMPARE(w_->editor()->EditKuerzel->text(), kept);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), kept);
     if (editState) QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays
     w_->NaechsterDatensatzClick();
@@ -461,34 +462,34 @@ void TestEditor::keyEditor() {
 
 void TestEditor::urlEditor() {
     addRecords({{"a", "book"}});
-    auto* link = w_->LinkLabel;
-    w_->EditURL->setText(QStringLiteral("www.example.org"));
+    auto* link = w_->editor()->LinkLabel;
+    w_->editor()->EditURL->setText(QStringLiteral("www.example.org"));
     QVERIFY(link->isEnabled());
     QCOMPARE(link->toolTip(), QStringLiteral("http://www.example.org"));
-    w_->EditURL->setText(QStringLiteral("WWW.example.org"));
+    w_->editor()->EditURL->setText(QStringLiteral("WWW.example.org"));
     QCOMPARE(link->toolTip(), QStringLiteral("WWW.example.org"));
-    w_->EditURL->setText(QStringLiteral("/home/anna/paper.pdf"));
+    w_->editor()->EditURL->setText(QStringLiteral("/home/anna/paper.pdf"));
     QCOMPARE(link->toolTip(), QStringLiteral("/home/anna/paper.pdf"));
-    w_->EditURL->setText(QString());
+    w_->editor()->EditURL->setText(QString());
     QVERIFY(!link->isEnabled());
 
     // Resting the mouse on the editor changes nothing.
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QApplication::sendEvent(w_->EditURL, &enter);
-    QApplication::sendEvent(w_->EditURL, &leave);
+    QApplication::sendEvent(w_->editor()->EditURL, &enter);
+    QApplication::sendEvent(w_->editor()->EditURL, &leave);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     QVERIFY(w_->state().Main.isNull(Fld::Datum));
     // A typed address is stored and posted when the editor is left.
-    QTest::keyClicks(w_->EditURL, QStringLiteral("https://example.org"));
+    QTest::keyClicks(w_->editor()->EditURL, QStringLiteral("https://example.org"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
-    focusOut(w_->EditURL);
+    focusOut(w_->editor()->EditURL);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("https://example.org"));
     // The file button empties the address and links the chosen file.
     dialogs_->fileNames = {QStringLiteral("/tmp/some file.pdf")};
-    w_->BtEditURL->click();
+    w_->editor()->BtEditURL->click();
     QCOMPARE(w_->state().Main.asString(Fld::URL), QStringLiteral("/tmp/some file.pdf"));
-    w_->BtEditURL->click(); // cancelled: the address stays empty
+    w_->editor()->BtEditURL->click(); // cancelled: the address stays empty
     QCOMPARE(w_->state().Main.asString(Fld::URL), QString());
 }
 
@@ -519,8 +520,8 @@ void TestEditor::crossReferenceListDoesNotMove() {
 void TestEditor::keywordsUseComma() {
     addRecords({{"a", "book"}});
     w_->showPage(2);
-    w_->EditSchlagworte->setText(QStringLiteral("a;b; c"));
-    focusOut(w_->EditSchlagworte);
+    w_->editor()->EditSchlagworte->setText(QStringLiteral("a;b; c"));
+    focusOut(w_->editor()->EditSchlagworte);
     QCOMPARE(w_->state().Main.asString(Fld::Schlagworte), QStringLiteral("a,b, c"));
 }
 

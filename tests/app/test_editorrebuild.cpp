@@ -2,6 +2,7 @@
 // shows a record of another type or a hit on another page: the editor that got the key outlives its own event.
 #include "autocomplete.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "radiogroup.h"
 #include "recordfields.h"
@@ -84,7 +85,7 @@ void TestEditorRebuild::cleanup() {
 }
 
 DbEdit* TestEditorRebuild::typeEditor(const QString& field) const {
-    for (DbEdit* ed : w_->Panel_dyn->findChildren<DbEdit*>())
+    for (DbEdit* ed : w_->editor()->Panel_dyn->findChildren<DbEdit*>())
         if (ed->dataField() == field && ed->isVisible()) return ed;
     return nullptr;
 }
@@ -174,7 +175,7 @@ void TestEditorRebuild::searchTypedIntoTheCompletionPopup() {
     QVERIFY(author);
     QTest::mouseClick(author.data(), Qt::LeftButton);
     QTRY_VERIFY(author->hasFocus());
-    AutoComplete* popup = w_->ActiveAutoComplete;
+    AutoComplete* popup = w_->editor()->ActiveAutoComplete;
     QVERIFY(popup && popup->editor() == author);
     author->clear();
     type(author, QStringLiteral("Konra"));
@@ -199,13 +200,14 @@ void TestEditorRebuild::searchTypedIntoTheCompletionPopup() {
 
 void TestEditorRebuild::typeChoiceByKeyboard() {
     // The arrow keys move the choice of the type; the radio button that got the key is no editor of the panel.
-    QList<QAbstractButton*> items = w_->DokuTypWahl->findChildren<QAbstractButton*>();
-    QAbstractButton* current = items.at(w_->DokuTypWahl->itemIndex());
+    QList<QAbstractButton*> items = w_->editor()->DokuTypWahl->findChildren<QAbstractButton*>();
+    QAbstractButton* current = items.at(w_->editor()->DokuTypWahl->itemIndex());
     focus(current);
     QPointer<DbEdit> author = typeEditor(QStringLiteral("Autor"));
     QTest::keyClick(current, Qt::Key_Up);
-    QVERIFY(w_->DokuTypWahl->itemIndex() != EntryTypeIndex(QStringLiteral("techreport")));
-    QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[w_->DokuTypWahl->itemIndex()]));
+    QVERIFY(w_->editor()->DokuTypWahl->itemIndex() != EntryTypeIndex(QStringLiteral("techreport")));
+    QCOMPARE(w_->state().Main.asString(Fld::Typ),
+             QString::fromLatin1(EntryTypeNames[w_->editor()->DokuTypWahl->itemIndex()]));
     returnToTheEventLoop();
     QVERIFY(!author);
     QVERIFY(typeEditor(QStringLiteral("Titel")));

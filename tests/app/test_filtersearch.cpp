@@ -1,6 +1,7 @@
 #include "abstractroom.h"
 #include "dbedit.h"
 #include "dbmemo.h"
+#include "editorroom.h"
 #include "icons.h"
 #include "inifile.h"
 #include "languageroom.h"
@@ -265,7 +266,7 @@ void TestFilterSearch::search(const DialogEntry& entry, bool byKeyboard, QWidget
 QWidget* TestFilterSearch::focusEditor() {
     // The search keys work in the record's editors.
     activate();
-    QWidget* editor = w_->currentPage() == 2   ? static_cast<QWidget*>(w_->EditSchlagworte)
+    QWidget* editor = w_->currentPage() == 2   ? static_cast<QWidget*>(w_->editor()->EditSchlagworte)
                       : w_->currentPage() == 1 ? static_cast<QWidget*>(w_->EditISBN)
                                                : static_cast<QWidget*>(w_->EditJahr);
     editor->setFocus();

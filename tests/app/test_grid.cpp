@@ -1,5 +1,6 @@
 #include "columnlayoutstore.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "inifile.h"
 #include "languageroom.h"
 #include "recordfields.h"
@@ -179,9 +180,9 @@ bool TestGrid::agree(QString* failure) {
     *failure = QStringLiteral("grid row %1 (%2), record %3, editor %4, status \"%5\"")
                    .arg(row)
                    .arg(w_->state().Main.textAt(w_->state().Main.visibleBookmark(row), Fld::Kuerzel), key,
-                        w_->EditKuerzel->text(), status);
-    return row == w_->state().Main.visibleRowOf(w_->state().Main.bookmark()) && w_->EditKuerzel->text() == key &&
-           status == expected;
+                        w_->editor()->EditKuerzel->text(), status);
+    return row == w_->state().Main.visibleRowOf(w_->state().Main.bookmark()) &&
+           w_->editor()->EditKuerzel->text() == key && status == expected;
 }
 
 void TestGrid::sortKeepsGridEditorAndStatusTogether() {

@@ -1,6 +1,7 @@
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "languageroom.h"
 #include "radiogroup.h"
@@ -143,7 +144,7 @@ void TestKeyboard::tabRunsThroughThePageBothWays_data() {
 void TestKeyboard::tabRunsThroughThePageBothWays() {
     QFETCH(int, page);
     QFETCH(QStringList, editors);
-    w_->DokuTypWahl->setItemIndex(1);
+    w_->editor()->DokuTypWahl->setItemIndex(1);
     w_->showPage(page);
     focus(w_->filter()->FilterEdit);
     const QStringList forward = QStringList{"CBFilterfeld", "page tabs"} + editors + QStringList{"FilterEdit"};
@@ -169,11 +170,11 @@ void TestKeyboard::fromTheStartTabReachesTheAuthor() {
     QCOMPARE(focused()->objectName(), QStringLiteral("Ed0"));
     QCOMPARE(dynamic_cast<DataAware*>(focused())->dataField(), QStringLiteral("Autor"));
     // Another type: its own editors are in the chain, every one of them.
-    focus(w_->DokuTypWahl->tabStop());
+    focus(w_->editor()->DokuTypWahl->tabStop());
     press(Qt::Key_Down); // "Buch" is chosen, so the arrow chooses the next item
     QCOMPARE(w_->state().Main.asString(Fld::Typ), QString::fromLatin1(EntryTypeNames[2]));
     QStringList fields;
-    for (press(Qt::Key_Tab); focused()->parentWidget() == w_->Panel_dyn; press(Qt::Key_Tab))
+    for (press(Qt::Key_Tab); focused()->parentWidget() == w_->editor()->Panel_dyn; press(Qt::Key_Tab))
         fields << dynamic_cast<DataAware*>(focused())->dataField();
     QStringList expected;
     for (int field : EntryTypeEditorFields(2))
@@ -200,7 +201,7 @@ void TestKeyboard::gridLetsTabGo() {
     QCOMPARE(focused(), static_cast<QWidget*>(w_->filter()->FilterEdit));
     focus(g);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->BtEditURL));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->BtEditURL));
     QCOMPARE(w_->state().Main.recNo(), 2);
 }
 
@@ -251,7 +252,7 @@ void TestKeyboard::radioGroupIsReachedWithoutAChoice() {
 
 // Ctrl+Right and Ctrl+Left turn the page and put the focus into its first editor, where they go on working.
 void TestKeyboard::pageKeysFocusThePagesFirstEditor() {
-    w_->DokuTypWahl->setItemIndex(1);
+    w_->editor()->DokuTypWahl->setItemIndex(1);
     focus(w_->EditJahr);
     const QStringList firstEditors{"Buch", "EditISBN", "RichMemo1", "BtNeuesFeld", "RadioButton1"};
     for (int page = 1; page <= 4; ++page) {
@@ -274,7 +275,7 @@ void TestKeyboard::pageKeysFocusThePagesFirstEditor() {
 // among them; Esc, F10 or Alt go back to where the focus was.
 void TestKeyboard::ribbonByKeyboard() {
     Ribbon* ribbon = w_->SpkToolbar1;
-    w_->DokuTypWahl->setItemIndex(1);
+    w_->editor()->DokuTypWahl->setItemIndex(1);
     focus(w_->EditJahr);
     press(Qt::Key_F10);
     QCOMPARE(focused(), static_cast<QWidget*>(ribbon));
@@ -398,7 +399,7 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
 // The status line and the editors are on the accessibility bus: the status line with its panels, each editor named
 // by its label.
 void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
-    w_->DokuTypWahl->setItemIndex(1);
+    w_->editor()->DokuTypWahl->setItemIndex(1);
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w_->StatusBar1);
     QVERIFY(status);
     QCOMPARE(status->role(), QAccessible::StatusBar);
@@ -413,9 +414,9 @@ void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
 
     const auto nameOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
     QCOMPARE(nameOf(w_->EditJahr), QStringLiteral("Jahr"));
-    QCOMPARE(nameOf(w_->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"))), QStringLiteral("Autor(en)"));
+    QCOMPARE(nameOf(w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"))), QStringLiteral("Autor(en)"));
     QCOMPARE(nameOf(w_->Auswahl_Datum), QStringLiteral("Erwerbsdatum"));
-    QCOMPARE(nameOf(w_->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
+    QCOMPARE(nameOf(w_->editor()->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
     w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status line"));
     QCOMPARE(status->child(0)->text(QAccessible::Name), QStringLiteral("Record 1/1"));

@@ -1,5 +1,6 @@
 #include "coverfile.h"
 #include "dbedit.h"
+#include "editorroom.h"
 #include "languageroom.h"
 #include "lookuproom.h"
 #include "lookupsettings.h"
@@ -86,7 +87,7 @@ private slots:
     void lookupButtonFollowsTheEntryType() {
         QFETCH(int, type);
         QFETCH(bool, enabled);
-        w_->DokuTypWahl->setItemIndex(type);
+        w_->editor()->DokuTypWahl->setItemIndex(type);
         QCOMPARE(w_->BtISBN->isEnabled(), enabled);
         QVERIFY(w_->BtAmazon->isEnabled());
     }

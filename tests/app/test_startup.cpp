@@ -1,3 +1,4 @@
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "filesizelimit.h"
 #include "form1.h"
@@ -162,7 +163,8 @@ void TestStartup::restartShowsTheFirstRecordsEditors() {
     QString failure;
     if (!firstType.isEmpty()) QVERIFY2(typeEditorsShownWhole(w, &failure), qPrintable(failure));
     // The user picks a type for the record: its editors show at once.
-    auto* conference = w.DokuTypWahl->findChildren<QAbstractButton*>().at(EntryTypeIndex(QStringLiteral("conference")));
+    auto* conference =
+        w.editor()->DokuTypWahl->findChildren<QAbstractButton*>().at(EntryTypeIndex(QStringLiteral("conference")));
     QTest::mouseClick(conference, Qt::LeftButton, Qt::NoModifier, QPoint(6, conference->height() / 2));
     QCOMPARE(w.state().Main.asString(Fld::Typ), QStringLiteral("conference"));
     QVERIFY2(typeEditorsShownWhole(w, &failure), qPrintable(failure));

@@ -1,5 +1,6 @@
 #include "aboutform.h"
 #include "abstractroom.h"
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "examplepanel.h"
 #include "icons.h"
@@ -78,7 +79,7 @@ void TestWindow::languageSwitch() {
     QCOMPARE(text("NeuerDatensatz"), QStringLiteral("Neuer Datensatz"));
     QCOMPARE(w_->KPageControl->tabText(1), QStringLiteral("Erweitert"));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/0"));
-    QCOMPARE(w_->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
+    QCOMPARE(w_->editor()->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
 
     w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
@@ -90,8 +91,8 @@ void TestWindow::languageSwitch() {
     QVERIFY(w_->KPageControl->tabText(1) != QStringLiteral("Erweitert"));
     QVERIFY(w_->statusLine()->panelText(0).startsWith(rs(rs_datensatz) + QLatin1Char(' ')));
     QVERIFY(rs(rs_datensatz) != QStringLiteral("Datensatz"));
-    QCOMPARE(w_->DokuTypWahl->items().size(), 20);
-    QVERIFY(w_->DokuTypWahl->items().value(1) != QStringLiteral("Buch"));
+    QCOMPARE(w_->editor()->DokuTypWahl->items().size(), 20);
+    QVERIFY(w_->editor()->DokuTypWahl->items().value(1) != QStringLiteral("Buch"));
     QCOMPARE(w_->filter()->FilterEdit->text(), rs(rs_filtertext));
     QCOMPARE(w_->Tabelle->columnTitle(Fld::Autor), rs(rs_autor));
 
@@ -99,7 +100,7 @@ void TestWindow::languageSwitch() {
     QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
     QCOMPARE(w_->KPageControl->tabText(1), QStringLiteral("Erweitert"));
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/0"));
-    QCOMPARE(w_->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
+    QCOMPARE(w_->editor()->DokuTypWahl->items().value(1), QStringLiteral("Buch"));
     QCOMPARE(w_->Tabelle->columnTitle(Fld::Autor), QStringLiteral("Autor(en)"));
 }
 
@@ -107,7 +108,7 @@ void TestWindow::missingLanguageKeepsGerman() {
     w_->language()->switchLanguage(QStringLiteral("xx"));
     QCOMPARE(text("SpkTab_DB"), QStringLiteral("Datenbank"));
     QCOMPARE(w_->filter()->FilterEdit->text(), QStringLiteral("Filtertext"));
-    QCOMPARE(w_->DokuTypWahl->items().size(), 20);
+    QCOMPARE(w_->editor()->DokuTypWahl->items().size(), 20);
     QCOMPARE(w_->filter()->CBFilterfeld->itemText(0), QStringLiteral("Volltext-Filter"));
     QCOMPARE(w_->filter()->CBFilterfeld->count(), 48);
     QCOMPARE(w_->StatusGroup->items().value(3), QStringLiteral("vorgemerkt"));
@@ -281,7 +282,7 @@ void TestWindow::pageLayoutAndClosing() {
     QCOMPARE(w_->templates()->BeispielPanel, example); // made once
     w_->SpkToolbar1->setCurrentTab(3);                 // leaving the template tab shows page 0
     QCOMPARE(w_->currentPage(), 0);
-    QVERIFY(w_->splitterTop() >= w_->Panel_dyn->mapTo(w_->centralWidget(), QPoint(0, 0)).y());
+    QVERIFY(w_->splitterTop() >= w_->editor()->Panel_dyn->mapTo(w_->centralWidget(), QPoint(0, 0)).y());
     const int top = w_->splitterTop();
     w_->state().IsClosing = true;
     w_->KPageControl->setCurrentIndex(2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editorroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "gridroom.h"
@@ -52,7 +53,7 @@ inline bool typeEditorsShownWhole(Form1& w, QString* failure) {
     const QRect area(viewport->mapTo(&w, QPoint(0, 0)), viewport->size());
     const QRect table(w.Panel_Tabelle->mapTo(&w, QPoint(0, 0)), w.Panel_Tabelle->size());
     int count = 0;
-    for (QWidget* child : w.Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : w.editor()->Panel_dyn->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QString name = child->objectName();
         if (!name.startsWith(QLatin1String("Ed")) && !name.startsWith(QLatin1String("Lab")) &&
             !name.startsWith(QLatin1String("Comb")))

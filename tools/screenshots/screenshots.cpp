@@ -2,6 +2,7 @@
 // German and English, the ribbon in every style with hovered, pressed and disabled items, and all pictures of the
 // ribbon on one sheet. Writes PNG files into the folder named on the command line; runs offscreen in a configuration
 // folder of its own.
+#include "editorroom.h"
 #include "entrytypes.h"
 #include "icons.h"
 #include "languageroom.h"
@@ -35,7 +36,7 @@ bool newRecordShots(Form1& w, const QString& folder, const QString& lang) {
     w.showPage(0);
     for (int type = 0; type < EntryTypeCount; ++type) {
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("NeuerDatensatz")), Qt::LeftButton);
-        auto* choice = w.DokuTypWahl->findChildren<QAbstractButton*>().at(type);
+        auto* choice = w.editor()->DokuTypWahl->findChildren<QAbstractButton*>().at(type);
         QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(6, choice->height() / 2));
         QApplication::processEvents();
         QString failure;
@@ -59,7 +60,7 @@ bool windowShots(Form1& w, const QString& folder) {
     w.state().Main.setAsString(Fld::Titel, QString::fromUtf8("Über die Theorie der Literaturverwaltung"));
     w.state().Main.setAsString(Fld::Jahr, QStringLiteral("2001"));
     w.state().Main.post();
-    w.DokuTypWahl->setItemIndex(3);
+    w.editor()->DokuTypWahl->setItemIndex(3);
     for (const char* lang : {"de", "en"}) {
         w.language()->switchLanguage(QString::fromLatin1(lang));
         for (int tab = 0; tab < 5; ++tab) {
