@@ -11,7 +11,6 @@
 #include "editorrules.h"
 #include "entrytypes.h"
 #include "form1.h"
-#include "form_schlagworte.h"
 #include "guard.h"
 #include "helpers.h"
 #include "radiogroup.h"
