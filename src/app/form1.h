@@ -137,8 +137,6 @@ public:
     void SetSprache();
     // Gives the buttons that show only a picture their tool tips and accessible names in the current language.
     void describePictureButtons();
-    // Height in pixels of the text in the window's font.
-    int TextHeightInFormFont(const QString& text) const;
 
     // ---- pages and layout
     void showPage(int page) override;

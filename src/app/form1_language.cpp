@@ -28,7 +28,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -215,8 +214,4 @@ void Form1::describePictureButtons() {
         button->setToolTip(rs(d.text));
         button->setAccessibleName(rs(d.text));
     }
-}
-
-int Form1::TextHeightInFormFont(const QString& text) const {
-    return QFontMetrics(font()).boundingRect(text).height();
 }

@@ -214,7 +214,7 @@ void TemplateRoom::applyTemplateTexts() {
     Last_First->setText(rs(rs_last_first));
 
     QFont typeFont = Panel_LitVerz->font();
-    typeFont.setPixelSize(textHeight(rs(rs_formatvorlage)) + 4);
+    typeFont.setPixelSize(TextHeightInFormFont(rs(rs_formatvorlage)) + 4);
     Label_TypFormatvorlage->setFont(typeFont);
     Label_TypFormatvorlage->setText(rs(rs_formatvorlage) + QLatin1Char(' ') + rs(rs_fuer) + QLatin1Char(':'));
 
@@ -376,7 +376,7 @@ void TemplateRoom::showExample() {
     BeispielPanel->onPaint = [this](QPainter& painter) { return BeispielZitat(painter); };
     BeispielPanel->setFixedHeight(100);
     QFont f = Panel_LitVerz->font();
-    f.setPixelSize(qMax(8, textHeight(rs(rs_keindatensatz))));
+    f.setPixelSize(qMax(8, TextHeightInFormFont(rs(rs_keindatensatz))));
     BeispielPanel->setFont(f);
     BeispielPanel->setCaption(rs(rs_keindatensatz));
     BeispielPanel->show();
@@ -387,8 +387,8 @@ void TemplateRoom::hideExample() {
     if (BeispielPanel) BeispielPanel->hide();
 }
 
-int TemplateRoom::textHeight(const QString& text) const {
-    return QFontMetrics(Panel_LitVerz->font()).boundingRect(text).height();
+int TemplateRoom::TextHeightInFormFont(const QString& text) const {
+    return QFontMetrics(Panel_LitVerz->window()->font()).boundingRect(text).height();
 }
 
 void TemplateRoom::FillFieldList() {

@@ -107,8 +107,8 @@ private:
     void showItemStyles(int item);
     void setAuthorFormat(QCheckBox* box, QCheckBox* other, QChar format);
     void repaintExample();
-    // Height in pixels of the text in the window's font.
-    int textHeight(const QString& text) const;
+    // Height in pixels of the text in the main window's font.
+    int TextHeightInFormFont(const QString& text) const;
 
     Ribbon& ribbon_;
     QWidget* Panel_LitVerz = nullptr;
