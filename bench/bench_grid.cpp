@@ -7,6 +7,7 @@
 #include "gridroom.h"
 #include "recordfields.h"
 #include "recordgrid.h"
+#include "recordroom.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < moves; ++i) {
         QElapsedTimer one;
         one.start();
-        w.NaechsterDatensatzClick();
+        w.records()->NaechsterDatensatzClick();
         settle(w);
         steps.push_back(seconds(one) * 1000);
     }

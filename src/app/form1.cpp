@@ -22,6 +22,7 @@
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordfile.h"
+#include "recordroom.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "rtfplaintext.h"
@@ -65,6 +66,8 @@ void Form1::buildRooms() {
     grid_ = std::make_unique<GridRoom>(state_, *this, *Tabelle, *SpkToolbar1, *StatusBar1);
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
     connect(search_.get(), &SearchRoom::hitFound, grid_.get(), &GridRoom::highlightSearchHit);
+    records_ = std::make_unique<RecordRoom>(state_, *this, *SpkToolbar1, *Tabelle, *editor_->EditKuerzel, *abstract_);
+    records_->showExtendedChoicesForNewRecord = [this] { showExtendedChoicesForNewRecord(); };
     filter_ =
         std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),
                                      *grid_->PopupTabelle, *StatusBar1);

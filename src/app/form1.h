@@ -45,6 +45,7 @@ class QTabWidget;
 class QToolButton;
 class RadioGroup;
 class RecordGrid;
+class RecordRoom;
 class Ribbon;
 class SearchRoom;
 class SplitterBar;
@@ -83,6 +84,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<UserFieldsRoom> userFields_;
     std::unique_ptr<LanguageRoom> language_;
     std::unique_ptr<EditorRoom> editor_;
+    std::unique_ptr<RecordRoom> records_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -108,6 +110,7 @@ public:
     UserFieldsRoom* userFields() const { return userFields_.get(); }
     LanguageRoom* language() const { return language_.get(); }
     EditorRoom* editor() const { return editor_.get(); }
+    RecordRoom* records() const { return records_.get(); }
 
     // ---- program state not yet in a room
     QStringList AutoCompleteWords;
@@ -147,8 +150,6 @@ public:
 
     // ---- record table events (attached while the table is attached)
     void MainAfterScroll();
-    void MainBeforePost();
-    void MainBeforeDelete();
 
     void showCurrentRecord() override;
 
@@ -160,13 +161,6 @@ public:
     std::function<QString(const QString&)> abstractToText;
 
     // ---- commands
-    void NeuerDatenSatzClick();
-    void VorigerDatensatzClick();
-    void NaechsterDatensatzClick();
-    void DatensatzLoeschenClick();
-    void Duplikate_EntfernenClick();
-    void Alles_loeschenClick();
-
     // The keyboard shortcuts of the field editors.
     void FormKeyDown(QKeyEvent* event);
     // The keys of the whole window: Ctrl+F and F3 (search), Ctrl+Left and Ctrl+Right (pages), F10 and Alt alone
@@ -296,7 +290,6 @@ private:
     int detachDepth_ = 0;
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
-    bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
     mutable QMargins pageFrame_;

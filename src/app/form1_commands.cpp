@@ -6,7 +6,6 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dialogservice.h"
-#include "duplicatekeys.h"
 #include "editorroom.h"
 #include "editorrules.h"
 #include "entrytypes.h"
@@ -15,7 +14,7 @@
 #include "helpers.h"
 #include "radiogroup.h"
 #include "recordfields.h"
-#include "recordgrid.h"
+#include "recordroom.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "tablewalk.h"
@@ -40,12 +39,6 @@
 // ---------------------------------------------------------------- wiring
 
 void Form1::connectEditorCommands() {
-    connect(ribbonButton("NeuerDatensatz"), &QToolButton::clicked, this, &Form1::NeuerDatenSatzClick);
-    connect(ribbonButton("DatensatzLoeschen"), &QToolButton::clicked, this, &Form1::DatensatzLoeschenClick);
-    connect(ribbonButton("VorigerDatensatz"), &QToolButton::clicked, this, &Form1::VorigerDatensatzClick);
-    connect(ribbonButton("NaechsterDatensatz"), &QToolButton::clicked, this, &Form1::NaechsterDatensatzClick);
-    connect(ribbonButton("Duplikate_Entfernen"), &QToolButton::clicked, this, &Form1::Duplikate_EntfernenClick);
-    connect(ribbonButton("Alles_loeschen"), &QToolButton::clicked, this, &Form1::Alles_loeschenClick);
     editor_->connectKeyEditor();
     editor_->connectUrlEditor();
     // A text the box cannot store is not left standing in it: the box shows the record's value again.
@@ -262,87 +255,21 @@ void Form1::FormKeyDown(QKeyEvent* event) {
         editor_->ActiveAutoComplete->takesKey(key))
         return;
     if (mods == Qt::AltModifier && key == Qt::Key_Left)
-        VorigerDatensatzClick();
+        records_->VorigerDatensatzClick();
     else if (mods == Qt::AltModifier && key == Qt::Key_Right)
-        NaechsterDatensatzClick();
+        records_->NaechsterDatensatzClick();
     else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
         // Ctrl+F, F3 and the page keys are the window's (windowKeyDown).
         if (key == Qt::Key_Escape)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         else if (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))
-            NeuerDatenSatzClick();
+            records_->NeuerDatenSatzClick();
     }
 }
 
-// ---------------------------------------------------------------- navigation and new record
-
-void Form1::VorigerDatensatzClick() {
-    if (currentPage() == 2) abstract_->RichMemo1Exit();
-    guarded(this, [this] { Main.prior(); });
-}
-
-void Form1::NaechsterDatensatzClick() {
-    if (currentPage() == 2) abstract_->RichMemo1Exit();
-    guarded(this, [this] { Main.next(); });
-}
-
-void Form1::NeuerDatenSatzClick() {
-    klang(QStringLiteral("click.wav"));
-    guarded(this, [this] { Main.append(); });
-    showExtendedChoicesForNewRecord();
-}
+// ---------------------------------------------------------------- new record
 
 void Form1::showExtendedChoicesForNewRecord() {
     // A new record shows its own empty status, rating, category, date and cover, not the previous record's.
     if (currentPage() == 1) showExtendedChoices();
-}
-
-// ---------------------------------------------------------------- deleting
-
-void Form1::DatensatzLoeschenClick() {
-    Tabelle->setFocus();
-    SelectedRows& selected = Tabelle->selectedRows();
-    if (selected.count() == 0) {
-        guarded(this, [this] { Main.deleteRecord(); });
-        return;
-    }
-    klang(QStringLiteral("frage.wav"));
-    if (DialogService::instance().askBeforeLoss(this, rs(rs_wirklichausgewaehltedatensaetzeloeschen))) {
-        // The one question stands for every selected record. The rule is switched off by the window, not taken from
-        // the table: moving between records of other types rebuilds the editors, and their attach puts the
-        // table's handlers back in the middle of the loop.
-        askBeforeDelete_ = false;
-        // The grid forgets deleted rows at once, so the bookmarks are taken before the first deletion.
-        QList<RecordTable::Bookmark> marks;
-        for (int i = 0; i < selected.count(); ++i)
-            marks << selected.at(i);
-        guarded(this, [&] {
-            for (RecordTable::Bookmark bm : marks)
-                if (Main.gotoBookmark(bm)) Main.deleteRecord();
-        });
-        askBeforeDelete_ = true;
-    }
-    Tabelle->clearSelectedRows();
-}
-
-void Form1::Duplikate_EntfernenClick() {
-    const RecordTable::Bookmark kept = Main.bookmark();
-    Detached detached(this);
-    klang(QStringLiteral("frage.wav"));
-    if (DialogService::instance().askBeforeLoss(this, rs(rs_duplikateentfernen) + QLatin1Char('?'))) {
-        guarded(this, [this] { RemoveDuplicateKeys(Main); });
-    }
-    guarded(this, [&] {
-        if (!Main.gotoBookmark(kept)) Main.first();
-    });
-}
-
-void Form1::Alles_loeschenClick() {
-    if (!DialogService::instance().askBeforeLoss(this, rs(rs_wirklichallesloeschen))) return;
-    Detached detached(this);
-    guarded(this, [this] {
-        Main.first();
-        while (!Main.isEmpty())
-            Main.deleteRecord();
-    });
 }

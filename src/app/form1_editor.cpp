@@ -5,16 +5,13 @@
 #include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dialogservice.h"
 #include "editorroom.h"
 #include "editorrules.h"
 #include "entrytypes.h"
 #include "form1.h"
 #include "guard.h"
-#include "postingrules.h"
 #include "radiogroup.h"
 #include "recordfields.h"
-#include "resourcestrings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,19 +20,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
-
-// ---------------------------------------------------------------- rules of the table
-
-void Form1::MainBeforePost() {
-    ApplyBeforePostRule(Main, editor_->EditKuerzel->text(), RecordTable::toDays(QDateTime::currentDateTime()));
-}
-
-void Form1::MainBeforeDelete() {
-    if (Main.isEmpty()) throw AbortOperation();
-    if (!askBeforeDelete_) return; // the selected rows were asked about as a whole
-    // Only the yes button deletes: a question closed any other way keeps the record.
-    if (!DialogService::instance().askBeforeLoss(this, rs(rs_datensatzloeschen))) throw AbortOperation();
-}
 
 // ---------------------------------------------------------------- record display
 

@@ -10,6 +10,7 @@
 #include "languageroom.h"
 #include "radiogroup.h"
 #include "recordgrid.h"
+#include "recordroom.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "splitterbar.h"
@@ -29,9 +30,9 @@
 
 void Form1::attachTableHandlers(bool on) {
     if (on) {
-        Main.setBeforePost([this](RecordTable&) { MainBeforePost(); });
+        Main.setBeforePost([this](RecordTable&) { records_->MainBeforePost(); });
         Main.setAfterScroll([this](RecordTable&) { MainAfterScroll(); });
-        Main.setBeforeDelete([this](RecordTable&) { MainBeforeDelete(); });
+        Main.setBeforeDelete([this](RecordTable&) { records_->MainBeforeDelete(); });
     } else {
         Main.setBeforePost(nullptr);
         Main.setAfterScroll(nullptr);

@@ -95,7 +95,7 @@ void TestAbstract::pageShowsCurrentRecord() {
     w_->state().Main.next();
     w_->showPage(2);
     QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("second"));
-    w_->VorigerDatensatzClick(); // the navigation stores the abstract first and the editor follows
+    w_->records()->VorigerDatensatzClick(); // the navigation stores the abstract first and the editor follows
     QCOMPARE(w_->abstract()->RichMemo1->toPlainText(), QStringLiteral("first"));
 }
 
@@ -103,7 +103,7 @@ void TestAbstract::typedTextIsNeverLost() {
     // A new record without a key: typing and then pressing a ribbon button (which takes no focus) keeps the text.
     w_->showPage(2);
     QTest::keyClicks(w_->abstract()->RichMemo1, QStringLiteral("Mein Abstrakt"));
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     w_->state().Main.cancel();
     QCOMPARE(w_->state().Main.recordCount(), 1);
     w_->state().Main.first();

@@ -202,7 +202,7 @@ void TestBackupWindow::refusedRestoreWorksOn() {
     QVERIFY(!w_->ProgressBar1->isVisible());
     QVERIFY(QFileInfo(cfg() + QStringLiteral("covers")).isDir());
     // The window goes on as before: a new record, and the close writes records and settings.
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("k3"));
     w_->state().Main.post();
     dialogs_->answers = {true};

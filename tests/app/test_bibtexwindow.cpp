@@ -217,7 +217,7 @@ void TestBibTeXWindow::exportPostsTheTypedRecordByItsRules() {
     // A record typed but not yet stored is exported as a stored one: with the key and the time stamp its rules give.
     w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("first"));
     w_->state().Main.post();
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     dialogs_->fileNames = {path("typed.bib")};

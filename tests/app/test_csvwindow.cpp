@@ -174,7 +174,7 @@ void TestCsvWindow::failedExportIsNoSuccess() {
 void TestCsvWindow::exportPostsTheTypedRecordByItsRules() {
     // A record typed but not yet stored is exported as a stored one: with the key and the time stamp its rules give.
     fill();
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     dialogs_->fileNames = {path("typed")};

@@ -391,7 +391,7 @@ void TestEditor::newRecordShowsEmptyChoices() {
     }
     w_->showPage(1);
     QCOMPARE(w_->TITrackBar1->value(), 80);
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QCOMPARE(w_->StatusGroup->itemIndex(), -1);
     QCOMPARE(w_->TITrackBar1->value(), 0);
@@ -456,7 +456,7 @@ void TestEditor::keyEditor() {
     QCOMPARE(w_->editor()->EditKuerzel->text(), kept);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), kept);
     if (editState) QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1808")); // other typing stays
-    w_->NaechsterDatensatzClick();
+    w_->records()->NaechsterDatensatzClick();
     QCOMPARE(columnTexts(w_->state().Main, Fld::Kuerzel), (QStringList{kept, "schiller"}));
 }
 
@@ -655,7 +655,7 @@ void TestEditor::questionBeforeLoss() {
                 if (button->text() == action) QTest::mouseClick(button, Qt::LeftButton);
         answered = true;
     });
-    w_->DatensatzLoeschenClick();
+    w_->records()->DatensatzLoeschenClick();
     DialogService::setInstance(dialogs_.get());
     QVERIFY(answered);
     QCOMPARE(defaultButton, rs(rs_nein));
@@ -667,7 +667,7 @@ void TestEditor::newRecordDroppedWithoutQuestion() {
     // A new record that was never stored goes without the question.
     w_->state().Main.append();
     w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("x"));
-    w_->DatensatzLoeschenClick();
+    w_->records()->DatensatzLoeschenClick();
     QVERIFY(dialogs_->questions.isEmpty());
     QCOMPARE(w_->state().Main.recordCount(), 2);
 }
@@ -684,7 +684,7 @@ void TestEditor::deleteAllFollowsFilter() {
     w_->state().Main.setFilterExpression(QStringLiteral("Status = 1"));
     w_->state().Main.setFiltered(true);
     dialogs_->answers = {true};
-    w_->Alles_loeschenClick();
+    w_->records()->Alles_loeschenClick();
     QCOMPARE(dialogs_->questions, QStringList{QString::fromUtf8("Wirklich alle Datensätze löschen?")});
     w_->state().Main.setFiltered(false);
     QCOMPARE(w_->state().Main.recordCount(), 2);
@@ -694,7 +694,7 @@ void TestEditor::removeDuplicates() {
     addRecords({{"x", "book"}, {"y", "book"}, {"X", "article"}, {"x", "misc"}});
     w_->state().Main.first();
     dialogs_->answers = {true};
-    w_->Duplikate_EntfernenClick();
+    w_->records()->Duplikate_EntfernenClick();
     QCOMPARE(dialogs_->questions, QStringList{QStringLiteral("Duplikate entfernen?")});
     QCOMPARE(w_->state().Main.recordCount(), 2);
     w_->state().Main.first();

@@ -204,8 +204,8 @@ void TestEditorValues::genderTyped() {
     QCOMPARE(w_->CBGender->currentText(), stored);
     QCOMPARE(dialogs_->beeps, refused ? 1 : 0);
     // Stays so on the next record and back.
-    w_->NaechsterDatensatzClick();
-    w_->VorigerDatensatzClick();
+    w_->records()->NaechsterDatensatzClick();
+    w_->records()->VorigerDatensatzClick();
     QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), stored);
     QCOMPARE(w_->CBGender->currentText(), stored);
 }
@@ -264,9 +264,9 @@ void TestEditorValues::dateTyped() {
     QCOMPARE(date->text(), shown);
     QVERIFY(dialogs_->messages.isEmpty());
     // Posted by the next move, and shown again when the user comes back.
-    w_->NaechsterDatensatzClick();
+    w_->records()->NaechsterDatensatzClick();
     QCOMPARE(date->text(), QString());
-    w_->VorigerDatensatzClick();
+    w_->records()->VorigerDatensatzClick();
     QCOMPARE(storedDate(w_->state().Main), stored);
     QCOMPARE(date->text(), shown);
 }

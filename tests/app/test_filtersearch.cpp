@@ -627,7 +627,7 @@ void TestFilterSearch::emptyTable() {
 }
 
 void TestFilterSearch::recordBeingTypedIsPostedByTheRules() {
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     search({QStringLiteral("logik")});

@@ -105,7 +105,7 @@ void TestGrid::plainCtrlAndRightClick() {
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k01"));
     w_->grid()->PopupTabelle->hide();
     // The selection lives apart from the current record.
-    w_->NaechsterDatensatzClick();
+    w_->records()->NaechsterDatensatzClick();
     QCOMPARE(selectedKeys(), (QStringList{"k01", "k05"}));
 }
 
@@ -363,17 +363,17 @@ void TestGrid::chooserWidthZeroKeepsTickedColumnVisible() {
 void TestGrid::navigationAndNewRecord() {
     fill(3);
     w_->state().Main.last();
-    w_->NaechsterDatensatzClick();
+    w_->records()->NaechsterDatensatzClick();
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k03")); // at the end nothing moves
-    w_->VorigerDatensatzClick();
+    w_->records()->VorigerDatensatzClick();
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("k02"));
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QVERIFY(!w_->Tabelle->currentIndex().isValid()); // no stored row stands for the new record
     QCOMPARE(w_->statusLine()->panelText(0), QStringLiteral("Datensatz 0/3"));
     w_->state().Main.setAsString(Fld::Autor, QStringLiteral("Anna Berg"));
     w_->state().Main.setAsString(Fld::Jahr, QStringLiteral("1999"));
-    w_->VorigerDatensatzClick(); // posting runs the key rule
+    w_->records()->VorigerDatensatzClick(); // posting runs the key rule
     QVERIFY(w_->state().Main.locate(Fld::Kuerzel, QStringLiteral("berg_1999")));
 }
 
@@ -382,7 +382,7 @@ void TestGrid::columnsSurviveNewRecords() {
     g->moveColumnTo(Fld::Jahr, 0);
     g->setColumnHidden(Fld::Titel, true);
     fill(3);
-    w_->NeuerDatenSatzClick();
+    w_->records()->NeuerDatenSatzClick();
     w_->state().Main.cancel();
     QCOMPARE(g->fieldAtPosition(0), int(Fld::Jahr));
     QVERIFY(g->isColumnHidden(Fld::Titel));

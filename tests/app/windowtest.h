@@ -4,6 +4,7 @@
 #include "filterroom.h"
 #include "form1.h"
 #include "gridroom.h"
+#include "recordroom.h"
 #include "scripteddialogs.h"
 #include "userfieldsroom.h"
 
