@@ -1,4 +1,5 @@
-// The record editor's type-dependent panel: the type choice and the field editors built for the type chosen.
+// The record editor's page "Basis" and keywords: the type choice, the field editors built for the type chosen and
+// the editors every type has.
 #include "editorroom.h"
 
 #include "autocomplete.h"
@@ -12,16 +13,37 @@
 #include "helpers.h"
 #include "radiogroup.h"
 #include "recordfields.h"
+#include "recordroom.h"
 #include "resourcestrings.h"
 #include "tablewalk.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
-EditorRoom::EditorRoom(AppState& state, Frame& frame, QWidget* basisPanel, QWidget* content) : Room(state, frame) {
+namespace {
+
+QLabel* addLabel(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+DbEdit* addEdit(QWidget* parent, const QString& name) {
+    auto* e = new DbEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+EditorRoom::EditorRoom(AppState& state, Frame& frame, const QWidget& ribbon, QWidget* basisPanel, QWidget* content)
+    : Room(state, frame), ribbon_(ribbon) {
     Panel_dyn = new QWidget(content);
     Panel_dyn->setObjectName(QStringLiteral("Panel_dyn"));
     Panel_dyn->setFixedHeight(0); // until the editors of a type are built
@@ -34,9 +56,64 @@ EditorRoom::EditorRoom(AppState& state, Frame& frame, QWidget* basisPanel, QWidg
             Main.asString(Fld::Typ) != QLatin1String(EntryTypeNames[index]))
             DokuTypWahlChange();
     });
+    buildFixedEditors(basisPanel);
+    connectKeyEditor();
+    connectUrlEditor();
 }
 
 EditorRoom::~EditorRoom() = default;
+
+void EditorRoom::buildFixedEditors(QWidget* basisPanel) {
+    auto* h = new QHBoxLayout(basisPanel);
+    h->setContentsMargins(5, 3, 5, 3);
+    h->addWidget(DokuTypWahl, 3);
+    auto* right = new QWidget(basisPanel);
+    auto* g = new QGridLayout(right);
+    g->setContentsMargins(4, 4, 0, 0);
+    g->setVerticalSpacing(2);
+    g->setHorizontalSpacing(4);
+    h->addWidget(right, 2);
+
+    EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
+    EditKuerzel->setEnabled(false);
+    BtEditKuerzel = new QToolButton(right);
+    BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
+    MarkAsEditor(BtEditKuerzel);
+    BtEditKuerzel->setText(QStringLiteral("…"));
+    EditJahr = addEdit(right, QStringLiteral("EditJahr"));
+    ComboSprache = new DbComboBox(right);
+    ComboSprache->setObjectName(QStringLiteral("ComboSprache"));
+    ComboSprache->addItems({"albanian", "bulgarian", "chechish",  "chinese", "croatian",   "danish",    "dutch",
+                            "english",  "finish",    "french",    "german",  "greek",      "hungarian", "italian",
+                            "japanese", "ngerman",   "norwegian", "polish",  "portuguese", "rumanian",  "russian",
+                            "serbian",  "spanish",   "swedish",   "turkish", "ukenglish",  "[other]"});
+    EditAblagecode = addEdit(right, QStringLiteral("EditAblagecode"));
+    EditNotiz = addEdit(right, QStringLiteral("EditNotiz"));
+    EditURL = addEdit(right, QStringLiteral("EditURL"));
+    BtEditURL = new QToolButton(right);
+    BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
+    MarkAsEditor(BtEditURL);
+    BtEditURL->setText(QStringLiteral("…"));
+    LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
+    LinkLabel->setEnabled(false);
+    LinkLabel->setCursor(Qt::PointingHandCursor);
+
+    int row = 0;
+    auto put = [&](const char* label, QWidget* editor, QWidget* button = nullptr) {
+        g->addWidget(addLabel(right, QString::fromLatin1(label)), row, 0);
+        g->addWidget(editor, row, 1, 1, button ? 1 : 2);
+        if (button) g->addWidget(button, row, 2);
+        ++row;
+    };
+    put("Label_kuerzel", EditKuerzel, BtEditKuerzel);
+    put("Label_Jahr", EditJahr);
+    put("Label_sprache", ComboSprache);
+    put("Label_Ablagecode", EditAblagecode);
+    put("Label_Notiz", EditNotiz);
+    put("Label_URL", EditURL, BtEditURL);
+    g->addWidget(LinkLabel, row, 1, 1, 2);
+    g->setColumnStretch(1, 1);
+}
 
 void EditorRoom::setTypeCaptions(const QStringList& captions) {
     const bool attached = typeChoiceAttached;
@@ -126,6 +203,15 @@ bool EditorRoom::eventFilter(QObject* watched, QEvent* event) {
         EditURLExit();
     else if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease && LinkLabel->isEnabled())
         DialogService::instance().openUrl(LinkLabel->toolTip());
+    else if (watched->parent() == Panel_dyn && IsEditor(watched)) {
+        auto* editor = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn)
+            EditEnter(editor);
+        else if (event->type() == QEvent::FocusOut)
+            EditExit(editor);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            Behandeldoppelclick(editor);
+    }
     return Room::eventFilter(watched, event);
 }
 
@@ -149,9 +235,18 @@ void EditorRoom::SchlagwortButtonClick() {
     EditSchlagworte->update();
 }
 
-void EditorRoom::connectKeywordEditor() {
+QHBoxLayout* EditorRoom::buildKeywordRow(QWidget* panel) {
+    auto* kw = new QHBoxLayout;
+    kw->addWidget(addLabel(panel, QStringLiteral("Label_Schlagworte")));
+    EditSchlagworte = addEdit(panel, QStringLiteral("EditSchlagworte"));
+    kw->addWidget(EditSchlagworte, 1);
+    SchlagwortButton = new QToolButton(panel);
+    SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
+    SchlagwortButton->setText(QStringLiteral("…"));
+    kw->addWidget(SchlagwortButton);
     EditSchlagworte->installEventFilter(this);
     connect(SchlagwortButton, &QToolButton::clicked, this, &EditorRoom::SchlagwortButtonClick);
+    return kw;
 }
 
 // ---------------------------------------------------------------- the type-dependent panel
@@ -173,7 +268,7 @@ void EditorRoom::retireEditor(QWidget* editor) {
     // the event loop is back.
     editor->setObjectName(QString());
     MarkAsEditor(editor, false);
-    editor->removeEventFilter(window());
+    editor->removeEventFilter(this);
     editor->blockSignals(true);
     if (ActiveAutoComplete && ActiveAutoComplete->editor() == editor) ActiveAutoComplete->release();
     if (auto* field = dynamic_cast<DataAware*>(editor)) field->setDataField(nullptr, QString());
@@ -244,7 +339,7 @@ void EditorRoom::buildTypeEditors(int type) {
         ed->setGeometry(left, top, width, h);
         lab->move(labelLeft, top);
         centreLabel(lab, ed);
-        ed->installEventFilter(window());
+        ed->installEventFilter(this);
         ed->show();
         lab->show();
         editors << ed;
@@ -279,4 +374,69 @@ void EditorRoom::buildTypeEditors(int type) {
         if (QWidget* w = window()->findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(ids.issn);
     if (QWidget* w = window()->findChild<QWidget*>(QStringLiteral("BtISBN"))) w->setEnabled(ids.lookup);
     frame_.buildFocusChain();
+}
+
+// ---------------------------------------------------------------- field editors of the type panel
+
+void EditorRoom::EditExit(QWidget* editor) {
+    LastLeftEditorTop = editor->y();
+}
+
+void EditorRoom::EditEnter(QWidget* editor) {
+    // A popup whose editor went with a change of entry type serves nobody: the editor entered next gets its own,
+    // even in the row left last.
+    const bool idle = ActiveAutoComplete && !ActiveAutoComplete->editor();
+    if (editor->y() == LastLeftEditorTop && !idle) return;
+    auto* ed = qobject_cast<DbEdit*>(editor);
+    if (!ed) return;
+    const int index = AutoCompleteIndex(ed->dataField());
+    // The keywords have their picker instead.
+    if (index < 0 || index == AutoCompleteIndex(QStringLiteral("Schlagworte"))) return;
+    if (ActiveAutoComplete) {
+        // Freed later: it may be the control that is just losing the focus.
+        ActiveAutoComplete->release();
+        ActiveAutoComplete->deleteLater();
+    }
+    AutoCompleteWords.clear();
+    {
+        Detached detached(&frame_);
+        guarded(window(), [&] { AutoCompleteWords = DistinctValues(Main, index); });
+    }
+    ActiveAutoComplete = new AutoComplete(Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
+}
+
+void EditorRoom::Behandeldoppelclick(QWidget* editor) {
+    klang(QStringLiteral("open.wav"));
+    const QString chosen = abbreviationPicker ? abbreviationPicker() : QString();
+    guarded(window(), [&] {
+        Main.edit();
+        if (!chosen.isEmpty())
+            if (auto* ed = qobject_cast<DbEdit*>(editor)) {
+                ed->setText(chosen);
+                Main.setAsString(Main.fieldByName(ed->dataField()), chosen);
+            }
+    });
+}
+
+// ---------------------------------------------------------------- keyboard shortcuts
+
+void EditorRoom::FormKeyDown(QKeyEvent* event) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!IsEditor(focused) || ribbon_.isAncestorOf(focused)) return;
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    // The open word-completion popup has its own use for Esc: it closes the popup, not the window.
+    if (ActiveAutoComplete && focused == ActiveAutoComplete->editor() && ActiveAutoComplete->takesKey(key)) return;
+    if (mods == Qt::AltModifier && key == Qt::Key_Left && records_)
+        records_->VorigerDatensatzClick();
+    else if (mods == Qt::AltModifier && key == Qt::Key_Right && records_)
+        records_->NaechsterDatensatzClick();
+    else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
+        // Ctrl+F, F3 and the page keys are the window's (windowKeyDown).
+        if (key == Qt::Key_Escape)
+            QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
+        else if (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) && records_)
+            records_->NeuerDatenSatzClick();
+    }
 }

@@ -68,6 +68,7 @@ void Form1::buildRooms() {
     connect(search_.get(), &SearchRoom::hitFound, grid_.get(), &GridRoom::highlightSearchHit);
     records_ = std::make_unique<RecordRoom>(state_, *this, *SpkToolbar1, *Tabelle, *editor_->EditKuerzel, *abstract_);
     records_->showExtendedChoicesForNewRecord = [this] { showExtendedChoicesForNewRecord(); };
+    editor_->setRecords(*records_);
     filter_ =
         std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),
                                      *grid_->PopupTabelle, *StatusBar1);
@@ -82,7 +83,7 @@ void Form1::buildRooms() {
     // The abstract's plain text comes from the abstract editor's converter; the field editors pick abbreviations
     // from the @string list.
     exchange_->abstractToText = [this](const QString& value) { return abstractToText ? abstractToText(value) : value; };
-    abbreviationPicker = [this] { return exchange_->pickAbbreviation(); };
+    editor_->abbreviationPicker = [this] { return exchange_->pickAbbreviation(); };
     lookup_ = std::make_unique<LookupRoom>(state_, *this,
                                            LookupRoom::Parts{*EditISBN, *BtISBN, *BtAmazon, *Image1, *LabelCover});
 }
@@ -138,7 +139,7 @@ void Form1::FormCreate() {
     loadRecordFile();
     BuildBibTeXNameTable(Main);
     if (!Main.active()) Main.open();
-    AutoCompleteWords.clear();
+    editor_->AutoCompleteWords.clear();
     templates_->loadTemplatesAtStart();
     filter_->FilterFieldIndex = -1;
     attachTableHandlers(true);
@@ -237,7 +238,7 @@ bool Form1::FormClose() {
     }
     BibTeXNameTable().clear();
     delete editor_->ActiveAutoComplete;
-    AutoCompleteWords.clear();
+    editor_->AutoCompleteWords.clear();
     return true;
 }
 

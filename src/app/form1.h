@@ -112,9 +112,6 @@ public:
     EditorRoom* editor() const { return editor_.get(); }
     RecordRoom* records() const { return records_.get(); }
 
-    // ---- program state not yet in a room
-    QStringList AutoCompleteWords;
-
     // ---- frame (start-up and shut-down)
     void FormCreate();
     void FormShow();
@@ -161,8 +158,6 @@ public:
     std::function<QString(const QString&)> abstractToText;
 
     // ---- commands
-    // The keyboard shortcuts of the field editors.
-    void FormKeyDown(QKeyEvent* event);
     // The keys of the whole window: Ctrl+F and F3 (search), Ctrl+Left and Ctrl+Right (pages), F10 and Alt alone
     // (the ribbon and back); true when the key was used.
     bool windowKeyDown(QKeyEvent* event);
@@ -175,10 +170,6 @@ public:
 
     // Shows the current record's cover, or the placeholder with its caption.
     void CheckCover();
-
-    // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
-    // click (returns the chosen abbreviation, empty for none).
-    std::function<QString()> abbreviationPicker;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -268,9 +259,6 @@ private:
     void connectEditorCommands();
 
     // editor commands
-    void EditEnter(QWidget* editor);
-    void EditExit(QWidget* editor);
-    void Behandeldoppelclick(QWidget* editor);
     void CBGenderChange(const QString& item);
     void CBKreuzrefEnter();
     void CBKreuzrefChange(const QString& item);
@@ -290,7 +278,6 @@ private:
     int detachDepth_ = 0;
     bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
-    int LastLeftEditorTop = 0;
     int splitterTop_ = 0;
     mutable QMargins pageFrame_;
     bool pageFillsClient_ = false;
@@ -307,10 +294,6 @@ public:
     QWidget* KTabSheet_Formatvorlage = nullptr;
     // page "Basis"
     QWidget* Panel_Basis = nullptr;
-    DbEdit* EditJahr = nullptr;
-    DbComboBox* ComboSprache = nullptr;
-    DbEdit* EditAblagecode = nullptr;
-    DbEdit* EditNotiz = nullptr;
     // page "Erweitert"
     QWidget* Panel_cover = nullptr;
     QLabel* Image1 = nullptr;

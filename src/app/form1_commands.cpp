@@ -1,6 +1,4 @@
-// Commands of the record editor's single editors, the keyboard shortcuts and the delete commands.
-#include "abstractroom.h"
-#include "autocomplete.h"
+// The window's key filter, files dropped on the window and the commands of the page "Erweitert"'s single editors.
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
@@ -14,7 +12,6 @@
 #include "helpers.h"
 #include "radiogroup.h"
 #include "recordfields.h"
-#include "recordroom.h"
 #include "resourcestrings.h"
 #include "ribbon.h"
 #include "tablewalk.h"
@@ -39,8 +36,6 @@
 // ---------------------------------------------------------------- wiring
 
 void Form1::connectEditorCommands() {
-    editor_->connectKeyEditor();
-    editor_->connectUrlEditor();
     // A text the box cannot store is not left standing in it: the box shows the record's value again.
     connect(CBGender, &ChoiceBox::chosen, this, [this](int i) { CBGenderChange(CBGender->itemText(i)); });
     connect(CBGender, &ChoiceBox::refused, this, [this] { CBGender->showValue(Main.asString(Fld::Geschlecht)); });
@@ -48,7 +43,6 @@ void Form1::connectEditorCommands() {
     connect(CBKreuzref, &ChoiceBox::chosen, this, [this](int i) { CBKreuzrefChange(CBKreuzref->itemText(i)); });
     connect(CBKreuzref, &ChoiceBox::refused, this,
             [this] { CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz)); });
-    editor_->connectKeywordEditor();
     connect(StatusGroup, &RadioGroup::clicked, this, &Form1::StatusGroupClick);
     connect(StatusReset, &QToolButton::clicked, this, &Form1::StatusResetClick);
     connect(TITrackBar1, &QSlider::valueChanged, this, &Form1::TITrackBar1Change);
@@ -77,7 +71,7 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!ours) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (window_->windowKeyDown(key)) return true;
-    if (event->type() == QEvent::KeyPress && focused) window_->FormKeyDown(key);
+    if (event->type() == QEvent::KeyPress && focused) window_->editor()->FormKeyDown(key);
     return false; // the key reaches the focused control as well
 }
 
@@ -85,15 +79,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TITrackBar1 && event->type() == QEvent::MouseMove)
         QToolTip::showText(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(),
                            QString::number(TITrackBar1->value()) + QStringLiteral(" %"), TITrackBar1);
-    else if (watched->parent() == editor_->Panel_dyn && IsEditor(watched)) {
-        auto* editor = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::FocusIn)
-            EditEnter(editor);
-        else if (event->type() == QEvent::FocusOut)
-            EditExit(editor);
-        else if (event->type() == QEvent::MouseButtonDblClick)
-            Behandeldoppelclick(editor);
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -119,49 +104,6 @@ void Form1::FormDropFiles(const QStringList& files) {
     guarded(this, [&] {
         Main.edit();
         Main.setAsString(Fld::URL, files.first());
-    });
-}
-
-// ---------------------------------------------------------------- field editors of the type panel
-
-void Form1::EditExit(QWidget* editor) {
-    LastLeftEditorTop = editor->y();
-}
-
-void Form1::EditEnter(QWidget* editor) {
-    // A popup whose editor went with a change of entry type serves nobody: the editor entered next gets its own,
-    // even in the row left last.
-    const bool idle = editor_->ActiveAutoComplete && !editor_->ActiveAutoComplete->editor();
-    if (editor->y() == LastLeftEditorTop && !idle) return;
-    auto* ed = qobject_cast<DbEdit*>(editor);
-    if (!ed) return;
-    const int index = AutoCompleteIndex(ed->dataField());
-    // The keywords have their picker instead.
-    if (index < 0 || index == AutoCompleteIndex(QStringLiteral("Schlagworte"))) return;
-    if (editor_->ActiveAutoComplete) {
-        // Freed later: it may be the control that is just losing the focus.
-        editor_->ActiveAutoComplete->release();
-        editor_->ActiveAutoComplete->deleteLater();
-    }
-    AutoCompleteWords.clear();
-    {
-        Detached detached(this);
-        guarded(this, [&] { AutoCompleteWords = DistinctValues(Main, index); });
-    }
-    editor_->ActiveAutoComplete =
-        new AutoComplete(editor_->Panel_dyn, QStringLiteral("keineDatei"), AutoCompleteWords, ed);
-}
-
-void Form1::Behandeldoppelclick(QWidget* editor) {
-    klang(QStringLiteral("open.wav"));
-    const QString chosen = abbreviationPicker ? abbreviationPicker() : QString();
-    guarded(this, [&] {
-        Main.edit();
-        if (!chosen.isEmpty())
-            if (auto* ed = qobject_cast<DbEdit*>(editor)) {
-                ed->setText(chosen);
-                Main.setAsString(Main.fieldByName(ed->dataField()), chosen);
-            }
     });
 }
 
@@ -240,31 +182,6 @@ void Form1::TITrackBar1Change(int position) {
 void Form1::AuswahlKatChange(int index) {
     if (displaying_) return;
     guarded(this, [&] { StoreCategoryItem(Main, index); });
-}
-
-// ---------------------------------------------------------------- keyboard shortcuts
-
-void Form1::FormKeyDown(QKeyEvent* event) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!IsEditor(focused) || SpkToolbar1->isAncestorOf(focused)) return;
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const int key = event->key();
-    // The open word-completion popup has its own use for Esc: it closes the popup, not the window.
-    if (editor_->ActiveAutoComplete && focused == editor_->ActiveAutoComplete->editor() &&
-        editor_->ActiveAutoComplete->takesKey(key))
-        return;
-    if (mods == Qt::AltModifier && key == Qt::Key_Left)
-        records_->VorigerDatensatzClick();
-    else if (mods == Qt::AltModifier && key == Qt::Key_Right)
-        records_->NaechsterDatensatzClick();
-    else if (mods != Qt::AltModifier && mods != Qt::ControlModifier) {
-        // Ctrl+F, F3 and the page keys are the window's (windowKeyDown).
-        if (key == Qt::Key_Escape)
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        else if (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))
-            records_->NeuerDatenSatzClick();
-    }
 }
 
 // ---------------------------------------------------------------- new record

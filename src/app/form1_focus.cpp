@@ -63,8 +63,8 @@ QList<QWidget*> Form1::pageEditors(int page) const {
             if (w->objectName().startsWith(QLatin1String("Ed")) || w->objectName().startsWith(QLatin1String("Comb")))
                 typed << w;
         list << inReadingOrder(typed);
-        list << editor_->EditKuerzel << editor_->BtEditKuerzel << EditJahr << ComboSprache << EditAblagecode
-             << EditNotiz << editor_->EditURL << editor_->BtEditURL;
+        list << editor_->EditKuerzel << editor_->BtEditKuerzel << editor_->EditJahr << editor_->ComboSprache
+             << editor_->EditAblagecode << editor_->EditNotiz << editor_->EditURL << editor_->BtEditURL;
         break;
     }
     case 1:

@@ -150,59 +150,10 @@ void Form1::buildBasisPage() {
     Panel_Basis->setObjectName(QStringLiteral("Panel_Basis"));
     Panel_Basis->setFixedHeight(152);
     v->addWidget(Panel_Basis);
-    editor_ = std::make_unique<EditorRoom>(state_, *this, Panel_Basis, content);
+    // The editor room builds the type choice and the editors every type has into the panel.
+    editor_ = std::make_unique<EditorRoom>(state_, *this, *SpkToolbar1, Panel_Basis, content);
     v->addWidget(editor_->Panel_dyn);
     v->addStretch();
-
-    auto* h = new QHBoxLayout(Panel_Basis);
-    h->setContentsMargins(5, 3, 5, 3);
-    h->addWidget(editor_->DokuTypWahl, 3);
-    auto* right = new QWidget(Panel_Basis);
-    auto* g = new QGridLayout(right);
-    g->setContentsMargins(4, 4, 0, 0);
-    g->setVerticalSpacing(2);
-    g->setHorizontalSpacing(4);
-    h->addWidget(right, 2);
-
-    editor_->EditKuerzel = addEdit(right, QStringLiteral("EditKuerzel"));
-    editor_->EditKuerzel->setEnabled(false);
-    editor_->BtEditKuerzel = new QToolButton(right);
-    editor_->BtEditKuerzel->setObjectName(QStringLiteral("BtEditKuerzel"));
-    MarkAsEditor(editor_->BtEditKuerzel);
-    editor_->BtEditKuerzel->setText(QStringLiteral("…"));
-    EditJahr = addEdit(right, QStringLiteral("EditJahr"));
-    ComboSprache = new DbComboBox(right);
-    ComboSprache->setObjectName(QStringLiteral("ComboSprache"));
-    ComboSprache->addItems({"albanian", "bulgarian", "chechish",  "chinese", "croatian",   "danish",    "dutch",
-                            "english",  "finish",    "french",    "german",  "greek",      "hungarian", "italian",
-                            "japanese", "ngerman",   "norwegian", "polish",  "portuguese", "rumanian",  "russian",
-                            "serbian",  "spanish",   "swedish",   "turkish", "ukenglish",  "[other]"});
-    EditAblagecode = addEdit(right, QStringLiteral("EditAblagecode"));
-    EditNotiz = addEdit(right, QStringLiteral("EditNotiz"));
-    editor_->EditURL = addEdit(right, QStringLiteral("EditURL"));
-    editor_->BtEditURL = new QToolButton(right);
-    editor_->BtEditURL->setObjectName(QStringLiteral("BtEditURL"));
-    MarkAsEditor(editor_->BtEditURL);
-    editor_->BtEditURL->setText(QStringLiteral("…"));
-    editor_->LinkLabel = addLabel(right, QStringLiteral("LinkLabel"));
-    editor_->LinkLabel->setEnabled(false);
-    editor_->LinkLabel->setCursor(Qt::PointingHandCursor);
-
-    int row = 0;
-    auto put = [&](const char* label, QWidget* editor, QWidget* button = nullptr) {
-        g->addWidget(addLabel(right, QString::fromLatin1(label)), row, 0);
-        g->addWidget(editor, row, 1, 1, button ? 1 : 2);
-        if (button) g->addWidget(button, row, 2);
-        ++row;
-    };
-    put("Label_kuerzel", editor_->EditKuerzel, editor_->BtEditKuerzel);
-    put("Label_Jahr", EditJahr);
-    put("Label_sprache", ComboSprache);
-    put("Label_Ablagecode", EditAblagecode);
-    put("Label_Notiz", EditNotiz);
-    put("Label_URL", editor_->EditURL, editor_->BtEditURL);
-    g->addWidget(editor_->LinkLabel, row, 1, 1, 2);
-    g->setColumnStretch(1, 1);
 }
 
 void Form1::buildErweitertPage() {
@@ -342,15 +293,7 @@ void Form1::buildInhaltPage() {
     abstract_ = std::make_unique<AbstractRoom>(state_, *this, Panel_abstrakt);
     v->addWidget(abstract_->BCToolBar1);
     v->addWidget(abstract_->RichMemo1, 3);
-    auto* kw = new QHBoxLayout;
-    kw->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Schlagworte")));
-    editor_->EditSchlagworte = addEdit(Panel_abstrakt, QStringLiteral("EditSchlagworte"));
-    kw->addWidget(editor_->EditSchlagworte, 1);
-    editor_->SchlagwortButton = new QToolButton(Panel_abstrakt);
-    editor_->SchlagwortButton->setObjectName(QStringLiteral("SchlagwortButton"));
-    editor_->SchlagwortButton->setText(QStringLiteral("…"));
-    kw->addWidget(editor_->SchlagwortButton);
-    v->addLayout(kw);
+    v->addLayout(editor_->buildKeywordRow(Panel_abstrakt));
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));
     DBMemo1 = new DbMemo(Panel_abstrakt);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));

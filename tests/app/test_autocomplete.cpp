@@ -238,8 +238,8 @@ void TestAutoComplete::closesWhenTheFocusLeaves() {
     QApplication::clipboard()->setText(QStringLiteral("Schmi"));
     QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(popup()->isVisible());
-    QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
-    QTRY_VERIFY(w_->EditJahr->hasFocus());
+    QTest::mouseClick(w_->editor()->EditJahr, Qt::LeftButton);
+    QTRY_VERIFY(w_->editor()->EditJahr->hasFocus());
     QVERIFY(!popup()->isVisible());
     // Going from the editor into the list keeps it; leaving the list for another editor closes it.
     QTest::mouseClick(ed, Qt::LeftButton);
@@ -249,8 +249,8 @@ void TestAutoComplete::closesWhenTheFocusLeaves() {
     QTest::keyClick(ed, Qt::Key_Down);
     QVERIFY(popup()->hasFocus());
     QVERIFY(popup()->isVisible());
-    QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
-    QTRY_VERIFY(w_->EditNotiz->hasFocus());
+    QTest::mouseClick(w_->editor()->EditNotiz, Qt::LeftButton);
+    QTRY_VERIFY(w_->editor()->EditNotiz->hasFocus());
     QVERIFY(!popup()->isVisible());
     QCOMPARE(ed->text(), QStringLiteral("Schmit"));
 }
@@ -344,10 +344,10 @@ void TestAutoComplete::hintsWaitWhileThePopupShows() {
     DbEdit* ed = enter(QStringLiteral("Autor"));
     QVERIFY(ed && popup());
     ToolTipCounter counter;
-    w_->EditJahr->installEventFilter(&counter);
+    w_->editor()->EditJahr->installEventFilter(&counter);
     auto askHint = [&] {
-        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w_->EditJahr->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(w_->EditJahr, &help);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w_->editor()->EditJahr->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w_->editor()->EditJahr, &help);
     };
     askHint();
     QCOMPARE(counter.count, 1);

@@ -80,8 +80,8 @@ QStringList TestBackupWindow::keys() const {
 void TestBackupWindow::backupAndRestore() {
     fill({"k1", "k2"});
     // A change typed but not yet stored is part of the backup.
-    w_->EditJahr->setFocus();
-    QTest::keyClicks(w_->EditJahr, QStringLiteral("1999"));
+    w_->editor()->EditJahr->setFocus();
+    QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("1999"));
     dialogs_->sounds.clear();
     press("AllesSichern");
     QVERIFY(QFile::exists(archive()));
@@ -101,7 +101,7 @@ void TestBackupWindow::backupAndRestore() {
     QVERIFY(w_->state().Settings && w_->state().Settings.get() != settingsBefore);
     QVERIFY(w_->state().Main.active());
     QCOMPARE(w_->state().Main.asString(Fld::Jahr), QStringLiteral("1999"));
-    QCOMPARE(w_->EditJahr->text(), QStringLiteral("1999"));
+    QCOMPARE(w_->editor()->EditJahr->text(), QStringLiteral("1999"));
     QVERIFY(w_->centralWidget()->isEnabled());
 
     // Closing writes the restored table as usual.

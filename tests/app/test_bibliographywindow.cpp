@@ -154,7 +154,7 @@ void TestBibliographyWindow::selectedRowsInTheOrderClicked() {
 void TestBibliographyWindow::recordBeingEditedIsWritten() {
     fill({"Eins"});
     clickRow(0);
-    QTest::keyClicks(w_->EditJahr, QStringLiteral("2001"));
+    QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("2001"));
     dialogs_->fileNames = {path("out.htm")};
     clickRibbon(1, "HTMLEx");
     QCOMPARE(recordLines(readFile(path("out.htm"))), QList<QByteArray>{" (2001), <I>Eins</I><I></I><BR>"});

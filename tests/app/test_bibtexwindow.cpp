@@ -218,7 +218,7 @@ void TestBibTeXWindow::exportPostsTheTypedRecordByItsRules() {
     w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("first"));
     w_->state().Main.post();
     w_->records()->NeuerDatenSatzClick();
-    QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
+    QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("2024"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     dialogs_->fileNames = {path("typed.bib")};
     dialogs_->answers = {false};

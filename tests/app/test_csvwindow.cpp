@@ -175,7 +175,7 @@ void TestCsvWindow::exportPostsTheTypedRecordByItsRules() {
     // A record typed but not yet stored is exported as a stored one: with the key and the time stamp its rules give.
     fill();
     w_->records()->NeuerDatenSatzClick();
-    QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
+    QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("2024"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     dialogs_->fileNames = {path("typed")};
     dialogs_->answers = {false};

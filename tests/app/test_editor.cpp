@@ -127,8 +127,8 @@ void TestEditor::typingAtTheCaret() {
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     if (memo) w_->showPage(2);
     if (editState) {
-        QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
-        QTest::keyClicks(w_->EditJahr, QStringLiteral("1981"));
+        QTest::mouseClick(w_->editor()->EditJahr, Qt::LeftButton);
+        QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("1981"));
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
     } else {
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
@@ -435,8 +435,8 @@ void TestEditor::keyEditor() {
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     if (editState) {
-        QTest::mouseClick(w_->EditJahr, Qt::LeftButton);
-        QTest::keyClicks(w_->EditJahr, QStringLiteral("1808"));
+        QTest::mouseClick(w_->editor()->EditJahr, Qt::LeftButton);
+        QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("1808"));
     }
     QVERIFY(!w_->editor()->EditKuerzel->isEnabled());
     QTest::mouseClick(w_->editor()->BtEditKuerzel, Qt::LeftButton);
@@ -449,7 +449,7 @@ void TestEditor::keyEditor() {
     QTest::keyClicks(w_->editor()->EditKuerzel, typed);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), typed);
     // Leaving the key editor for another editor runs the check.
-    QTest::mouseClick(w_->EditNotiz, Qt::LeftButton);
+    QTest::mouseClick(w_->editor()->EditNotiz, Qt::LeftButton);
     QVERIFY(!w_->editor()->EditKuerzel->isEnabled());
     const QString kept = refused ? QStringLiteral("goethe") : typed;
     QCOMPARE(dialogs_->messages, refused ? QStringList{QString::fromUtf8("Kürzel existiert bereits!")} : QStringList());
@@ -529,31 +529,31 @@ void TestEditor::shortcuts() {
     addRecords({{"a", "book"}, {"b", "book"}});
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    w_->EditJahr->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->EditJahr));
-    QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::AltModifier);
+    w_->editor()->EditJahr->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w_->editor()->EditJahr));
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("b"));
-    QTest::keyClick(w_->EditJahr, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("a"));
-    QTest::keyClick(w_->EditJahr, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(w_->currentPage(), 0);
     w_->showPage(3);
-    w_->EditJahr->setFocus(); // the focus stays in an editor whose name holds "Ed"
-    QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::ControlModifier);
+    w_->editor()->EditJahr->setFocus(); // the focus stays in an editor whose name holds "Ed"
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(w_->currentPage(), 4);
-    QTest::keyClick(w_->EditJahr, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(w_->currentPage(), 4);
     w_->showPage(0);
     w_->Tabelle->setFocus();
     QTest::keyClick(w_->Tabelle, Qt::Key_Escape);
     QApplication::processEvents();
     QVERIFY(dialogs_->questions.isEmpty()); // Esc in the grid does nothing
-    w_->EditJahr->setFocus();
+    w_->editor()->EditJahr->setFocus();
     dialogs_->answers = {false};
-    QTest::keyClick(w_->EditJahr, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Escape, Qt::ShiftModifier);
     QTRY_COMPARE(dialogs_->questions, QStringList{QStringLiteral("Quorix beenden?")});
     QVERIFY(w_->isVisible());
-    QTest::keyClick(w_->EditJahr, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Plus, Qt::KeypadModifier);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
 }
 

@@ -268,7 +268,7 @@ QWidget* TestFilterSearch::focusEditor() {
     activate();
     QWidget* editor = w_->currentPage() == 2   ? static_cast<QWidget*>(w_->editor()->EditSchlagworte)
                       : w_->currentPage() == 1 ? static_cast<QWidget*>(w_->EditISBN)
-                                               : static_cast<QWidget*>(w_->EditJahr);
+                                               : static_cast<QWidget*>(w_->editor()->EditJahr);
     editor->setFocus();
     [&] { QTRY_COMPARE(QApplication::focusWidget(), editor); }();
     return editor;
@@ -628,7 +628,7 @@ void TestFilterSearch::emptyTable() {
 
 void TestFilterSearch::recordBeingTypedIsPostedByTheRules() {
     w_->records()->NeuerDatenSatzClick();
-    QTest::keyClicks(w_->EditJahr, QStringLiteral("2024"));
+    QTest::keyClicks(w_->editor()->EditJahr, QStringLiteral("2024"));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     search({QStringLiteral("logik")});
     QCOMPARE(currentKey(), QStringLiteral("smith2001"));

@@ -253,7 +253,7 @@ void TestKeyboard::radioGroupIsReachedWithoutAChoice() {
 // Ctrl+Right and Ctrl+Left turn the page and put the focus into its first editor, where they go on working.
 void TestKeyboard::pageKeysFocusThePagesFirstEditor() {
     w_->editor()->DokuTypWahl->setItemIndex(1);
-    focus(w_->EditJahr);
+    focus(w_->editor()->EditJahr);
     const QStringList firstEditors{"Buch", "EditISBN", "RichMemo1", "BtNeuesFeld", "RadioButton1"};
     for (int page = 1; page <= 4; ++page) {
         press(Qt::Key_Right, Qt::ControlModifier);
@@ -276,24 +276,24 @@ void TestKeyboard::pageKeysFocusThePagesFirstEditor() {
 void TestKeyboard::ribbonByKeyboard() {
     Ribbon* ribbon = w_->SpkToolbar1;
     w_->editor()->DokuTypWahl->setItemIndex(1);
-    focus(w_->EditJahr);
+    focus(w_->editor()->EditJahr);
     press(Qt::Key_F10);
     QCOMPARE(focused(), static_cast<QWidget*>(ribbon));
     QCOMPARE(ribbon->focusedTab(), 0);
     press(Qt::Key_Escape);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->EditJahr));
     QVERIFY(!ribbon->inKeyboardMode());
     // Alt pressed and released alone, twice.
     for (int round = 0; round < 2; ++round) {
         QTest::keyPress(focused(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(focused(), Qt::Key_Alt, Qt::NoModifier);
-        QCOMPARE(focused(), round == 0 ? static_cast<QWidget*>(ribbon) : static_cast<QWidget*>(w_->EditJahr));
+        QCOMPARE(focused(), round == 0 ? static_cast<QWidget*>(ribbon) : static_cast<QWidget*>(w_->editor()->EditJahr));
     }
     // Alt with another key is no way to the ribbon: Alt+Right goes to the next record.
     QTest::keyPress(focused(), Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(focused(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyRelease(focused(), Qt::Key_Alt, Qt::NoModifier);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->EditJahr));
 
     press(Qt::Key_F10);
     press(Qt::Key_Right);
@@ -320,9 +320,10 @@ void TestKeyboard::ribbonByKeyboard() {
     press(Qt::Key_Up);
     QCOMPARE(describe(focused()), QStringLiteral("Duplikate_Entfernen"));
     press(Qt::Key_F10);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->EditJahr));
     // The ribbon is not in the Tab chain.
-    for (QWidget* w = w_->EditJahr->nextInFocusChain(); w != w_->EditJahr; w = w->nextInFocusChain())
+    for (QWidget* w = w_->editor()->EditJahr->nextInFocusChain(); w != w_->editor()->EditJahr;
+         w = w->nextInFocusChain())
         QVERIFY2(!ribbon->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus), qPrintable(w->objectName()));
 }
 
@@ -334,7 +335,7 @@ void TestKeyboard::ribbonCommandsByKeyboard() {
     });
     w_->state().Main.first();
     w_->showCurrentRecord();
-    focus(w_->EditJahr);
+    focus(w_->editor()->EditJahr);
     press(Qt::Key_F10);
     press(Qt::Key_Down);
     for (int i = 0; i < 3; ++i)
@@ -342,20 +343,20 @@ void TestKeyboard::ribbonCommandsByKeyboard() {
     QCOMPARE(describe(focused()), QStringLiteral("NaechsterDatensatz"));
     press(Qt::Key_Return);
     QCOMPARE(w_->state().Main.recNo(), 2);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->EditJahr));
     QVERIFY(!w_->SpkToolbar1->inKeyboardMode());
     press(Qt::Key_F10);
     press(Qt::Key_Down);
     QCOMPARE(describe(focused()), QStringLiteral("NeuerDatensatz"));
     press(Qt::Key_Space);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->EditJahr));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->editor()->EditJahr));
 }
 
 // A menu button opens its menu with the first item active; a chosen item ends the visit; a check box is switched
 // and keeps the focus.
 void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
-    focus(w_->EditJahr);
+    focus(w_->editor()->EditJahr);
     press(Qt::Key_F10);
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Right);
@@ -379,11 +380,11 @@ void TestKeyboard::ribbonMenuAndSwitchByKeyboard() {
     QTRY_VERIFY(!w_->language()->DropSprachen->isVisible());
     QCOMPARE(w_->state().LanguageCode, QStringLiteral("en"));
     // The window's focus is back in the editor (the desktop makes the window active again after the menu).
-    QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->EditJahr));
+    QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->editor()->EditJahr));
     QVERIFY(!w_->SpkToolbar1->inKeyboardMode());
     // Opened again, the menu starts on the language in force; Esc closes it and leaves the focus on its button.
     activate();
-    focus(w_->EditJahr);
+    focus(w_->editor()->EditJahr);
     press(Qt::Key_F10);
     press(Qt::Key_Down);
     QCOMPARE(describe(focused()), QStringLiteral("SprachenauswahlButton"));
@@ -413,14 +414,14 @@ void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
     QVERIFY(status->child(0)->rect().isValid());
 
     const auto nameOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
-    QCOMPARE(nameOf(w_->EditJahr), QStringLiteral("Jahr"));
+    QCOMPARE(nameOf(w_->editor()->EditJahr), QStringLiteral("Jahr"));
     QCOMPARE(nameOf(w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"))), QStringLiteral("Autor(en)"));
     QCOMPARE(nameOf(w_->Auswahl_Datum), QStringLiteral("Erwerbsdatum"));
     QCOMPARE(nameOf(w_->editor()->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
     w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status line"));
     QCOMPARE(status->child(0)->text(QAccessible::Name), QStringLiteral("Record 1/1"));
-    QCOMPARE(nameOf(w_->EditJahr), QStringLiteral("Year"));
+    QCOMPARE(nameOf(w_->editor()->EditJahr), QStringLiteral("Year"));
 }
 
 // The language items carry their languages' names: a screen reader reads "Deutsch", "English".

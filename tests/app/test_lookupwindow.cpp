@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(books.requests().size(), 1);
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
         QCOMPARE(w_->state().Main.asString(Fld::Autor), QStringLiteral("A. Smith and B. Jones"));
-        QCOMPARE(w_->EditJahr->text(), QStringLiteral("1999"));
+        QCOMPARE(w_->editor()->EditJahr->text(), QStringLiteral("1999"));
         QCOMPARE(w_->EditISBN->text(), QStringLiteral("9783161484100"));
         QCOMPARE(readFile(w_->state().ConfigDir + QStringLiteral("covers/smith_2001.jpg")), jpeg);
         QVERIFY(coverShown());
