@@ -10,6 +10,7 @@
 #include "recordgrid.h"
 #include "resourcestrings.h"
 #include "statusbar.h"
+#include "stringlistfile.h"
 #include "tabletexts.h"
 #include "windowtest.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -65,6 +67,8 @@ private slots:
     void crossReferenceListDoesNotMove();
     void keywordsUseComma();
     void shortcuts();
+    void doubleClickPicksAbbreviation_data();
+    void doubleClickPicksAbbreviation();
     void deleteCommands_data();
     void deleteCommands();
     void questionBeforeLoss_data();
@@ -555,6 +559,49 @@ void TestEditor::shortcuts() {
     QVERIFY(w_->isVisible());
     QTest::keyClick(w_->editor()->EditJahr, Qt::Key_Plus, Qt::KeypadModifier);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
+}
+
+void TestEditor::doubleClickPicksAbbreviation_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("OK") << true << QStringLiteral("JACM");
+    QTest::newRow("cancel") << false << QStringLiteral("Seminumerical Algorithms");
+}
+
+void TestEditor::doubleClickPicksAbbreviation() {
+    QFETCH(bool, ok);
+    QFETCH(QString, title);
+    StringListFile(w_->state().ConfigDir).save({"JACM=Journal of the ACM", "ACM=Association for Computing Machinery"});
+    addRecordsDetached(1, [&](RecordTable& t, int) {
+        t.setAsString(Fld::Kuerzel, QStringLiteral("knuth1981"));
+        t.setAsString(Fld::Typ, QStringLiteral("book"));
+        t.setAsString(Fld::Titel, QStringLiteral("Seminumerical Algorithms"));
+    });
+    w_->state().Main.first();
+    auto* ed = w_->editor()->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed1"));
+    QCOMPARE(ed->dataField(), QStringLiteral("Titel"));
+    dialogs_->sounds.clear();
+    bool answered = false;
+    QTimer::singleShot(0, w_.get(), [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), rs(rs_bibtexstrings));
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("ValueListEditor1"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("JACM"));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 0)).center());
+        if (ok)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BitBtn4")), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    QTest::mouseDClick(ed, Qt::LeftButton);
+    QVERIFY(answered);
+    QCOMPARE(dialogs_->sounds.size(), 1);
+    QVERIFY(dialogs_->sounds.first().endsWith(QLatin1String("open.wav")));
+    QCOMPARE(ed->text(), title);
+    QCOMPARE(w_->state().Main.asString(Fld::Titel), title);
 }
 
 void TestEditor::deleteCommands_data() {
