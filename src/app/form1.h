@@ -18,20 +18,18 @@
 class AbstractRoom;
 class AutoComplete;
 class BackupRoom;
-class ChoiceBox;
-class DateEdit;
 class DbComboBox;
 class DbEdit;
 class DbMemo;
 class EditorRoom;
 class ExchangeRoom;
+class ExtendedRoom;
 class FilterRoom;
 class GridRoom;
 class IniFile;
 class LanguageRoom;
 class LookupRoom;
 class QCheckBox;
-class QDate;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -40,10 +38,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QSlider;
 class QTabWidget;
 class QToolButton;
-class RadioGroup;
 class RecordGrid;
 class Ribbon;
 class SearchRoom;
@@ -83,6 +79,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<UserFieldsRoom> userFields_;
     std::unique_ptr<LanguageRoom> language_;
     std::unique_ptr<EditorRoom> editor_;
+    std::unique_ptr<ExtendedRoom> extended_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -108,6 +105,7 @@ public:
     UserFieldsRoom* userFields() const { return userFields_.get(); }
     LanguageRoom* language() const { return language_.get(); }
     EditorRoom* editor() const { return editor_.get(); }
+    ExtendedRoom* extended() const { return extended_.get(); }
 
     // ---- program state not yet in a room
     QStringList AutoCompleteWords;
@@ -178,9 +176,6 @@ public:
     QWidget* firstEditorOfPage(int page) const;
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
-
-    // Shows the current record's cover, or the placeholder with its caption.
-    void CheckCover();
 
     // Hook filled by a command that comes with its own dialog: the abbreviation picker of a field editor's double
     // click (returns the chosen abbreviation, empty for none).
@@ -268,7 +263,6 @@ private:
     bool altAlone_ = false;
 
     // editor pages
-    void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
     void Sauber(QWidget* panel) override;
     void connectEditorCommands();
@@ -277,24 +271,10 @@ private:
     void EditEnter(QWidget* editor);
     void EditExit(QWidget* editor);
     void Behandeldoppelclick(QWidget* editor);
-    void CBGenderChange(const QString& item);
-    void CBKreuzrefEnter();
-    void CBKreuzrefChange(const QString& item);
-    void Auswahl_DatumChange(const QDate& date);
-    void Auswahl_DatumRefused(const QString& text);
-    // Stores an item chosen in a choice of the page "Erweitert" (empty: none) when it differs from the record's.
-    void storeChoice(int field, const QString& item);
-    // Shows the record's acquisition date in the date editor.
-    void showErwerbsdatum();
-    void StatusGroupClick(int index);
-    void StatusResetClick();
-    void TITrackBar1Change(int position);
-    void AuswahlKatChange(int index);
 
     bool shown_ = false;
     bool closed_ = false;
     int detachDepth_ = 0;
-    bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
     bool askBeforeDelete_ = true;
     int LastLeftEditorTop = 0;
@@ -318,24 +298,6 @@ public:
     DbComboBox* ComboSprache = nullptr;
     DbEdit* EditAblagecode = nullptr;
     DbEdit* EditNotiz = nullptr;
-    // page "Erweitert"
-    QWidget* Panel_cover = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* LabelCover = nullptr;
-    DbEdit* EditISBN = nullptr;
-    DbEdit* EditISSN = nullptr;
-    DbEdit* EditEAN = nullptr;
-    QToolButton* BtISBN = nullptr;
-    QToolButton* BtAmazon = nullptr;
-    DbEdit* EditPreis = nullptr;
-    DateEdit* Auswahl_Datum = nullptr;
-    ChoiceBox* CBKreuzref = nullptr;
-    RadioGroup* StatusGroup = nullptr;
-    QToolButton* StatusReset = nullptr;
-    QSlider* TITrackBar1 = nullptr;
-    ChoiceBox* AuswahlKat = nullptr;
-    QWidget* Panel_JuraBib = nullptr;
-    ChoiceBox* CBGender = nullptr;
     // page "Inhalt"
     QWidget* Panel_abstrakt = nullptr;
     DbMemo* DBMemo1 = nullptr;

@@ -4,6 +4,7 @@
 #include "dbmemo.h"
 #include "dialogservice.h"
 #include "editorroom.h"
+#include "extendedroom.h"
 #include "form1.h"
 #include "icons.h"
 #include "inifile.h"
@@ -220,7 +221,7 @@ void Form1::TemplatePageLayout() {
 void Form1::KTabSheet_ErweitertShow() {
     const bool on = Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true);
     language_->JuraBib->setChecked(on);
-    Panel_JuraBib->setVisible(on);
+    extended_->Panel_JuraBib->setVisible(on);
     showCurrentRecord();
 }
 
