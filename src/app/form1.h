@@ -20,7 +20,6 @@ class AutoComplete;
 class BackupRoom;
 class DbComboBox;
 class DbEdit;
-class DbMemo;
 class EditorRoom;
 class ExchangeRoom;
 class ExtendedRoom;
@@ -298,9 +297,6 @@ public:
     DbComboBox* ComboSprache = nullptr;
     DbEdit* EditAblagecode = nullptr;
     DbEdit* EditNotiz = nullptr;
-    // page "Inhalt"
-    QWidget* Panel_abstrakt = nullptr;
-    DbMemo* DBMemo1 = nullptr;
     // page "Benutzerdefiniert"
     QWidget* Panel_Optional = nullptr;
     // lower half

@@ -71,7 +71,7 @@ QList<QWidget*> Form1::pageEditors(int page) const {
         list << extended_->tabOrder();
         break;
     case 2:
-        list << abstract_->RichMemo1 << editor_->EditSchlagworte << editor_->SchlagwortButton << DBMemo1;
+        list << abstract_->RichMemo1 << editor_->EditSchlagworte << editor_->SchlagwortButton << abstract_->DBMemo1;
         break;
     case 3: {
         list << named("BtNeuesFeld") << named("BtFeldLoeschen");

@@ -184,7 +184,7 @@ void Form1::KPageControlChange() {
         break;
     case 2:
         RestorePageLayout();
-        setSplitterTop(basePageTop() + Panel_abstrakt->sizeHint().height() + 12);
+        setSplitterTop(basePageTop() + abstract_->Panel_abstrakt->sizeHint().height() + 12);
         abstract_->inhaltPageShown();
         break;
     case 3:

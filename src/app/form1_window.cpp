@@ -210,8 +210,9 @@ void Form1::buildErweitertPage() {
 }
 
 void Form1::buildInhaltPage() {
-    Panel_abstrakt = new QWidget(KTabSheet_Inhalt);
-    Panel_abstrakt->setObjectName(QStringLiteral("Panel_abstrakt"));
+    // The abstract's room builds the page's panel with its tool bar, its editor and the annotation memo.
+    abstract_ = std::make_unique<AbstractRoom>(state_, *this, KTabSheet_Inhalt);
+    QWidget* const Panel_abstrakt = abstract_->Panel_abstrakt;
     auto* outer = new QVBoxLayout(KTabSheet_Inhalt);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel_abstrakt);
@@ -219,8 +220,6 @@ void Form1::buildInhaltPage() {
     v->setContentsMargins(5, 3, 5, 5);
     v->setSpacing(3);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Zusammenfassung")));
-    // The abstract's room builds its tool bar and editor on the panel.
-    abstract_ = std::make_unique<AbstractRoom>(state_, *this, Panel_abstrakt);
     v->addWidget(abstract_->BCToolBar1);
     v->addWidget(abstract_->RichMemo1, 3);
     auto* kw = new QHBoxLayout;
@@ -233,11 +232,7 @@ void Form1::buildInhaltPage() {
     kw->addWidget(editor_->SchlagwortButton);
     v->addLayout(kw);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));
-    DBMemo1 = new DbMemo(Panel_abstrakt);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setFixedHeight(70);
-    DBMemo1->setTabChangesFocus(true);
-    v->addWidget(DBMemo1);
+    v->addWidget(abstract_->DBMemo1);
 }
 
 void Form1::buildCustomPage() {

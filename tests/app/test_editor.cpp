@@ -1,3 +1,4 @@
+#include "abstractroom.h"
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
@@ -134,13 +135,16 @@ void TestEditor::typingAtTheCaret() {
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     }
     QWidget* editor = nullptr;
-    auto shown = [&] { return memo ? w_->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text(); };
+    auto shown = [&] {
+        return memo ? w_->abstract()->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text();
+    };
     auto caretNow = [&] {
-        return memo ? w_->DBMemo1->textCursor().position() : static_cast<QLineEdit*>(editor)->cursorPosition();
+        return memo ? w_->abstract()->DBMemo1->textCursor().position()
+                    : static_cast<QLineEdit*>(editor)->cursorPosition();
     };
     if (memo) {
-        editor = w_->DBMemo1;
-        clickAtCaret(w_->DBMemo1, caret);
+        editor = w_->abstract()->DBMemo1;
+        clickAtCaret(w_->abstract()->DBMemo1, caret);
     } else {
         auto* ed = w_->editor()->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed1"));
         QCOMPARE(ed->dataField(), QStringLiteral("Titel"));

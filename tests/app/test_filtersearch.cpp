@@ -529,8 +529,8 @@ void TestFilterSearch::wholeWordsAndTheAnnotation() {
     // The annotation matches anywhere; the text is selected in its memo.
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     QCOMPARE(w_->currentPage(), 2);
-    QTRY_VERIFY(w_->DBMemo1->hasFocus());
-    QCOMPARE(w_->DBMemo1->textCursor().selectedText(), QStringLiteral("GOETHE"));
+    QTRY_VERIFY(w_->abstract()->DBMemo1->hasFocus());
+    QCOMPARE(w_->abstract()->DBMemo1->textCursor().selectedText(), QStringLiteral("GOETHE"));
     // "Goethe-Rezeption" is no whole "goethe": nothing more, and the answer no ends the search.
     pressF3();
     QCOMPARE(dialogs_->questions.size(), 1);
