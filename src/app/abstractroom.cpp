@@ -2,6 +2,7 @@
 #include "abstractroom.h"
 
 #include "abstracttext.h"
+#include "dbmemo.h"
 #include "dialogservice.h"
 #include "guard.h"
 #include "recordfields.h"
@@ -84,8 +85,10 @@ QIcon sheets(bool board) {
 
 } // namespace
 
-AbstractRoom::AbstractRoom(AppState& state, Frame& frame, QWidget* panel)
-    : Room(state, frame), BCToolBar1(new QToolBar(panel)), RichMemo1(new QTextEdit(panel)) {
+AbstractRoom::AbstractRoom(AppState& state, Frame& frame, QWidget* page)
+    : Room(state, frame), Panel_abstrakt(new QWidget(page)), BCToolBar1(new QToolBar(Panel_abstrakt)),
+      RichMemo1(new QTextEdit(Panel_abstrakt)), DBMemo1(new DbMemo(Panel_abstrakt)) {
+    Panel_abstrakt->setObjectName(QStringLiteral("Panel_abstrakt"));
     BCToolBar1->setObjectName(QStringLiteral("BCToolBar1"));
     BCToolBar1->setIconSize(QSize(16, 16));
     RichMemo1->setObjectName(QStringLiteral("RichMemo1"));
@@ -93,6 +96,9 @@ AbstractRoom::AbstractRoom(AppState& state, Frame& frame, QWidget* panel)
     // Tab moves on to the next editor here too, as in every other editor of the window.
     RichMemo1->setTabChangesFocus(true);
     RichMemo1->setMinimumHeight(140);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setFixedHeight(70);
+    DBMemo1->setTabChangesFocus(true);
     buildAbstractToolBar();
 }
 

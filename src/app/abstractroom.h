@@ -3,17 +3,19 @@
 #include "room.h"
 #include "textformatting.h"
 
+class DbMemo;
 class QTextEdit;
 class QToolBar;
 
 // The abstract on the page "Inhalt": the rich-text editor with its formatting tool bar, loading the current record's
-// abstract while the page shows and storing it (as RTF) when the editor is left or the record is about to change.
+// abstract while the page shows and storing it (as RTF) when the editor is left or the record is about to change; and
+// the annotation memo below it on the same panel.
 class AbstractRoom : public Room {
     Q_OBJECT
 public:
-    // Builds the tool bar and the editor on the page's panel (the window lays them out) and ties them to the record
-    // table.
-    AbstractRoom(AppState& state, Frame& frame, QWidget* panel);
+    // Builds the page's panel with the tool bar, the editor and the annotation memo on it (the window lays them out)
+    // and ties them to the record table.
+    AbstractRoom(AppState& state, Frame& frame, QWidget* page);
     ~AbstractRoom() override;
 
     // The page "Inhalt" was shown: the editor loads the current record's abstract.
@@ -40,8 +42,10 @@ public:
     void RichUndoClick();
 
     // ---- controls (component names as object names)
+    QWidget* Panel_abstrakt;
     QToolBar* BCToolBar1;
     QTextEdit* RichMemo1;
+    DbMemo* DBMemo1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

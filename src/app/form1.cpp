@@ -9,6 +9,7 @@
 #include "dialogservice.h"
 #include "entrytypes.h"
 #include "exchangeroom.h"
+#include "extendedroom.h"
 #include "filterroom.h"
 #include "folderfiles.h"
 #include "gridroom.h"
@@ -73,7 +74,7 @@ void Form1::buildRooms() {
         std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),
                                      *grid_->PopupTabelle, *StatusBar1);
     userFields_ = std::make_unique<UserFieldsRoom>(state_, *this, *KTabSheet_Custom, *Panel_Optional, *SpkToolbar1,
-                                                   *grid_, *filter_, *AuswahlKat);
+                                                   *grid_, *filter_, *extended_->AuswahlKat);
     backup_ = std::make_unique<BackupRoom>(state_, *this, *SpkToolbar1);
     templates_ = std::make_unique<TemplateRoom>(state_, *this, *SpkToolbar1, *KTabSheet_Formatvorlage);
     exchange_ = std::make_unique<ExchangeRoom>(
@@ -84,12 +85,13 @@ void Form1::buildRooms() {
     // from the @string list.
     exchange_->abstractToText = [this](const QString& value) { return abstractToText ? abstractToText(value) : value; };
     editor_->abbreviationPicker = [this] { return exchange_->pickAbbreviation(); };
-    lookup_ = std::make_unique<LookupRoom>(state_, *this,
-                                           LookupRoom::Parts{*EditISBN, *BtISBN, *BtAmazon, *Image1, *LabelCover});
-}
-
-void Form1::CheckCover() {
-    lookup_->CheckCover();
+    // The lookup works with the ISBN editor, its buttons and the cover of the page "Erweitert", which shows the
+    // cover of every record it displays.
+    lookup_ =
+        std::make_unique<LookupRoom>(state_, *this,
+                                     LookupRoom::Parts{*extended_->EditISBN, *extended_->BtISBN, *extended_->BtAmazon,
+                                                       *extended_->Image1, *extended_->LabelCover});
+    connect(extended_.get(), &ExtendedRoom::coverToShow, lookup_.get(), &LookupRoom::CheckCover);
 }
 
 bool Form1::postOpenEdit() {

@@ -18,20 +18,17 @@
 class AbstractRoom;
 class AutoComplete;
 class BackupRoom;
-class ChoiceBox;
-class DateEdit;
 class DbComboBox;
 class DbEdit;
-class DbMemo;
 class EditorRoom;
 class ExchangeRoom;
+class ExtendedRoom;
 class FilterRoom;
 class GridRoom;
 class IniFile;
 class LanguageRoom;
 class LookupRoom;
 class QCheckBox;
-class QDate;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -40,10 +37,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QSlider;
 class QTabWidget;
 class QToolButton;
-class RadioGroup;
 class RecordGrid;
 class RecordRoom;
 class Ribbon;
@@ -85,6 +80,7 @@ class Form1 : public QMainWindow, public Frame {
     std::unique_ptr<LanguageRoom> language_;
     std::unique_ptr<EditorRoom> editor_;
     std::unique_ptr<RecordRoom> records_;
+    std::unique_ptr<ExtendedRoom> extended_;
 
 public:
     // Creates the window (the start-up steps run here); throws UserError when the configuration folder or the
@@ -111,6 +107,7 @@ public:
     LanguageRoom* language() const { return language_.get(); }
     EditorRoom* editor() const { return editor_.get(); }
     RecordRoom* records() const { return records_.get(); }
+    ExtendedRoom* extended() const { return extended_.get(); }
 
     // ---- frame (start-up and shut-down)
     void FormCreate();
@@ -168,8 +165,6 @@ public:
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
 
-    // Shows the current record's cover, or the placeholder with its caption.
-    void CheckCover();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -253,30 +248,15 @@ private:
     bool altAlone_ = false;
 
     // editor pages
-    void showExtendedChoices();
     void showExtendedChoicesForNewRecord();
     void Sauber(QWidget* panel) override;
     void connectEditorCommands();
 
     // editor commands
-    void CBGenderChange(const QString& item);
-    void CBKreuzrefEnter();
-    void CBKreuzrefChange(const QString& item);
-    void Auswahl_DatumChange(const QDate& date);
-    void Auswahl_DatumRefused(const QString& text);
-    // Stores an item chosen in a choice of the page "Erweitert" (empty: none) when it differs from the record's.
-    void storeChoice(int field, const QString& item);
-    // Shows the record's acquisition date in the date editor.
-    void showErwerbsdatum();
-    void StatusGroupClick(int index);
-    void StatusResetClick();
-    void TITrackBar1Change(int position);
-    void AuswahlKatChange(int index);
 
     bool shown_ = false;
     bool closed_ = false;
     int detachDepth_ = 0;
-    bool displaying_ = false;
     ShortcutFilter* shortcutFilter_ = nullptr;
     int splitterTop_ = 0;
     mutable QMargins pageFrame_;
@@ -294,27 +274,6 @@ public:
     QWidget* KTabSheet_Formatvorlage = nullptr;
     // page "Basis"
     QWidget* Panel_Basis = nullptr;
-    // page "Erweitert"
-    QWidget* Panel_cover = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* LabelCover = nullptr;
-    DbEdit* EditISBN = nullptr;
-    DbEdit* EditISSN = nullptr;
-    DbEdit* EditEAN = nullptr;
-    QToolButton* BtISBN = nullptr;
-    QToolButton* BtAmazon = nullptr;
-    DbEdit* EditPreis = nullptr;
-    DateEdit* Auswahl_Datum = nullptr;
-    ChoiceBox* CBKreuzref = nullptr;
-    RadioGroup* StatusGroup = nullptr;
-    QToolButton* StatusReset = nullptr;
-    QSlider* TITrackBar1 = nullptr;
-    ChoiceBox* AuswahlKat = nullptr;
-    QWidget* Panel_JuraBib = nullptr;
-    ChoiceBox* CBGender = nullptr;
-    // page "Inhalt"
-    QWidget* Panel_abstrakt = nullptr;
-    DbMemo* DBMemo1 = nullptr;
     // page "Benutzerdefiniert"
     QWidget* Panel_Optional = nullptr;
     // lower half

@@ -3,11 +3,11 @@
 #include "abstractroom.h"
 #include "autocomplete.h"
 #include "choicebox.h"
-#include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "editorroom.h"
+#include "extendedroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "radiogroup.h"
@@ -68,17 +68,10 @@ QList<QWidget*> Form1::pageEditors(int page) const {
         break;
     }
     case 1:
-        list << EditISBN << BtISBN << BtAmazon << EditISSN << EditEAN << EditPreis << Auswahl_Datum << CBKreuzref;
-        for (QAbstractButton* b : StatusGroup->buttons())
-            list << b;
-        list << StatusReset << TITrackBar1 << AuswahlKat;
-        for (const char* name : {"EditTitelzusatz", "EditBuchtitelzusatz", "EditKurzautor", "EditKurztitel",
-                                 "EditSonderausgabe", "EditTextausgabe", "EditWiezitiert"})
-            list << named(name);
-        list << CBGender;
+        list << extended_->tabOrder();
         break;
     case 2:
-        list << abstract_->RichMemo1 << editor_->EditSchlagworte << editor_->SchlagwortButton << DBMemo1;
+        list << abstract_->RichMemo1 << editor_->EditSchlagworte << editor_->SchlagwortButton << abstract_->DBMemo1;
         break;
     case 3: {
         list << named("BtNeuesFeld") << named("BtFeldLoeschen");
@@ -144,15 +137,15 @@ QWidget* Form1::editorOfField(int field) const {
         // The key's editor opens only through its button.
         return editor_->EditKuerzel->isEnabled() ? static_cast<QWidget*>(editor_->EditKuerzel) : editor_->BtEditKuerzel;
     case Fld::Kreuzreferenz:
-        return CBKreuzref;
+        return extended_->CBKreuzref;
     case Fld::Geschlecht:
-        return CBGender;
+        return extended_->CBGender;
     case Fld::Status:
-        return StatusGroup->tabStop();
+        return extended_->StatusGroup->tabStop();
     case Fld::Bewertung:
-        return TITrackBar1;
+        return extended_->TITrackBar1;
     case Fld::Kategorie:
-        return AuswahlKat;
+        return extended_->AuswahlKat;
     case Fld::Abstrakt:
         return abstract_->RichMemo1;
     default:

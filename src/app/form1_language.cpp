@@ -1,12 +1,12 @@
 // The window's texts in the current language.
 #include "abstractroom.h"
-#include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "dialogservice.h"
 #include "editorroom.h"
 #include "entrytypes.h"
+#include "extendedroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "gridroom.h"
@@ -22,7 +22,6 @@
 #include "ribboncontent.h"
 #include "statusbar.h"
 #include "templateroom.h"
-#include "typeddate.h"
 #include "userfieldsroom.h"
 
 #include <QAction>
@@ -30,7 +29,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -107,19 +105,11 @@ void Form1::SetSprache() {
             label->setBuddy(editor);
     }
     editor_->EditKuerzel->setEnabled(false);
-    // Dates are shown and typed in the form of the language, as the user's locale writes it.
-    Auswahl_Datum->setDateFormat(NumericDateFormat(DateLocale(LanguageCode, QLocale())));
-    Auswahl_Datum->setCalendarToolTip(rs(rs_x_kalender));
     editor_->DokuTypWahl->setTitle(rs(rs_dokumententyp));
-    StatusGroup->setTitle(rs(rs_status));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label_Zusammenfassung"))) l->setText(rs(rs_zusammenfassung));
 
-    // Hints of the number edits (the look-up buttons get theirs with the other picture buttons).
-    EditEAN->setToolTip(rs(rs_eaninternet));
-    EditISBN->setToolTip(rs(rs_isbnhint));
-    EditISSN->setToolTip(rs(rs_issnhint));
-    // The cover's caption is there only while the placeholder shows.
-    if (!LabelCover->text().isEmpty()) LabelCover->setText(rs(rs_keinbild));
+    // The page "Erweitert": the date form, the status choices, the hints of the number edits and the cover's caption.
+    extended_->setTexts();
 
     // Page captions.
     const RsId pages[] = {rs_basis, rs_erweitert, rs_inhalt, rs_benutzerdefiniert, rs_formatvorlage};
@@ -151,8 +141,7 @@ void Form1::SetSprache() {
     // The filter-field choice: full text first, then every field's caption; it shows the field in use.
     filter_->fillFilterFieldChoice();
 
-    // The status choices and the entry types.
-    StatusGroup->setItems({rs(rs_erworben), rs(rs_bestellt), rs(rs_verliehen), rs(rs_wunschliste)});
+    // The entry types.
     FillEntryTypeCaptions();
     editor_->setTypeCaptions(EntryTypeCaptions());
 

@@ -4,6 +4,7 @@
 #include "dbmemo.h"
 #include "dialogservice.h"
 #include "editorroom.h"
+#include "extendedroom.h"
 #include "form1.h"
 #include "icons.h"
 #include "inifile.h"
@@ -184,7 +185,7 @@ void Form1::KPageControlChange() {
         break;
     case 2:
         RestorePageLayout();
-        setSplitterTop(basePageTop() + Panel_abstrakt->sizeHint().height() + 12);
+        setSplitterTop(basePageTop() + abstract_->Panel_abstrakt->sizeHint().height() + 12);
         abstract_->inhaltPageShown();
         break;
     case 3:
@@ -221,7 +222,7 @@ void Form1::TemplatePageLayout() {
 void Form1::KTabSheet_ErweitertShow() {
     const bool on = Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true);
     language_->JuraBib->setChecked(on);
-    Panel_JuraBib->setVisible(on);
+    extended_->Panel_JuraBib->setVisible(on);
     showCurrentRecord();
 }
 

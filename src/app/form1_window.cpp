@@ -1,11 +1,10 @@
 // Construction of the main window's controls.
 #include "abstractroom.h"
-#include "choicebox.h"
-#include "dateedit.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "editorroom.h"
+#include "extendedroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "icons.h"
@@ -32,7 +31,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -43,8 +41,6 @@ namespace {
 
 constexpr int FilterRowHeight = 31;
 constexpr int StatusStripHeight = 32;
-// The cover picture's box: a picture is stretched to fit it.
-constexpr int CoverSide = 170;
 
 QWidget* scrolled(QWidget* page, QWidget* content) {
     auto* area = new QScrollArea(page);
@@ -100,7 +96,8 @@ void Form1::buildRibbon() {
     // The language room's menus go into the ribbon's content.
     language_ = std::make_unique<LanguageRoom>(state_, *this, this);
     connect(language_.get(), &LanguageRoom::languageSwitched, this, &Form1::SetSprache);
-    connect(language_.get(), &LanguageRoom::juraBibSwitched, this, [this](bool on) { Panel_JuraBib->setVisible(on); });
+    connect(language_.get(), &LanguageRoom::juraBibSwitched, this,
+            [this](bool on) { extended_->Panel_JuraBib->setVisible(on); });
     BuildRibbonContent(*SpkToolbar1, {filterMenu, language_->DropSprachen, language_->Menu_Stilauswahl});
 
     language_->attachRibbon(*SpkToolbar1);
@@ -160,128 +157,13 @@ void Form1::buildErweitertPage() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ErweitertContent"));
     scrolled(KTabSheet_Erweitert, content);
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(5, 5, 5, 5);
-    Panel_cover = new QWidget(content);
-    Panel_cover->setObjectName(QStringLiteral("Panel_cover"));
-    v->addWidget(Panel_cover);
-    auto* h = new QHBoxLayout(Panel_cover);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* coverColumn = new QVBoxLayout;
-    coverColumn->setSpacing(2);
-    Image1 = addLabel(Panel_cover, QStringLiteral("Image1"));
-    Image1->setFixedSize(CoverSide, CoverSide);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setCursor(Qt::PointingHandCursor);
-    coverColumn->addWidget(Image1);
-    LabelCover = addLabel(Panel_cover, QStringLiteral("LabelCover"));
-    LabelCover->setFixedWidth(CoverSide);
-    LabelCover->setWordWrap(true);
-    // Room for the caption's three lines whether it shows or not, so the page keeps its layout.
-    LabelCover->setMinimumHeight(3 * LabelCover->fontMetrics().lineSpacing());
-    LabelCover->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    coverColumn->addWidget(LabelCover);
-    coverColumn->addStretch();
-    h->addLayout(coverColumn);
-    auto* fields = new QWidget(Panel_cover);
-    fields->setMaximumWidth(370);
-    auto* g = new QGridLayout(fields);
-    g->setContentsMargins(6, 0, 0, 0);
-    g->setVerticalSpacing(2);
-    h->addWidget(fields, 1, Qt::AlignTop);
-
-    EditISBN = addEdit(fields, QStringLiteral("EditISBN"));
-    BtISBN = new QToolButton(fields);
-    BtISBN->setObjectName(QStringLiteral("BtISBN"));
-    BtISBN->setIcon(Icons::get(Icons::Id::Search));
-    BtISBN->setEnabled(false); // until an entry type that allows the lookup is shown
-    BtAmazon = new QToolButton(fields);
-    BtAmazon->setObjectName(QStringLiteral("BtAmazon"));
-    BtAmazon->setIcon(Icons::get(Icons::Id::Language));
-    EditISSN = addEdit(fields, QStringLiteral("EditISSN"));
-    EditEAN = addEdit(fields, QStringLiteral("EditEAN"));
-    EditPreis = addEdit(fields, QStringLiteral("EditPreis"));
-    Auswahl_Datum = new DateEdit(fields);
-    Auswahl_Datum->setObjectName(QStringLiteral("Auswahl_Datum"));
-    CBKreuzref = new ChoiceBox(fields);
-    CBKreuzref->setObjectName(QStringLiteral("CBKreuzref"));
-    auto* isbnRow = new QHBoxLayout;
-    isbnRow->addWidget(EditISBN, 1);
-    isbnRow->addWidget(BtISBN);
-    isbnRow->addWidget(BtAmazon);
-    g->addWidget(addLabel(fields, QStringLiteral("LabelISBN")), 0, 0);
-    g->addLayout(isbnRow, 0, 1);
-    g->addWidget(addLabel(fields, QStringLiteral("LabelISSN")), 1, 0);
-    g->addWidget(EditISSN, 1, 1);
-    g->addWidget(addLabel(fields, QStringLiteral("LabelEAN")), 2, 0);
-    g->addWidget(EditEAN, 2, 1);
-    g->addWidget(addLabel(fields, QStringLiteral("Label_Preis")), 3, 0);
-    g->addWidget(EditPreis, 3, 1);
-    g->addWidget(addLabel(fields, QStringLiteral("Label_Erwerbsdatum")), 4, 0);
-    g->addWidget(Auswahl_Datum, 4, 1, Qt::AlignLeft);
-    g->addWidget(addLabel(fields, QStringLiteral("Label_Kreuzreferenz")), 5, 0);
-    g->addWidget(CBKreuzref, 5, 1);
-
-    auto* choices = new QWidget(Panel_cover);
-    auto* c = new QGridLayout(choices);
-    c->setContentsMargins(6, 0, 0, 0);
-    c->setVerticalSpacing(2);
-    h->addWidget(choices, 1);
-    StatusGroup = new RadioGroup(2, choices);
-    StatusGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    StatusGroup->setObjectName(QStringLiteral("StatusGroup"));
-    StatusReset = new QToolButton(choices);
-    StatusReset->setObjectName(QStringLiteral("StatusReset"));
-    StatusReset->setIcon(Icons::get(Icons::Id::Reset));
-    TITrackBar1 = new QSlider(Qt::Horizontal, choices);
-    TITrackBar1->setObjectName(QStringLiteral("TITrackBar1"));
-    TITrackBar1->setRange(0, 100);
-    TITrackBar1->setPageStep(10);
-    TITrackBar1->setTickPosition(QSlider::TicksBelow);
-    TITrackBar1->setTickInterval(10);
-    AuswahlKat = new ChoiceBox(choices);
-    AuswahlKat->setObjectName(QStringLiteral("AuswahlKat"));
-    auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(StatusGroup, 1);
-    statusRow->addWidget(StatusReset, 0, Qt::AlignBottom);
-    c->addLayout(statusRow, 0, 0, 1, 2);
-    c->addWidget(addLabel(choices, QStringLiteral("Label_Bewertung")), 1, 0);
-    c->addWidget(TITrackBar1, 1, 1);
-    c->addWidget(addLabel(choices, QStringLiteral("Label_Kategorie")), 2, 0);
-    c->addWidget(AuswahlKat, 2, 1);
-    c->setRowStretch(3, 1);
-
-    Panel_JuraBib = new QWidget(content);
-    Panel_JuraBib->setObjectName(QStringLiteral("Panel_JuraBib"));
-    v->addWidget(Panel_JuraBib);
-    v->addStretch();
-    auto* j = new QGridLayout(Panel_JuraBib);
-    j->setContentsMargins(0, 6, 0, 0);
-    j->setVerticalSpacing(2);
-    CBGender = new ChoiceBox(Panel_JuraBib);
-    CBGender->setObjectName(QStringLiteral("CBGender"));
-    CBGender->addItems({"sf", "sm", "pf", "pm", "sn", "pn"});
-    const char* const jura[][2] = {
-        {"Label_Titelzusatz", "EditTitelzusatz"},     {"Label_Buchtitelzusatz", "EditBuchtitelzusatz"},
-        {"Label_Kurzautor", "EditKurzautor"},         {"Label_Kurztitel", "EditKurztitel"},
-        {"Label_Sonderausgabe", "EditSonderausgabe"}, {"Label_Textausgabe", "EditTextausgabe"},
-        {"Label_Wiezitiert", "EditWiezitiert"}};
-    int i = 0;
-    for (const auto& pair : jura) {
-        const int row = i / 2, col = (i % 2) * 2;
-        j->addWidget(addLabel(Panel_JuraBib, QString::fromLatin1(pair[0])), row, col);
-        j->addWidget(addEdit(Panel_JuraBib, QString::fromLatin1(pair[1])), row, col + 1);
-        ++i;
-    }
-    j->addWidget(addLabel(Panel_JuraBib, QStringLiteral("Label_Geschlecht")), i / 2, (i % 2) * 2);
-    j->addWidget(CBGender, i / 2, (i % 2) * 2 + 1);
-    j->setColumnStretch(1, 1);
-    j->setColumnStretch(3, 1);
+    extended_ = std::make_unique<ExtendedRoom>(state_, *this, content);
 }
 
 void Form1::buildInhaltPage() {
-    Panel_abstrakt = new QWidget(KTabSheet_Inhalt);
-    Panel_abstrakt->setObjectName(QStringLiteral("Panel_abstrakt"));
+    // The abstract's room builds the page's panel with its tool bar, its editor and the annotation memo.
+    abstract_ = std::make_unique<AbstractRoom>(state_, *this, KTabSheet_Inhalt);
+    QWidget* const Panel_abstrakt = abstract_->Panel_abstrakt;
     auto* outer = new QVBoxLayout(KTabSheet_Inhalt);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel_abstrakt);
@@ -289,17 +171,11 @@ void Form1::buildInhaltPage() {
     v->setContentsMargins(5, 3, 5, 5);
     v->setSpacing(3);
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Zusammenfassung")));
-    // The abstract's room builds its tool bar and editor on the panel.
-    abstract_ = std::make_unique<AbstractRoom>(state_, *this, Panel_abstrakt);
     v->addWidget(abstract_->BCToolBar1);
     v->addWidget(abstract_->RichMemo1, 3);
     v->addLayout(editor_->buildKeywordRow(Panel_abstrakt));
     v->addWidget(addLabel(Panel_abstrakt, QStringLiteral("Label_Anmerkungen")));
-    DBMemo1 = new DbMemo(Panel_abstrakt);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setFixedHeight(70);
-    DBMemo1->setTabChangesFocus(true);
-    v->addWidget(DBMemo1);
+    v->addWidget(abstract_->DBMemo1);
 }
 
 void Form1::buildCustomPage() {

@@ -1,3 +1,4 @@
+#include "abstractroom.h"
 #include "choicebox.h"
 #include "dateedit.h"
 #include "dbcombobox.h"
@@ -138,13 +139,16 @@ void TestEditor::typingAtTheCaret() {
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     }
     QWidget* editor = nullptr;
-    auto shown = [&] { return memo ? w_->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text(); };
+    auto shown = [&] {
+        return memo ? w_->abstract()->DBMemo1->toPlainText() : static_cast<QLineEdit*>(editor)->text();
+    };
     auto caretNow = [&] {
-        return memo ? w_->DBMemo1->textCursor().position() : static_cast<QLineEdit*>(editor)->cursorPosition();
+        return memo ? w_->abstract()->DBMemo1->textCursor().position()
+                    : static_cast<QLineEdit*>(editor)->cursorPosition();
     };
     if (memo) {
-        editor = w_->DBMemo1;
-        clickAtCaret(w_->DBMemo1, caret);
+        editor = w_->abstract()->DBMemo1;
+        clickAtCaret(w_->abstract()->DBMemo1, caret);
     } else {
         auto* ed = w_->editor()->Panel_dyn->findChild<DbEdit*>(QStringLiteral("Ed1"));
         QCOMPARE(ed->dataField(), QStringLiteral("Titel"));
@@ -264,19 +268,19 @@ void TestEditor::identifierEditors() {
     QFETCH(bool, isbn);
     QFETCH(bool, issn);
     w_->editor()->DokuTypWahl->setItemIndex(type);
-    QCOMPARE(w_->EditEAN->isEnabled(), ean);
+    QCOMPARE(w_->extended()->EditEAN->isEnabled(), ean);
     QCOMPARE(w_->findChild<QLabel*>(QStringLiteral("LabelEAN"))->isEnabled(), ean);
-    QCOMPARE(w_->EditISBN->isEnabled(), isbn);
-    QCOMPARE(w_->EditISSN->isEnabled(), issn);
-    QCOMPARE(w_->BtISBN->isEnabled(), isbn); // the lookup goes with the ISBN
+    QCOMPARE(w_->extended()->EditISBN->isEnabled(), isbn);
+    QCOMPARE(w_->extended()->EditISSN->isEnabled(), issn);
+    QCOMPARE(w_->extended()->BtISBN->isEnabled(), isbn); // the lookup goes with the ISBN
 }
 
 void TestEditor::lookupButtonOffAtFirstStart() {
     // The first start shows no entry type, so none allows the lookup yet.
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
     w_->showPage(1);
-    QVERIFY(w_->BtISBN->isVisible());
-    QVERIFY(!w_->BtISBN->isEnabled());
+    QVERIFY(w_->extended()->BtISBN->isVisible());
+    QVERIFY(!w_->extended()->BtISBN->isEnabled());
 }
 
 void TestEditor::sameTypeKeepsEditors() {
@@ -338,46 +342,47 @@ void TestEditor::displayStoresNothing() {
     }
     w_->showPage(1);
     w_->state().Main.first();
-    QCOMPARE(w_->StatusGroup->itemIndex(), 1);
-    QCOMPARE(w_->TITrackBar1->value(), 70);
-    QCOMPARE(w_->AuswahlKat->currentIndex(), 2);
-    QCOMPARE(w_->CBGender->currentText(), QStringLiteral("pf")); // found without regard to case
-    QCOMPARE(w_->Auswahl_Datum->shownDate(), QDate(2020, 5, 17));
+    QCOMPARE(w_->extended()->StatusGroup->itemIndex(), 1);
+    QCOMPARE(w_->extended()->TITrackBar1->value(), 70);
+    QCOMPARE(w_->extended()->AuswahlKat->currentIndex(), 2);
+    QCOMPARE(w_->extended()->CBGender->currentText(), QStringLiteral("pf")); // found without regard to case
+    QCOMPARE(w_->extended()->Auswahl_Datum->shownDate(), QDate(2020, 5, 17));
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     w_->state().Main.next();
-    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
-    QCOMPARE(w_->TITrackBar1->value(), 100);
-    QCOMPARE(w_->AuswahlKat->currentIndex(), 2); // 7 leaves the category as it was
-    QVERIFY(!w_->Auswahl_Datum->shownDate().isValid());
+    QCOMPARE(w_->extended()->StatusGroup->itemIndex(), -1);
+    QCOMPARE(w_->extended()->TITrackBar1->value(), 100);
+    QCOMPARE(w_->extended()->AuswahlKat->currentIndex(), 2); // 7 leaves the category as it was
+    QVERIFY(!w_->extended()->Auswahl_Datum->shownDate().isValid());
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
     QCOMPARE(w_->state().Main.asInteger(Fld::Bewertung), 150);
     w_->state().Main.next();
-    QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
+    QCOMPARE(w_->extended()->AuswahlKat->currentIndex(), -1);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
 
     w_->showPage(0); // with page "Basis" shown the choices are not touched
     w_->state().Main.first();
-    QCOMPARE(w_->TITrackBar1->value(), 0);
+    QCOMPARE(w_->extended()->TITrackBar1->value(), 0);
 }
 
 void TestEditor::userChoicesStore() {
     addRecords({{"a", "book"}});
     w_->showPage(1);
-    w_->StatusGroup->findChildren<QAbstractButton*>().at(2)->click();
+    w_->extended()->StatusGroup->findChildren<QAbstractButton*>().at(2)->click();
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse); // stored and posted
     QCOMPARE(w_->state().Main.asInteger(Fld::Status), 3);
     QVERIFY(!w_->state().Main.isNull(Fld::Datum)); // posted through the rule
-    w_->StatusReset->click();
+    w_->extended()->StatusReset->click();
     QVERIFY(w_->state().Main.isNull(Fld::Status));
-    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
+    QCOMPARE(w_->extended()->StatusGroup->itemIndex(), -1);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit); // not posted
-    w_->TITrackBar1->setValue(40);
+    w_->extended()->TITrackBar1->setValue(40);
     QCOMPARE(w_->state().Main.asInteger(Fld::Bewertung), 40);
-    w_->AuswahlKat->activated(1);
+    w_->extended()->AuswahlKat->activated(1);
     QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 2);
-    QTest::keyClicks(w_->Auswahl_Datum, QStringLiteral("31.01.2024")); // a date typed in the date edit is stored
+    QTest::keyClicks(w_->extended()->Auswahl_Datum,
+                     QStringLiteral("31.01.2024")); // a date typed in the date edit is stored
     QCOMPARE(RecordTable::fromDays(w_->state().Main.asDateTime(Fld::Erwerbsdatum)).date(), QDate(2024, 1, 31));
-    w_->CBGender->activated(1);
+    w_->extended()->CBGender->activated(1);
     QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), QStringLiteral("sm"));
     w_->state().Main.post();
     QCOMPARE(w_->state().Main.asInteger(Fld::Bewertung), 40);
@@ -394,13 +399,13 @@ void TestEditor::newRecordShowsEmptyChoices() {
         w_->state().Main.post();
     }
     w_->showPage(1);
-    QCOMPARE(w_->TITrackBar1->value(), 80);
+    QCOMPARE(w_->extended()->TITrackBar1->value(), 80);
     w_->records()->NeuerDatenSatzClick();
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
-    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
-    QCOMPARE(w_->TITrackBar1->value(), 0);
-    QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
-    QVERIFY(!w_->Auswahl_Datum->shownDate().isValid());
+    QCOMPARE(w_->extended()->StatusGroup->itemIndex(), -1);
+    QCOMPARE(w_->extended()->TITrackBar1->value(), 0);
+    QCOMPARE(w_->extended()->AuswahlKat->currentIndex(), -1);
+    QVERIFY(!w_->extended()->Auswahl_Datum->shownDate().isValid());
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert);
     QVERIFY(!w_->state().Main.modified()); // showing the empty record changed nothing
 }
@@ -513,11 +518,11 @@ void TestEditor::crossReferenceListDoesNotMove() {
     w_->state().Main.append();
     w_->state().Main.setAsString(Fld::Kuerzel, QStringLiteral("new"));
     w_->showPage(1);
-    focusIn(w_->CBKreuzref);
-    QCOMPARE(w_->CBKreuzref->count(), 2);
+    focusIn(w_->extended()->CBKreuzref);
+    QCOMPARE(w_->extended()->CBKreuzref->count(), 2);
     QCOMPARE(w_->state().Main.state(), RecordTable::State::Insert); // the new record is still being written
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("new"));
-    w_->CBKreuzref->activated(0);
+    w_->extended()->CBKreuzref->activated(0);
     QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("a"));
 }
 

@@ -104,19 +104,19 @@ void TestEditorValues::typeOver(QWidget* control, const QString& text) {
 }
 
 void TestEditorValues::leave() {
-    clickInto(w_->EditPreis);
+    clickInto(w_->extended()->EditPreis);
 }
 
 void TestEditorValues::crossReferencePickedWithTheMouse() {
     addBooks({"aho1986", "knuth1981", "lamport1994"});
-    QVERIFY(pickWithMouse(w_->CBKreuzref, QStringLiteral("lamport1994")));
-    QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("lamport1994"));
+    QVERIFY(pickWithMouse(w_->extended()->CBKreuzref, QStringLiteral("lamport1994")));
+    QCOMPARE(w_->extended()->CBKreuzref->currentText(), QStringLiteral("lamport1994"));
     QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("lamport1994"));
     // Picking another one replaces it.
-    QVERIFY(pickWithMouse(w_->CBKreuzref, QStringLiteral("knuth1981")));
+    QVERIFY(pickWithMouse(w_->extended()->CBKreuzref, QStringLiteral("knuth1981")));
     QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
     leave();
-    QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
+    QCOMPARE(w_->extended()->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
 
     // Closed with "Ja" and started again: the record file holds it, and the window shows it before the list of keys
     // was ever filled.
@@ -127,19 +127,19 @@ void TestEditorValues::crossReferencePickedWithTheMouse() {
     w_->showPage(1);
     QCOMPARE(w_->state().Main.asString(Fld::Kuerzel), QStringLiteral("aho1986"));
     QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
-    QCOMPARE(w_->CBKreuzref->count(), 0);
-    QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
+    QCOMPARE(w_->extended()->CBKreuzref->count(), 0);
+    QCOMPARE(w_->extended()->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
 }
 
 void TestEditorValues::crossReferencePickedByKeyboard() {
     addBooks({"aho1986", "knuth1981", "lamport1994"});
-    clickInto(w_->CBKreuzref);
-    QCOMPARE(w_->CBKreuzref->count(), 3);
-    QTest::keyClick(w_->CBKreuzref, Qt::Key_Down);
-    QTest::keyClick(w_->CBKreuzref, Qt::Key_Down);
-    QTest::keyClick(w_->CBKreuzref, Qt::Key_Tab);
-    QVERIFY(!w_->CBKreuzref->hasFocus());
-    QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
+    clickInto(w_->extended()->CBKreuzref);
+    QCOMPARE(w_->extended()->CBKreuzref->count(), 3);
+    QTest::keyClick(w_->extended()->CBKreuzref, Qt::Key_Down);
+    QTest::keyClick(w_->extended()->CBKreuzref, Qt::Key_Down);
+    QTest::keyClick(w_->extended()->CBKreuzref, Qt::Key_Tab);
+    QVERIFY(!w_->extended()->CBKreuzref->hasFocus());
+    QCOMPARE(w_->extended()->CBKreuzref->currentText(), QStringLiteral("knuth1981"));
     QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), QStringLiteral("knuth1981"));
     QCOMPARE(dialogs_->beeps, 0);
 }
@@ -168,12 +168,12 @@ void TestEditorValues::crossReferenceTyped() {
     QFETCH(bool, refused);
     addBooks({"aho1986", "knuth1981", "lamport1994"},
              [](RecordTable& t) { t.setAsString(Fld::Kreuzreferenz, QStringLiteral("lamport1994")); });
-    clickInto(w_->CBKreuzref);
-    QCOMPARE(w_->CBKreuzref->currentText(), QStringLiteral("lamport1994"));
-    typeOver(w_->CBKreuzref, typed);
-    QTest::keyClick(w_->CBKreuzref, leaveBy);
+    clickInto(w_->extended()->CBKreuzref);
+    QCOMPARE(w_->extended()->CBKreuzref->currentText(), QStringLiteral("lamport1994"));
+    typeOver(w_->extended()->CBKreuzref, typed);
+    QTest::keyClick(w_->extended()->CBKreuzref, leaveBy);
     QCOMPARE(w_->state().Main.asString(Fld::Kreuzreferenz), stored);
-    QCOMPARE(w_->CBKreuzref->currentText(), stored);
+    QCOMPARE(w_->extended()->CBKreuzref->currentText(), stored);
     QCOMPARE(dialogs_->beeps, refused ? 1 : 0);
 }
 
@@ -198,39 +198,39 @@ void TestEditorValues::genderTyped() {
     QFETCH(QString, stored);
     QFETCH(bool, refused);
     addBooks({"a", "b"}, [](RecordTable& t) { t.setAsString(Fld::Geschlecht, QStringLiteral("sf")); });
-    typeOver(w_->CBGender, typed);
+    typeOver(w_->extended()->CBGender, typed);
     leave();
     QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), stored);
-    QCOMPARE(w_->CBGender->currentText(), stored);
+    QCOMPARE(w_->extended()->CBGender->currentText(), stored);
     QCOMPARE(dialogs_->beeps, refused ? 1 : 0);
     // Stays so on the next record and back.
     w_->records()->NaechsterDatensatzClick();
     w_->records()->VorigerDatensatzClick();
     QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), stored);
-    QCOMPARE(w_->CBGender->currentText(), stored);
+    QCOMPARE(w_->extended()->CBGender->currentText(), stored);
 }
 
 void TestEditorValues::genderPickedWithTheMouse() {
     addBooks({"a"});
-    QVERIFY(pickWithMouse(w_->CBGender, QStringLiteral("pn")));
+    QVERIFY(pickWithMouse(w_->extended()->CBGender, QStringLiteral("pn")));
     QCOMPARE(w_->state().Main.asString(Fld::Geschlecht), QStringLiteral("pn"));
-    QCOMPARE(w_->CBGender->currentText(), QStringLiteral("pn"));
+    QCOMPARE(w_->extended()->CBGender->currentText(), QStringLiteral("pn"));
 }
 
 void TestEditorValues::categoryTyped() {
     addBooks({"a"});
-    QVERIFY(pickWithMouse(w_->AuswahlKat, QStringLiteral("C")));
+    QVERIFY(pickWithMouse(w_->extended()->AuswahlKat, QStringLiteral("C")));
     QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 3);
     // A name typed in full is that category.
-    typeOver(w_->AuswahlKat, QStringLiteral("e"));
+    typeOver(w_->extended()->AuswahlKat, QStringLiteral("e"));
     leave();
     QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 5);
-    QCOMPARE(w_->AuswahlKat->currentText(), QStringLiteral("E"));
+    QCOMPARE(w_->extended()->AuswahlKat->currentText(), QStringLiteral("E"));
     // A text that names no category gives none, and the box shows none.
-    typeOver(w_->AuswahlKat, QStringLiteral("Romane"));
+    typeOver(w_->extended()->AuswahlKat, QStringLiteral("Romane"));
     leave();
     QCOMPARE(w_->state().Main.asInteger(Fld::Kategorie), 0);
-    QCOMPARE(w_->AuswahlKat->currentText(), QString());
+    QCOMPARE(w_->extended()->AuswahlKat->currentText(), QString());
     QCOMPARE(dialogs_->beeps, 1);
 }
 
@@ -254,7 +254,7 @@ void TestEditorValues::dateTyped() {
     addBooks({"a", "b"}, [&](RecordTable& t) {
         if (before.isValid()) t.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(before, QTime(0, 0))));
     });
-    DateEdit* date = w_->Auswahl_Datum;
+    DateEdit* date = w_->extended()->Auswahl_Datum;
     typeOver(date, typed);
     QVERIFY(!date->showsNotADate());
     // A date is stored as it is typed; an emptied editor as the user leaves it.
@@ -291,7 +291,7 @@ void TestEditorValues::notADate() {
     addBooks({"a"}, [&](RecordTable& t) {
         if (before.isValid()) t.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(before, QTime(0, 0))));
     });
-    DateEdit* date = w_->Auswahl_Datum;
+    DateEdit* date = w_->extended()->Auswahl_Datum;
     typeOver(date, typed);
     // A text that cannot become a date shows so while it is typed.
     QCOMPARE(date->showsNotADate(), red);
@@ -307,7 +307,7 @@ void TestEditorValues::notADate() {
     QTRY_COMPARE(dialogs_->messages, QStringList{message});
     QCOMPARE(date->text(), before.isValid() ? before.toString(QStringLiteral("dd.MM.yyyy")) : QString());
     QVERIFY(!date->showsNotADate());
-    QCOMPARE(date->palette().color(QPalette::Text), w_->EditPreis->palette().color(QPalette::Text));
+    QCOMPARE(date->palette().color(QPalette::Text), w_->extended()->EditPreis->palette().color(QPalette::Text));
     QCOMPARE(storedDate(w_->state().Main), before);
 }
 
@@ -315,25 +315,25 @@ void TestEditorValues::dateInEnglish() {
     addBooks({"a"}, [](RecordTable& t) {
         t.setAsDateTime(Fld::Erwerbsdatum, RecordTable::toDays(QDateTime(QDate(2026, 12, 20), QTime(0, 0))));
     });
-    QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("20.12.2026"));
+    QCOMPARE(w_->extended()->Auswahl_Datum->text(), QStringLiteral("20.12.2026"));
     // The tests run without a territory: English dates are American.
     w_->language()->switchLanguage(QStringLiteral("en"));
-    QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("12/20/2026"));
-    typeOver(w_->Auswahl_Datum, QStringLiteral("03152024"));
+    QCOMPARE(w_->extended()->Auswahl_Datum->text(), QStringLiteral("12/20/2026"));
+    typeOver(w_->extended()->Auswahl_Datum, QStringLiteral("03152024"));
     leave();
     QCOMPARE(storedDate(w_->state().Main), Ides);
-    QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("3/15/2024"));
-    typeOver(w_->Auswahl_Datum, QStringLiteral("15.03.2024"));
+    QCOMPARE(w_->extended()->Auswahl_Datum->text(), QStringLiteral("3/15/2024"));
+    typeOver(w_->extended()->Auswahl_Datum, QStringLiteral("15.03.2024"));
     leave();
     QTRY_COMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages[0].startsWith(QStringLiteral("\"15.03.2024\" is not a date.")));
     QCOMPARE(storedDate(w_->state().Main), Ides);
-    QCOMPARE(w_->Auswahl_Datum->text(), QStringLiteral("3/15/2024"));
+    QCOMPARE(w_->extended()->Auswahl_Datum->text(), QStringLiteral("3/15/2024"));
 }
 
 void TestEditorValues::calendar() {
     addBooks({"a"});
-    DateEdit* date = w_->Auswahl_Datum;
+    DateEdit* date = w_->extended()->Auswahl_Datum;
     clickInto(date);
     // Empty, the calendar opens at today's month.
     QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);

@@ -267,7 +267,7 @@ QWidget* TestFilterSearch::focusEditor() {
     // The search keys work in the record's editors.
     activate();
     QWidget* editor = w_->currentPage() == 2   ? static_cast<QWidget*>(w_->editor()->EditSchlagworte)
-                      : w_->currentPage() == 1 ? static_cast<QWidget*>(w_->EditISBN)
+                      : w_->currentPage() == 1 ? static_cast<QWidget*>(w_->extended()->EditISBN)
                                                : static_cast<QWidget*>(w_->editor()->EditJahr);
     editor->setFocus();
     [&] { QTRY_COMPARE(QApplication::focusWidget(), editor); }();
@@ -529,8 +529,8 @@ void TestFilterSearch::wholeWordsAndTheAnnotation() {
     // The annotation matches anywhere; the text is selected in its memo.
     QCOMPARE(currentKey(), QStringLiteral("schiller1800"));
     QCOMPARE(w_->currentPage(), 2);
-    QTRY_VERIFY(w_->DBMemo1->hasFocus());
-    QCOMPARE(w_->DBMemo1->textCursor().selectedText(), QStringLiteral("GOETHE"));
+    QTRY_VERIFY(w_->abstract()->DBMemo1->hasFocus());
+    QCOMPARE(w_->abstract()->DBMemo1->textCursor().selectedText(), QStringLiteral("GOETHE"));
     // "Goethe-Rezeption" is no whole "goethe": nothing more, and the answer no ends the search.
     pressF3();
     QCOMPARE(dialogs_->questions.size(), 1);
@@ -699,7 +699,7 @@ QWidget* TestFilterSearch::focusPlace(const QString& place) {
         w = w_->filter()->CBFilterfeld;
     } else if (place == QLatin1String("status choice")) {
         w_->showPage(1);
-        w = w_->StatusGroup->tabStop();
+        w = w_->extended()->StatusGroup->tabStop();
     } else if (place == QLatin1String("template list")) {
         w_->showPage(4);
         w = w_->templates()->Reihenfolge;

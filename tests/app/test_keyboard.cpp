@@ -215,37 +215,37 @@ void TestKeyboard::dateEditorLetsTabGo_data() {
 void TestKeyboard::dateEditorLetsTabGo() {
     QFETCH(QDate, date);
     w_->showPage(1);
-    w_->Auswahl_Datum->showDate(date);
-    focus(w_->Auswahl_Datum);
+    w_->extended()->Auswahl_Datum->showDate(date);
+    focus(w_->extended()->Auswahl_Datum);
     press(Qt::Key_Tab);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->CBKreuzref));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->extended()->CBKreuzref));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->Auswahl_Datum));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->extended()->Auswahl_Datum));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->EditPreis));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->extended()->EditPreis));
 }
 
 // Tab stops at a radio group whether or not one of its items is chosen: at the chosen item, else at the first,
 // or at the one the arrow keys moved to.
 void TestKeyboard::radioGroupIsReachedWithoutAChoice() {
     w_->showPage(1);
-    QCOMPARE(w_->StatusGroup->itemIndex(), -1);
-    focus(w_->CBKreuzref);
+    QCOMPARE(w_->extended()->StatusGroup->itemIndex(), -1);
+    focus(w_->extended()->CBKreuzref);
     press(Qt::Key_Tab);
     QCOMPARE(describe(focused()), QStringLiteral("erworben"));
     press(Qt::Key_Down);
     QCOMPARE(describe(focused()), QStringLiteral("bestellt"));
-    QCOMPARE(w_->StatusGroup->itemIndex(), -1); // moving does not choose
+    QCOMPARE(w_->extended()->StatusGroup->itemIndex(), -1); // moving does not choose
     press(Qt::Key_Tab);
-    QCOMPARE(focused(), static_cast<QWidget*>(w_->StatusReset));
+    QCOMPARE(focused(), static_cast<QWidget*>(w_->extended()->StatusReset));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(describe(focused()), QStringLiteral("bestellt"));
-    w_->StatusGroup->setItemIndex(2);
-    focus(w_->CBKreuzref);
+    w_->extended()->StatusGroup->setItemIndex(2);
+    focus(w_->extended()->CBKreuzref);
     press(Qt::Key_Tab);
     QCOMPARE(describe(focused()), QStringLiteral("verliehen"));
-    w_->StatusGroup->setItemIndex(-1);
-    focus(w_->StatusReset);
+    w_->extended()->StatusGroup->setItemIndex(-1);
+    focus(w_->extended()->StatusReset);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(describe(focused()), QStringLiteral("erworben"));
 }
@@ -416,7 +416,7 @@ void TestKeyboard::statusLineAndEditorsOnTheAccessibilityBus() {
     const auto nameOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
     QCOMPARE(nameOf(w_->editor()->EditJahr), QStringLiteral("Jahr"));
     QCOMPARE(nameOf(w_->editor()->Panel_dyn->findChild<QWidget*>(QStringLiteral("Ed0"))), QStringLiteral("Autor(en)"));
-    QCOMPARE(nameOf(w_->Auswahl_Datum), QStringLiteral("Erwerbsdatum"));
+    QCOMPARE(nameOf(w_->extended()->Auswahl_Datum), QStringLiteral("Erwerbsdatum"));
     QCOMPARE(nameOf(w_->editor()->BtEditKuerzel), QStringLiteral("Kürzel bearbeiten"));
     w_->language()->switchLanguage(QStringLiteral("en"));
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status line"));

@@ -56,10 +56,12 @@ class TestLookupWindow : public WindowTest {
         return readFile(writeFile(cover(), picture("PNG")));
     }
     void typeIsbn(const QString& isbn) {
-        w_->EditISBN->setFocus();
-        QTest::keyClicks(w_->EditISBN, isbn);
+        w_->extended()->EditISBN->setFocus();
+        QTest::keyClicks(w_->extended()->EditISBN, isbn);
     }
-    bool coverShown() const { return w_->LabelCover->text().isEmpty() && !w_->Image1->pixmap().isNull(); }
+    bool coverShown() const {
+        return w_->extended()->LabelCover->text().isEmpty() && !w_->extended()->Image1->pixmap().isNull();
+    }
 
 private slots:
     void init() {
@@ -88,8 +90,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, enabled);
         w_->editor()->DokuTypWahl->setItemIndex(type);
-        QCOMPARE(w_->BtISBN->isEnabled(), enabled);
-        QVERIFY(w_->BtAmazon->isEnabled());
+        QCOMPARE(w_->extended()->BtISBN->isEnabled(), enabled);
+        QVERIFY(w_->extended()->BtAmazon->isEnabled());
     }
 
     void lookupFillsTheRecordAndShowsTheCover() {
@@ -101,7 +103,7 @@ private slots:
         w_->lookup()->bookDataUrl = books.url(QString());
         QVERIFY(!coverShown());
         typeIsbn(QStringLiteral("9783161484100"));
-        QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->BtISBN, Qt::LeftButton);
 
         QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("click.wav")});
         QCOMPARE(dialogs_->messages, {rs(rs_datenausinternetaktualisiert)});
@@ -109,7 +111,7 @@ private slots:
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Edit);
         QCOMPARE(w_->state().Main.asString(Fld::Autor), QStringLiteral("A. Smith and B. Jones"));
         QCOMPARE(w_->editor()->EditJahr->text(), QStringLiteral("1999"));
-        QCOMPARE(w_->EditISBN->text(), QStringLiteral("9783161484100"));
+        QCOMPARE(w_->extended()->EditISBN->text(), QStringLiteral("9783161484100"));
         QCOMPARE(readFile(w_->state().ConfigDir + QStringLiteral("covers/smith_2001.jpg")), jpeg);
         QVERIFY(coverShown());
     }
@@ -122,7 +124,7 @@ private slots:
         });
         w_->lookup()->bookDataUrl = books.url(QString());
         typeIsbn(QStringLiteral("9783161484100"));
-        QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->BtISBN, Qt::LeftButton);
 
         QCOMPARE(w_->state().Main.asString(Fld::Titel), QStringLiteral("Gefunden"));
         QCOMPARE(dialogs_->messages.size(), 2);
@@ -139,7 +141,7 @@ private slots:
         w_->lookup()->bookDataUrl = books.url(QString());
         typeIsbn(QStringLiteral("1"));
         w_->state().Main.post();
-        QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->BtISBN, Qt::LeftButton);
         QCOMPARE(dialogs_->messages.size(), 1);
         QVERIFY2(dialogs_->messages[0].contains(QStringLiteral("500")), qPrintable(dialogs_->messages[0]));
         QCOMPARE(w_->state().Main.state(), RecordTable::State::Browse);
@@ -149,7 +151,7 @@ private slots:
     void emptyIsbnSendsNothing() {
         StandInServer books([](const QByteArray&) { return StandInServer::answer("200 OK", "{}"); });
         w_->lookup()->bookDataUrl = books.url(QString());
-        QTest::mouseClick(w_->BtISBN, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->BtISBN, Qt::LeftButton);
         QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("click.wav")});
         QCOMPARE(books.connections(), 0);
         QVERIFY(dialogs_->messages.isEmpty());
@@ -158,7 +160,7 @@ private slots:
     void choosingATextFileKeepsTheCover() {
         const QByteArray old = keepOldCover();
         dialogs_->fileNames << writeFile(base_->filePath(QStringLiteral("notes.jpg")), "only text, no picture");
-        QTest::mouseClick(w_->Image1, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->Image1, Qt::LeftButton);
         QCOMPARE(readFile(cover()), old);
         QVERIFY(dialogs_->messages.isEmpty());
         QVERIFY(coverShown());
@@ -168,14 +170,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(w_->state().ConfigDir + QStringLiteral("covers")));
         const QByteArray png = picture("PNG");
         dialogs_->fileNames << writeFile(base_->filePath(QStringLiteral("front.png")), png);
-        QTest::mouseClick(w_->Image1, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->Image1, Qt::LeftButton);
         QCOMPARE(readFile(cover()), png);
         QVERIFY(coverShown());
         QCOMPARE(dialogs_->sounds, {w_->state().ConfigDir + QStringLiteral("open.wav")});
         QCOMPARE(dialogs_->fileDialogTitles, {rs(rs_bilddateioeffnen)});
         QCOMPARE(dialogs_->fileDialogFilters, {QStringLiteral("Joint Picture Expert Group (*.jpg)")});
         // From the second choice on the dialog offers files of every kind.
-        QTest::mouseClick(w_->Image1, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->Image1, Qt::LeftButton);
         QCOMPARE(dialogs_->fileDialogTitles, QStringList({rs(rs_bilddateioeffnen), QString()}));
         QCOMPARE(dialogs_->fileDialogFilters.last(), QString());
         QCOMPARE(readFile(cover()), png);
@@ -191,20 +193,20 @@ private slots:
         w_->state().Main.first();
         QVERIFY(coverShown());
         w_->state().Main.next();
-        QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
-        QVERIFY(!w_->Image1->pixmap().isNull()); // the placeholder
+        QCOMPARE(w_->extended()->LabelCover->text(), rs(rs_keinbild));
+        QVERIFY(!w_->extended()->Image1->pixmap().isNull()); // the placeholder
         w_->language()->switchLanguage(QStringLiteral("en"));
-        QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
-        QVERIFY(w_->LabelCover->text().startsWith(QStringLiteral("No cover")));
+        QCOMPARE(w_->extended()->LabelCover->text(), rs(rs_keinbild));
+        QVERIFY(w_->extended()->LabelCover->text().startsWith(QStringLiteral("No cover")));
     }
 
     void recordWithoutKeyHasNoCoverFile() {
         w_->state().Main.edit();
         w_->state().Main.setAsString(Fld::Kuerzel, QString());
         dialogs_->fileNames << writeFile(base_->filePath(QStringLiteral("front.png")), picture("PNG"));
-        QTest::mouseClick(w_->Image1, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->Image1, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(w_->state().ConfigDir + QStringLiteral("covers/.jpg")));
-        QCOMPARE(w_->LabelCover->text(), rs(rs_keinbild));
+        QCOMPARE(w_->extended()->LabelCover->text(), rs(rs_keinbild));
     }
 
     void shopPage_data() {
@@ -225,7 +227,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QString, opened);
         typeIsbn(isbn);
-        QTest::mouseClick(w_->BtAmazon, Qt::LeftButton);
+        QTest::mouseClick(w_->extended()->BtAmazon, Qt::LeftButton);
         QCOMPARE(dialogs_->messages, messages);
         QCOMPARE(dialogs_->opened, opened.isEmpty() ? QStringList() : QStringList{::shopPage(opened)});
         QVERIFY(dialogs_->sounds.isEmpty());

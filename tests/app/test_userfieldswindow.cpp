@@ -304,10 +304,10 @@ void TestUserFieldsWindow::renameCategories() {
         QCOMPARE(w_->state().Settings->readString(QStringLiteral("Kat"), letter, QString()), names[i]);
         for (const QString& item : {QStringLiteral("Menu_"), QStringLiteral("NurKat"), QStringLiteral("Men_Kat")})
             QCOMPARE(w_->findChild<QAction*>(item + letter)->text(), names[i]);
-        QCOMPARE(w_->AuswahlKat->itemText(i), names[i]);
+        QCOMPARE(w_->extended()->AuswahlKat->itemText(i), names[i]);
     }
-    QCOMPARE(w_->AuswahlKat->count(), 5);
-    QCOMPARE(w_->AuswahlKat->currentIndex(), -1);
+    QCOMPARE(w_->extended()->AuswahlKat->count(), 5);
+    QCOMPARE(w_->extended()->AuswahlKat->currentIndex(), -1);
 }
 
 void TestUserFieldsWindow::assignCategory_data() {

@@ -143,9 +143,9 @@ void TestValuesWindow::typedPriceCounts() {
     fill();
     QVERIFY(w_->state().Main.setRecNo(3));
     w_->showPage(1);
-    w_->EditPreis->setFocus();
-    w_->EditPreis->setCursorPosition(w_->EditPreis->text().size());
-    QTest::keyClicks(w_->EditPreis, QStringLiteral("0"));
+    w_->extended()->EditPreis->setFocus();
+    w_->extended()->EditPreis->setCursorPosition(w_->extended()->EditPreis->text().size());
+    QTest::keyClicks(w_->extended()->EditPreis, QStringLiteral("0"));
     Shown shown;
     QVERIFY(pressValues(shown));
     QCOMPARE(shown.values, (QStringList{"30.00", "0.00", "50.00", "0.00"}));

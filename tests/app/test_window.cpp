@@ -111,7 +111,7 @@ void TestWindow::missingLanguageKeepsGerman() {
     QCOMPARE(w_->editor()->DokuTypWahl->items().size(), 20);
     QCOMPARE(w_->filter()->CBFilterfeld->itemText(0), QStringLiteral("Volltext-Filter"));
     QCOMPARE(w_->filter()->CBFilterfeld->count(), 48);
-    QCOMPARE(w_->StatusGroup->items().value(3), QStringLiteral("vorgemerkt"));
+    QCOMPARE(w_->extended()->StatusGroup->items().value(3), QStringLiteral("vorgemerkt"));
 }
 
 void TestWindow::qtsOwnTextsFollowTheLanguage_data() {
@@ -259,13 +259,13 @@ void TestWindow::stylesSoundsAndJuraBib() {
     QCOMPARE(w_->state().Settings->readBool(QStringLiteral("Default"), QStringLiteral("Klang"), true), false);
     QVERIFY(w_->state().SoundsOn); // sounds change at the next start
     w_->showPage(1);
-    QVERIFY(w_->Panel_JuraBib->isVisible());
+    QVERIFY(w_->extended()->Panel_JuraBib->isVisible());
     w_->language()->JuraBib->click();
-    QVERIFY(!w_->Panel_JuraBib->isVisible());
+    QVERIFY(!w_->extended()->Panel_JuraBib->isVisible());
     QCOMPARE(w_->state().Settings->readBool(QStringLiteral("Default"), QStringLiteral("JuraBib"), true), false);
     w_->showPage(0);
     w_->showPage(1);
-    QVERIFY(!w_->Panel_JuraBib->isVisible());
+    QVERIFY(!w_->extended()->Panel_JuraBib->isVisible());
     QVERIFY(!w_->language()->DropSprachen->findChild<QAction*>(QStringLiteral("Franz"))->isEnabled());
     QVERIFY(w_->language()->DropSprachen->findChild<QAction*>(QStringLiteral("Englisch"))->isEnabled());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorroom.h"
+#include "extendedroom.h"
 #include "filterroom.h"
 #include "form1.h"
 #include "gridroom.h"
