@@ -165,7 +165,6 @@ public:
     // A file or files dropped on the window: one becomes the current record's URL.
     void FormDropFiles(const QStringList& files);
 
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

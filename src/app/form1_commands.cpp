@@ -78,7 +78,6 @@ void Form1::FormDropFiles(const QStringList& files) {
     });
 }
 
-
 void Form1::showExtendedChoicesForNewRecord() {
     extended_->showExtendedChoicesForNewRecord();
 }
