@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -204,13 +205,12 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     }
 
     // The keys, one after another in chunks that never move; the chunks are not cleared before the keys are written.
-    std::vector<std::unique_ptr<char[]>> block;
+    std::vector<LargeHeap::Array<char>> block;
     char* room = nullptr;
     qsizetype roomLeft = 0;
     const auto takeRoom = [&](qsizetype size) {
         const qsizetype chunk = qMax<qsizetype>(size, count < 50000 ? 1 << 20 : 8 << 20);
-        block.emplace_back(new char[size_t(chunk)]);
-        LargeHeap::adviseHugePages(block.back().get(), size_t(chunk));
+        block.push_back(LargeHeap::array<char>(size_t(chunk)));
         room = block.back().get();
         roomLeft = chunk;
     };
@@ -229,9 +229,11 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         putKey(p, length);
     };
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
-    const std::unique_ptr<Part[]> parts(new Part[count * nk]);
     // Memory this large is asked for in huge pages, each of which costs the kernel one fault instead of hundreds.
-    LargeHeap::adviseHugePages(parts.get(), sizeof(Part) * count * nk);
+    const auto parts = LargeHeap::array<Part>(count * nk);
+    // The records and their numbers, which order what is equal otherwise, taken while each record is at hand.
+    const auto recs = LargeHeap::array<Rec*>(count);
+    const auto seqs = LargeHeap::array<quint64>(count);
     // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
     // values, then the first key's value, so that the walk waits for memory rarely.
     constexpr std::ptrdiff_t Ahead = 8;
@@ -241,6 +243,8 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         if (last - r > 3 * Ahead) __builtin_prefetch(*(r + 3 * Ahead));
         if (last - r > 2 * Ahead) (*(r + 2 * Ahead))->data.prefetch();
         if (last - r > Ahead) __builtin_prefetch((*(r + Ahead))->data.data(firstField));
+        recs[n] = *r;
+        seqs[n] = (*r)->seq;
         const RowData& row = (*r)->data;
         for (size_t i = 0; i < nk; ++i) {
             const SortKey& k = sortKeys_[i];
@@ -292,8 +296,6 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     const auto keyOf = [&](const Part& p, size_t i) {
         return kinds[i] == KeyKind::Text ? p.utf8() : QByteArrayView(p.key, qsizetype(p.keyLength));
     };
-    std::vector<Rec*> recs(first, last);
-
     const auto less = [&](quint32 a, quint32 b) {
         for (size_t i = 0; i < nk; ++i) {
             const Part& x = parts[a * nk + i];
@@ -304,6 +306,8 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
             } else if (x.kind == 2) {
+                // Equal texts (most of what is still equal once the heads are) have equal keys and are equal.
+                if (x.textLength == y.textLength && std::memcmp(x.text, y.text, size_t(x.textLength)) == 0) continue;
                 r = compareMapped(keyOf(x, i), keyOf(y, i), byteOrder[i]);
                 if (r == 0 && kinds[i] == KeyKind::Primary) r = collators[i]->compare(x.utf8(), y.utf8());
                 if (r == 0 && !collators[i]->byCodeUnits() && !sortKeys_[i].caseInsensitive)
@@ -312,7 +316,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             if (sortKeys_[i].descending) r = -r;
             if (r != 0) return r < 0;
         }
-        return recs[a]->seq < recs[b]->seq;
+        return seqs[a] < seqs[b];
     };
     // The first key is sorted like a radix sort by sixteen bytes at a time, which the records' heads hold beside their
     // numbers, so that most comparisons decide without reaching into the records: first by the leading sixteen bytes,
@@ -384,8 +388,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     }
 
     // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
-    const std::unique_ptr<Head[]> heads(new Head[count]);
-    LargeHeap::adviseHugePages(heads.get(), sizeof(Head) * count);
+    const auto heads = LargeHeap::array<Head>(count);
     const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
         const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
         for (size_t i = from; i < to; ++i) {
