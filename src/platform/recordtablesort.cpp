@@ -318,23 +318,23 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
         return seqs[a] < seqs[b];
     };
-    // The first key is sorted like a radix sort by sixteen bytes at a time, which the records' heads hold beside their
-    // numbers, so that most comparisons decide without reaching into the records: first by the leading sixteen bytes,
-    // then each run of equal heads by the next sixteen, until the keys end or differ. The bytes of a C-locale key
-    // are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many
-    // of the sixteen it has tells a shorter key from one with zero bytes. What is still equal then (equal keys,
-    // numbers, nulls) is sorted by the whole comparison.
-    constexpr size_t HeadBytes = 16;
+    // The first key is sorted like a radix sort by 32 bytes at a time, which the records' heads hold beside their
+    // numbers, so that most comparisons decide without reaching into the records: first by the leading 32 bytes,
+    // then each run of equal heads by the next 32, until the keys end or differ (titles that begin alike mostly
+    // differ within 32 bytes, so few runs need their heads made again from keys scattered in memory). The bytes of
+    // a C-locale key are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as
+    // zero, and how many of the 32 it has tells a shorter key from one with zero bytes. What is still equal then
+    // (equal keys, numbers, nulls) is sorted by the whole comparison.
+    constexpr size_t HeadWords = 4, HeadBytes = 8 * HeadWords;
     struct Head {
-        quint64 high, low; // the bytes, the first in the highest byte of high
-        quint32 rank;      // the kind of value, then how many of the bytes the key has (the low five bits)
+        quint64 word[HeadWords]; // the bytes, the first in the highest byte of the first word
+        quint32 rank;            // the kind of value, then how many of the bytes the key has (the low six bits)
         quint32 index;
     };
     const uchar* const headOrder = byteOrder[0];
     const auto headOf = [&](quint32 index, size_t offset) {
         const Part& p = parts[size_t(index) * nk];
-        quint64 high = 0, low = 0;
-        quint32 rank = p.kind << 5;
+        Head h{{}, p.kind << 6, index};
         if (p.kind == 2) {
             const QByteArrayView key = keyOf(p, 0);
             const auto* b = reinterpret_cast<const uchar*>(key.data()) + offset;
@@ -342,28 +342,26 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                 size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, HeadBytes) : 0;
             for (size_t j = 0; j < len; ++j) {
                 const quint64 c = headOrder ? headOrder[b[j]] : b[j];
-                if (j < 8)
-                    high |= c << (8 * (7 - j));
-                else
-                    low |= c << (8 * (15 - j));
+                h.word[j / 8] |= c << (8 * (7 - j % 8));
             }
-            rank |= quint32(len);
+            h.rank |= quint32(len);
         }
         if (sortKeys_[0].descending) {
-            high = ~high;
-            low = ~low;
-            rank = ~rank;
+            for (quint64& w : h.word)
+                w = ~w;
+            h.rank = ~h.rank;
         }
-        return Head{high, low, rank, index};
+        return h;
     };
     const auto byHead = [](const Head& a, const Head& b) {
-        if (a.rank >> 5 != b.rank >> 5) return a.rank >> 5 < b.rank >> 5;
-        if (a.high != b.high) return a.high < b.high;
-        return a.low != b.low ? a.low < b.low : (a.rank & 31) < (b.rank & 31);
+        if (a.rank >> 6 != b.rank >> 6) return a.rank >> 6 < b.rank >> 6;
+        for (size_t w = 0; w < HeadWords; ++w)
+            if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
+        return (a.rank & 63) < (b.rank & 63);
     };
     const auto more = [&](const Head& h) { // the key goes on past these bytes
         const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
-        return rank == ((2u << 5) | quint32(HeadBytes));
+        return rank == ((2u << 6) | quint32(HeadBytes));
     };
     // The bytes every key of the first field begins with (keys such as "key0000001", addresses such as "https://")
     // decide nothing: the heads begin after them.
@@ -387,45 +385,57 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
     }
 
-    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
+    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above. The
+    // runs of equal heads are taken a level at a time, so that the fetching runs on across runs, most of which hold
+    // a few records.
     const auto heads = LargeHeap::array<Head>(count);
-    const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
-        const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
-        for (size_t i = from; i < to; ++i) {
-            if (i + 2 * Ahead < to) __builtin_prefetch(&parts[size_t(indexAt(i + 2 * Ahead)) * nk]);
-            if (i + Ahead < to) {
-                const Part& p = parts[size_t(indexAt(i + Ahead)) * nk];
+    // Makes the heads at the places given (none: the first n, anew from the parts).
+    const auto makeHeads = [&](const quint32* places, size_t n, size_t offset) {
+        const auto placeAt = [&](size_t k) { return places ? size_t(places[k]) : k; };
+        const auto indexAt = [&](size_t k) { return places ? heads[places[k]].index : quint32(k); };
+        for (size_t k = 0; k < n; ++k) {
+            if (k + 2 * Ahead < n) __builtin_prefetch(&parts[size_t(indexAt(k + 2 * Ahead)) * nk]);
+            if (k + Ahead < n) {
+                const Part& p = parts[size_t(indexAt(k + Ahead)) * nk];
                 if (p.kind == 2) __builtin_prefetch(keyOf(p, 0).data() + offset);
             }
-            heads[i] = headOf(indexAt(i), offset);
+            heads[placeAt(k)] = headOf(indexAt(k), offset);
         }
     };
-
-    makeHeads(0, count, common, true);
-
     struct Run {
-        size_t from, to, offset;
+        size_t from, to;
     };
-    std::vector<Run> runs{{0, count, common}};
-    while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
-        for (size_t a = run.from; a < run.to;) {
-            size_t b = a + 1;
-            while (b < run.to && !byHead(heads[a], heads[b]))
-                ++b;
-            if (b - a > 1) {
-                if (more(heads[a])) {
-                    makeHeads(a, b, run.offset + HeadBytes, false);
-                    runs.push_back({a, b, run.offset + HeadBytes});
-                } else {
-                    std::sort(&heads[a], &heads[b - 1] + 1,
-                              [&](const Head& x, const Head& y) { return less(x.index, y.index); });
-                }
-            }
-            a = b;
+    std::vector<Run> runs{{0, count}}, longer;
+    LargeHeap::Array<quint32> places; // of the heads to make again, taken when first needed
+    for (size_t offset = common; !runs.empty(); offset += HeadBytes) {
+        if (offset == common) {
+            makeHeads(nullptr, count, offset);
+        } else {
+            if (!places) places = LargeHeap::array<quint32>(count);
+            size_t n = 0;
+            for (const Run& run : runs)
+                for (size_t i = run.from; i < run.to; ++i)
+                    places[n++] = quint32(i);
+            makeHeads(places.get(), n, offset);
         }
+        longer.clear();
+        for (const Run& run : runs) {
+            std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
+            for (size_t a = run.from; a < run.to;) {
+                size_t b = a + 1;
+                while (b < run.to && !byHead(heads[a], heads[b]))
+                    ++b;
+                if (b - a > 1) {
+                    if (more(heads[a]))
+                        longer.push_back({a, b});
+                    else
+                        std::sort(&heads[a], &heads[b - 1] + 1,
+                                  [&](const Head& x, const Head& y) { return less(x.index, y.index); });
+                }
+                a = b;
+            }
+        }
+        runs.swap(longer);
     }
 
     for (size_t i = 0; i < count; ++i)
