@@ -563,34 +563,25 @@ void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine_data() {
     // Runs of eight ASCII characters and more: capitals beside the small letters, the characters just before and
     // after the capitals and the small letters, controls and DEL, which the collator ignores.
     QTest::addRow("de_DE, ASCII runs") << "de_DE"
-                                       << QStringList{"ZEBRA UND AFFE",
-                                                      "zebra und affe",
-                                                      "Zebra und Affe",
-                                                      "zebra und Affe1",
-                                                      "AAAAAAAA",
-                                                      "aaaaaaaa",
-                                                      "@@@@@@@@",
-                                                      "[[[[[[[[",
-                                                      "````````",
-                                                      "{{{{{{{{",
-                                                      "~~~~~~~~",
-                                                      "AZaz@[`{",
-                                                      "azAZ[@{`",
-                                                      "aaaaaaaa\tb",
-                                                      "aaaaaaaa b",
-                                                      "aaaaaaa\x7F b",
-                                                      "aaaaaaa\x01 b",
-                                                      "aaaaaaa b",
-                                                      "Äaaaaaaaaa",
-                                                      "aaaaaaaaÄ",
-                                                      "[[[[[[[[z",
-                                                      "{{{{{{{{a",
-                                                      "@@@@@@@@z",
-                                                      "````````a",
+                                       << QStringList{"ZEBRA UND AFFE", "zebra und affe", "Zebra und Affe",
+                                                      "zebra und Affe1", "AAAAAAAA", "aaaaaaaa", "@@@@@@@@", "[[[[[[[[",
+                                                      "````````", "{{{{{{{{", "~~~~~~~~", "AZaz@[`{", "azAZ[@{`",
+                                                      "aaaaaaaa\tb", "aaaaaaaa b", "aaaaaaa\x7F b", "aaaaaaa\x01 b",
+                                                      "aaaaaaa b", "Äaaaaaaaaa", "aaaaaaaaÄ", "[[[[[[[[z", "{{{{{{{{a",
+                                                      "@@@@@@@@z", "````````a",
                                                       "aaaaaaa\x7F"
                                                       "a",
                                                       "aaaaaaa\x1F"
-                                                      "a"};
+                                                      "a",
+                                                      // The same in runs of sixteen.
+                                                      "ZEBRA UND AFFE IM ZOO", "zebra und affe im zoo",
+                                                      "Zebra und Affe im Zoo", "AAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaa",
+                                                      "@@@@@@@@[[[[[[[[", "````````{{{{{{{{", "~~~~~~~~~~~~~~~~a",
+                                                      "aaaaaaaaaaaaaaa\x7F"
+                                                      "a",
+                                                      "aaaaaaaaaaaaaaa\x1F"
+                                                      "a",
+                                                      "aaaaaaaaaaaaaaa a"};
     // Texts with no letter that reads with another: each sorts by its letters' weights alone.
     QTest::addRow("de_DE, plain") << "de_DE"
                                   << QStringList{"Grundlagen der Physik",
