@@ -402,6 +402,23 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             heads[placeAt(k)] = headOf(indexAt(k), offset);
         }
     };
+    // Records whose heads are equal to the end of their keys: most of them are the same text again, which only the
+    // record numbers order when it is the one key.
+    const auto sortEqualHeads = [&](Head* from, Head* to) {
+        bool same = nk == 1;
+        if (same) {
+            const Part& x = parts[size_t(from->index) * nk];
+            for (const Head* h = from + 1; h != to && same; ++h) {
+                const Part& y = parts[size_t(h->index) * nk];
+                same = x.kind == 2 && y.kind == 2 && x.textLength == y.textLength &&
+                       std::memcmp(x.text, y.text, size_t(x.textLength)) == 0;
+            }
+        }
+        if (same)
+            std::sort(from, to, [&](const Head& x, const Head& y) { return seqs[x.index] < seqs[y.index]; });
+        else
+            std::sort(from, to, [&](const Head& x, const Head& y) { return less(x.index, y.index); });
+    };
     struct Run {
         size_t from, to;
     };
@@ -429,8 +446,7 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                     if (more(heads[a]))
                         longer.push_back({a, b});
                     else
-                        std::sort(&heads[a], &heads[b - 1] + 1,
-                                  [&](const Head& x, const Head& y) { return less(x.index, y.index); });
+                        sortEqualHeads(&heads[a], &heads[b - 1] + 1);
                 }
                 a = b;
             }

@@ -425,7 +425,10 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne_data() {
         "Grundlagen der Theorie und Praxis der Chemie", "grundlagen der Theorie und Praxis der",
         "Grundlagen der Theorie und Praxis der \u00D6kologie", "Grundlagen der Theorie und Praxis der Physik, Teil 2",
         "Grundlagen der Theorie und Praxis der Physik, Teil 1", "Grundlagen der Theorie und Praxis der Physik, teil 1",
-        "Grundlagen der Theorie und Praxis der Physik, Teil"};
+        "Grundlagen der Theorie und Praxis der Physik, Teil",
+        // The same text as before with a status below that one's (the third title's is 2), so that the second key
+        // orders them against the record order.
+        "a", "a"};
     // Texts whose UTF-8 begins with the same byte, the lead byte of a character.
     const QStringList leadByte{"\u00E4",           "\u00E5",       "\u00E6",       "\u00E4b", "\u00C4",
                                "\u00E5\U0001F600", "\u00E5\uE000", "\u00E5\uFFFD", "\u00C5",  "\u00E4"};
