@@ -1,5 +1,16 @@
 #include "largeheap.h"
 
+#include <cstdlib>
+#include <new>
+
+namespace {
+void* fromHeap(size_t size) {
+    void* const block = std::malloc(size == 0 ? 1 : size);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+} // namespace
+
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -36,6 +47,16 @@ void LargeHeap::adviseHugePages(void* block, size_t size) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only advice
 }
 
+void* LargeHeap::allocateHugePages(size_t size) {
+    // Small blocks come from the heap as they are; large ones take whole huge pages.
+    if (size < HugePage) return fromHeap(size);
+    const size_t whole = (size + HugePage - 1) & ~(HugePage - 1);
+    void* const block = std::aligned_alloc(HugePage, whole);
+    if (!block) throw std::bad_alloc();
+    madvise(block, whole, MADV_HUGEPAGE); // only advice
+    return block;
+}
+
 #else
 
 LargeHeap::LargeHeap() = default;
@@ -43,4 +64,12 @@ LargeHeap::~LargeHeap() = default;
 void LargeHeap::grown() {}
 void LargeHeap::adviseHugePages(void*, size_t) {}
 
+void* LargeHeap::allocateHugePages(size_t size) {
+    return fromHeap(size);
+}
+
 #endif
+
+void LargeHeap::Free::operator()(void* block) const noexcept {
+    std::free(block);
+}

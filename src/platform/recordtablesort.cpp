@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -204,13 +205,12 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     }
 
     // The keys, one after another in chunks that never move; the chunks are not cleared before the keys are written.
-    std::vector<std::unique_ptr<char[]>> block;
+    std::vector<LargeHeap::Array<char>> block;
     char* room = nullptr;
     qsizetype roomLeft = 0;
     const auto takeRoom = [&](qsizetype size) {
         const qsizetype chunk = qMax<qsizetype>(size, count < 50000 ? 1 << 20 : 8 << 20);
-        block.emplace_back(new char[size_t(chunk)]);
-        LargeHeap::adviseHugePages(block.back().get(), size_t(chunk));
+        block.push_back(LargeHeap::array<char>(size_t(chunk)));
         room = block.back().get();
         roomLeft = chunk;
     };
@@ -229,9 +229,11 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         putKey(p, length);
     };
     std::vector<QByteArray> repaired; // the texts that were no valid UTF-8, as they decode
-    const std::unique_ptr<Part[]> parts(new Part[count * nk]);
     // Memory this large is asked for in huge pages, each of which costs the kernel one fault instead of hundreds.
-    LargeHeap::adviseHugePages(parts.get(), sizeof(Part) * count * nk);
+    const auto parts = LargeHeap::array<Part>(count * nk);
+    // The records and their numbers, which order what is equal otherwise, taken while each record is at hand.
+    const auto recs = LargeHeap::array<Rec*>(count);
+    const auto seqs = LargeHeap::array<quint64>(count);
     // The records lie anywhere in memory: each is fetched a few steps ahead of its use, first the record, then its
     // values, then the first key's value, so that the walk waits for memory rarely.
     constexpr std::ptrdiff_t Ahead = 8;
@@ -241,6 +243,8 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         if (last - r > 3 * Ahead) __builtin_prefetch(*(r + 3 * Ahead));
         if (last - r > 2 * Ahead) (*(r + 2 * Ahead))->data.prefetch();
         if (last - r > Ahead) __builtin_prefetch((*(r + Ahead))->data.data(firstField));
+        recs[n] = *r;
+        seqs[n] = (*r)->seq;
         const RowData& row = (*r)->data;
         for (size_t i = 0; i < nk; ++i) {
             const SortKey& k = sortKeys_[i];
@@ -292,8 +296,6 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
     const auto keyOf = [&](const Part& p, size_t i) {
         return kinds[i] == KeyKind::Text ? p.utf8() : QByteArrayView(p.key, qsizetype(p.keyLength));
     };
-    std::vector<Rec*> recs(first, last);
-
     const auto less = [&](quint32 a, quint32 b) {
         for (size_t i = 0; i < nk; ++i) {
             const Part& x = parts[a * nk + i];
@@ -304,6 +306,8 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             } else if (x.kind == 1) {
                 r = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
             } else if (x.kind == 2) {
+                // Equal texts (most of what is still equal once the heads are) have equal keys and are equal.
+                if (x.textLength == y.textLength && std::memcmp(x.text, y.text, size_t(x.textLength)) == 0) continue;
                 r = compareMapped(keyOf(x, i), keyOf(y, i), byteOrder[i]);
                 if (r == 0 && kinds[i] == KeyKind::Primary) r = collators[i]->compare(x.utf8(), y.utf8());
                 if (r == 0 && !collators[i]->byCodeUnits() && !sortKeys_[i].caseInsensitive)
@@ -312,25 +316,25 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
             if (sortKeys_[i].descending) r = -r;
             if (r != 0) return r < 0;
         }
-        return recs[a]->seq < recs[b]->seq;
+        return seqs[a] < seqs[b];
     };
-    // The first key is sorted like a radix sort by sixteen bytes at a time, which the records' heads hold beside their
-    // numbers, so that most comparisons decide without reaching into the records: first by the leading sixteen bytes,
-    // then each run of equal heads by the next sixteen, until the keys end or differ. The bytes of a C-locale key
-    // are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as zero, and how many
-    // of the sixteen it has tells a shorter key from one with zero bytes. What is still equal then (equal keys,
-    // numbers, nulls) is sorted by the whole comparison.
-    constexpr size_t HeadBytes = 16;
+    // The first key is sorted like a radix sort by 32 bytes at a time, which the records' heads hold beside their
+    // numbers, so that most comparisons decide without reaching into the records: first by the leading 32 bytes,
+    // then each run of equal heads by the next 32, until the keys end or differ (titles that begin alike mostly
+    // differ within 32 bytes, so few runs need their heads made again from keys scattered in memory). The bytes of
+    // a C-locale key are mapped so that they order as compareAsUtf16 orders them; the bytes past its end count as
+    // zero, and how many of the 32 it has tells a shorter key from one with zero bytes. What is still equal then
+    // (equal keys, numbers, nulls) is sorted by the whole comparison.
+    constexpr size_t HeadWords = 4, HeadBytes = 8 * HeadWords;
     struct Head {
-        quint64 high, low; // the bytes, the first in the highest byte of high
-        quint32 rank;      // the kind of value, then how many of the bytes the key has (the low five bits)
+        quint64 word[HeadWords]; // the bytes, the first in the highest byte of the first word
+        quint32 rank;            // the kind of value, then how many of the bytes the key has (the low six bits)
         quint32 index;
     };
     const uchar* const headOrder = byteOrder[0];
     const auto headOf = [&](quint32 index, size_t offset) {
         const Part& p = parts[size_t(index) * nk];
-        quint64 high = 0, low = 0;
-        quint32 rank = p.kind << 5;
+        Head h{{}, p.kind << 6, index};
         if (p.kind == 2) {
             const QByteArrayView key = keyOf(p, 0);
             const auto* b = reinterpret_cast<const uchar*>(key.data()) + offset;
@@ -338,28 +342,26 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
                 size_t(key.size()) > offset ? std::min<size_t>(size_t(key.size()) - offset, HeadBytes) : 0;
             for (size_t j = 0; j < len; ++j) {
                 const quint64 c = headOrder ? headOrder[b[j]] : b[j];
-                if (j < 8)
-                    high |= c << (8 * (7 - j));
-                else
-                    low |= c << (8 * (15 - j));
+                h.word[j / 8] |= c << (8 * (7 - j % 8));
             }
-            rank |= quint32(len);
+            h.rank |= quint32(len);
         }
         if (sortKeys_[0].descending) {
-            high = ~high;
-            low = ~low;
-            rank = ~rank;
+            for (quint64& w : h.word)
+                w = ~w;
+            h.rank = ~h.rank;
         }
-        return Head{high, low, rank, index};
+        return h;
     };
     const auto byHead = [](const Head& a, const Head& b) {
-        if (a.rank >> 5 != b.rank >> 5) return a.rank >> 5 < b.rank >> 5;
-        if (a.high != b.high) return a.high < b.high;
-        return a.low != b.low ? a.low < b.low : (a.rank & 31) < (b.rank & 31);
+        if (a.rank >> 6 != b.rank >> 6) return a.rank >> 6 < b.rank >> 6;
+        for (size_t w = 0; w < HeadWords; ++w)
+            if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
+        return (a.rank & 63) < (b.rank & 63);
     };
     const auto more = [&](const Head& h) { // the key goes on past these bytes
         const quint32 rank = sortKeys_[0].descending ? ~h.rank : h.rank;
-        return rank == ((2u << 5) | quint32(HeadBytes));
+        return rank == ((2u << 6) | quint32(HeadBytes));
     };
     // The bytes every key of the first field begins with (keys such as "key0000001", addresses such as "https://")
     // decide nothing: the heads begin after them.
@@ -383,46 +385,73 @@ void RecordTable::sortByKeys(std::vector<Rec*>::iterator first, std::vector<Rec*
         }
     }
 
-    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above.
-    const std::unique_ptr<Head[]> heads(new Head[count]);
-    LargeHeap::adviseHugePages(heads.get(), sizeof(Head) * count);
-    const auto makeHeads = [&](size_t from, size_t to, size_t offset, bool anew) {
-        const auto indexAt = [&](size_t i) { return anew ? quint32(i) : heads[i].index; };
-        for (size_t i = from; i < to; ++i) {
-            if (i + 2 * Ahead < to) __builtin_prefetch(&parts[size_t(indexAt(i + 2 * Ahead)) * nk]);
-            if (i + Ahead < to) {
-                const Part& p = parts[size_t(indexAt(i + Ahead)) * nk];
+    // Making heads reaches into the keys of records in any order: the next ones are fetched ahead, as above. The
+    // runs of equal heads are taken a level at a time, so that the fetching runs on across runs, most of which hold
+    // a few records.
+    const auto heads = LargeHeap::array<Head>(count);
+    // Makes the heads at the places given (none: the first n, anew from the parts).
+    const auto makeHeads = [&](const quint32* places, size_t n, size_t offset) {
+        const auto placeAt = [&](size_t k) { return places ? size_t(places[k]) : k; };
+        const auto indexAt = [&](size_t k) { return places ? heads[places[k]].index : quint32(k); };
+        for (size_t k = 0; k < n; ++k) {
+            if (k + 2 * Ahead < n) __builtin_prefetch(&parts[size_t(indexAt(k + 2 * Ahead)) * nk]);
+            if (k + Ahead < n) {
+                const Part& p = parts[size_t(indexAt(k + Ahead)) * nk];
                 if (p.kind == 2) __builtin_prefetch(keyOf(p, 0).data() + offset);
             }
-            heads[i] = headOf(indexAt(i), offset);
+            heads[placeAt(k)] = headOf(indexAt(k), offset);
         }
     };
-
-    makeHeads(0, count, common, true);
-
-    struct Run {
-        size_t from, to, offset;
-    };
-    std::vector<Run> runs{{0, count, common}};
-    while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
-        for (size_t a = run.from; a < run.to;) {
-            size_t b = a + 1;
-            while (b < run.to && !byHead(heads[a], heads[b]))
-                ++b;
-            if (b - a > 1) {
-                if (more(heads[a])) {
-                    makeHeads(a, b, run.offset + HeadBytes, false);
-                    runs.push_back({a, b, run.offset + HeadBytes});
-                } else {
-                    std::sort(&heads[a], &heads[b - 1] + 1,
-                              [&](const Head& x, const Head& y) { return less(x.index, y.index); });
-                }
+    // Records whose heads are equal to the end of their keys: most of them are the same text again, which only the
+    // record numbers order when it is the one key.
+    const auto sortEqualHeads = [&](Head* from, Head* to) {
+        bool same = nk == 1;
+        if (same) {
+            const Part& x = parts[size_t(from->index) * nk];
+            for (const Head* h = from + 1; h != to && same; ++h) {
+                const Part& y = parts[size_t(h->index) * nk];
+                same = x.kind == 2 && y.kind == 2 && x.textLength == y.textLength &&
+                       std::memcmp(x.text, y.text, size_t(x.textLength)) == 0;
             }
-            a = b;
         }
+        if (same)
+            std::sort(from, to, [&](const Head& x, const Head& y) { return seqs[x.index] < seqs[y.index]; });
+        else
+            std::sort(from, to, [&](const Head& x, const Head& y) { return less(x.index, y.index); });
+    };
+    struct Run {
+        size_t from, to;
+    };
+    std::vector<Run> runs{{0, count}}, longer;
+    LargeHeap::Array<quint32> places; // of the heads to make again, taken when first needed
+    for (size_t offset = common; !runs.empty(); offset += HeadBytes) {
+        if (offset == common) {
+            makeHeads(nullptr, count, offset);
+        } else {
+            if (!places) places = LargeHeap::array<quint32>(count);
+            size_t n = 0;
+            for (const Run& run : runs)
+                for (size_t i = run.from; i < run.to; ++i)
+                    places[n++] = quint32(i);
+            makeHeads(places.get(), n, offset);
+        }
+        longer.clear();
+        for (const Run& run : runs) {
+            std::sort(&heads[run.from], &heads[run.to - 1] + 1, byHead);
+            for (size_t a = run.from; a < run.to;) {
+                size_t b = a + 1;
+                while (b < run.to && !byHead(heads[a], heads[b]))
+                    ++b;
+                if (b - a > 1) {
+                    if (more(heads[a]))
+                        longer.push_back({a, b});
+                    else
+                        sortEqualHeads(&heads[a], &heads[b - 1] + 1);
+                }
+                a = b;
+            }
+        }
+        runs.swap(longer);
     }
 
     for (size_t i = 0; i < count; ++i)

@@ -17,6 +17,9 @@
 #include <unicode/ustring.h>
 #include <unordered_map>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -269,6 +272,23 @@ qsizetype TextCollator::primaryKey(QByteArrayView utf8, char* into) const {
     const uchar* const end = s + utf8.size();
     char* out = into;
     while (s < end) {
+#ifdef __SSE2__
+        // Sixteen printable characters at a time where the processor takes them so, as the eight below.
+        if (p.asciiAsIs && end - s >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i printable =
+                _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x7F)));
+            if (_mm_movemask_epi8(printable) == 0xFFFF) {
+                const __m128i capitals = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('A' - 1)),
+                                                       _mm_cmplt_epi8(chunk, _mm_set1_epi8('Z' + 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(chunk, _mm_and_si128(capitals, _mm_set1_epi8(0x20))));
+                s += 16;
+                out += 16;
+                continue;
+            }
+        }
+#endif
         // Most texts run in ASCII characters of one weight each, already numbered: eight of them at a time.
         if (end - s >= 8) {
             uint64_t chunk;

@@ -50,22 +50,29 @@ static QList<int> todaysOrder(const QStringList& titles, const QString& locale, 
     return order;
 }
 
+struct SortedOrders {
+    QList<int> oneByOne, atOnce, fromAnother;
+};
+
 // The order in which a table sorted by the titles shows them, in the default locale: placed record by record into
-// the sorted table, then sorted at once.
-static std::pair<QList<int>, QList<int>> sortedOrders(const QStringList& titles, unsigned options) {
+// the sorted table, sorted at once from the record order, and sorted at once from another order (the keys'
+// descending), in which titles that are equal must still follow the record order.
+static SortedOrders sortedOrders(const QStringList& titles, unsigned options) {
     RecordTable t;
     makeTable(t);
     t.addIndex(QStringLiteral("Titel"), QStringLiteral("Titel"), options);
-    std::pair<QList<int>, QList<int>> orders;
-    for (const bool atOnce : {false, true}) {
-        t.setIndexName(atOnce ? QString() : QStringLiteral("Titel"));
-        if (!atOnce)
+    t.addIndex(QStringLiteral("Kuerzel"), QStringLiteral("Kuerzel"), IxDescending);
+    SortedOrders orders;
+    for (QList<int>* order : {&orders.oneByOne, &orders.atOnce, &orders.fromAnother}) {
+        t.setIndexName(order == &orders.oneByOne ? QStringLiteral("Titel")
+                       : order == &orders.atOnce ? QString()
+                                                 : QStringLiteral("Kuerzel"));
+        if (order == &orders.oneByOne)
             for (int i = 0; i < titles.size(); ++i)
                 addRecord(t, QString::number(i), titles.at(i));
         t.setIndexName(QStringLiteral("Titel"));
-        QList<int>& order = atOnce ? orders.second : orders.first;
         for (const QString& key : columnTexts(t, 0))
-            order << key.toInt();
+            *order << key.toInt();
     }
     return orders;
 }
@@ -406,12 +413,22 @@ void TestRecordTable::sortAtOnceAgreesWithPlacingOneByOne_data() {
     QTest::addColumn<QString>("prefix"); // put before every title
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<bool>("broken"); // records whose stored bytes are no valid UTF-8 are added
-    const QStringList mixed{"b", "\u00C4rger", "a", "B", "\u00E4rger", "Arger", "", "\u00DF", "ss", "a-b", "ab", "A",
-                            "\U0001F600", "\uFFFD", "b",
-                            // Texts alike in their first eight bytes and more.
-                            "Abenteuer", "Abenteuer im Wald", "Abenteuer im Walde", "abenteuer im wald",
-                            "Abenteue\u00E4", "Abenteue\U0001F600", "Abenteue\uE000", "Abenteue",
-                            QStringLiteral("Abenteue") + QChar(0), QStringLiteral("Abenteuer im Wald") + QChar(0)};
+    const QStringList mixed{
+        "b", "\u00C4rger", "a", "B", "\u00E4rger", "Arger", "", "\u00DF", "ss", "a-b", "ab", "A", "\U0001F600",
+        "\uFFFD", "b",
+        // Texts alike in their first eight bytes and more.
+        "Abenteuer", "Abenteuer im Wald", "Abenteuer im Walde", "abenteuer im wald", "Abenteue\u00E4",
+        "Abenteue\U0001F600", "Abenteue\uE000", "Abenteue", QStringLiteral("Abenteue") + QChar(0),
+        QStringLiteral("Abenteuer im Wald") + QChar(0),
+        // Alike in their first 32 bytes and more, and in their first 40.
+        "Grundlagen der Theorie und Praxis", "Grundlagen der Theorie und Praxis der Physik",
+        "Grundlagen der Theorie und Praxis der Chemie", "grundlagen der Theorie und Praxis der",
+        "Grundlagen der Theorie und Praxis der \u00D6kologie", "Grundlagen der Theorie und Praxis der Physik, Teil 2",
+        "Grundlagen der Theorie und Praxis der Physik, Teil 1", "Grundlagen der Theorie und Praxis der Physik, teil 1",
+        "Grundlagen der Theorie und Praxis der Physik, Teil",
+        // The same text as before with a status below that one's (the third title's is 2), so that the second key
+        // orders them against the record order.
+        "a", "a"};
     // Texts whose UTF-8 begins with the same byte, the lead byte of a character.
     const QStringList leadByte{"\u00E4",           "\u00E5",       "\u00E6",       "\u00E4b", "\u00C4",
                                "\u00E5\U0001F600", "\u00E5\uE000", "\u00E5\uFFFD", "\u00C5",  "\u00E4"};
@@ -500,9 +517,10 @@ void TestRecordTable::sortKeepsTodaysOrderInEveryLocale() {
                              "",        "Ångström", "Angstrom", "apfel",  "Müller", QString()};
     const DefaultLocale restore(locale);
     const QList<int> expected = todaysOrder(titles, locale, options);
-    const auto [oneByOne, atOnce] = sortedOrders(titles, options);
-    QCOMPARE(oneByOne, expected);
-    QCOMPARE(atOnce, expected);
+    const SortedOrders sorted = sortedOrders(titles, options);
+    QCOMPARE(sorted.oneByOne, expected);
+    QCOMPARE(sorted.atOnce, expected);
+    QCOMPARE(sorted.fromAnother, expected);
 }
 
 void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine_data() {
@@ -548,34 +566,25 @@ void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine_data() {
     // Runs of eight ASCII characters and more: capitals beside the small letters, the characters just before and
     // after the capitals and the small letters, controls and DEL, which the collator ignores.
     QTest::addRow("de_DE, ASCII runs") << "de_DE"
-                                       << QStringList{"ZEBRA UND AFFE",
-                                                      "zebra und affe",
-                                                      "Zebra und Affe",
-                                                      "zebra und Affe1",
-                                                      "AAAAAAAA",
-                                                      "aaaaaaaa",
-                                                      "@@@@@@@@",
-                                                      "[[[[[[[[",
-                                                      "````````",
-                                                      "{{{{{{{{",
-                                                      "~~~~~~~~",
-                                                      "AZaz@[`{",
-                                                      "azAZ[@{`",
-                                                      "aaaaaaaa\tb",
-                                                      "aaaaaaaa b",
-                                                      "aaaaaaa\x7F b",
-                                                      "aaaaaaa\x01 b",
-                                                      "aaaaaaa b",
-                                                      "Äaaaaaaaaa",
-                                                      "aaaaaaaaÄ",
-                                                      "[[[[[[[[z",
-                                                      "{{{{{{{{a",
-                                                      "@@@@@@@@z",
-                                                      "````````a",
+                                       << QStringList{"ZEBRA UND AFFE", "zebra und affe", "Zebra und Affe",
+                                                      "zebra und Affe1", "AAAAAAAA", "aaaaaaaa", "@@@@@@@@", "[[[[[[[[",
+                                                      "````````", "{{{{{{{{", "~~~~~~~~", "AZaz@[`{", "azAZ[@{`",
+                                                      "aaaaaaaa\tb", "aaaaaaaa b", "aaaaaaa\x7F b", "aaaaaaa\x01 b",
+                                                      "aaaaaaa b", "Äaaaaaaaaa", "aaaaaaaaÄ", "[[[[[[[[z", "{{{{{{{{a",
+                                                      "@@@@@@@@z", "````````a",
                                                       "aaaaaaa\x7F"
                                                       "a",
                                                       "aaaaaaa\x1F"
-                                                      "a"};
+                                                      "a",
+                                                      // The same in runs of sixteen.
+                                                      "ZEBRA UND AFFE IM ZOO", "zebra und affe im zoo",
+                                                      "Zebra und Affe im Zoo", "AAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaa",
+                                                      "@@@@@@@@[[[[[[[[", "````````{{{{{{{{", "~~~~~~~~~~~~~~~~a",
+                                                      "aaaaaaaaaaaaaaa\x7F"
+                                                      "a",
+                                                      "aaaaaaaaaaaaaaa\x1F"
+                                                      "a",
+                                                      "aaaaaaaaaaaaaaa a"};
     // Texts with no letter that reads with another: each sorts by its letters' weights alone.
     QTest::addRow("de_DE, plain") << "de_DE"
                                   << QStringList{"Grundlagen der Physik",
@@ -607,9 +616,11 @@ void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine() {
     const DefaultLocale restore(locale);
     for (const unsigned options : {0u, unsigned(IxCaseInsensitive), unsigned(IxDescending)}) {
         const QList<int> expected = todaysOrder(titles, locale, options);
-        const auto [oneByOne, atOnce] = sortedOrders(titles, options);
-        QVERIFY2(oneByOne == expected, qPrintable(QStringLiteral("options %1, record by record").arg(options)));
-        QVERIFY2(atOnce == expected, qPrintable(QStringLiteral("options %1, at once").arg(options)));
+        const SortedOrders sorted = sortedOrders(titles, options);
+        QVERIFY2(sorted.oneByOne == expected, qPrintable(QStringLiteral("options %1, record by record").arg(options)));
+        QVERIFY2(sorted.atOnce == expected, qPrintable(QStringLiteral("options %1, at once").arg(options)));
+        QVERIFY2(sorted.fromAnother == expected,
+                 qPrintable(QStringLiteral("options %1, at once from another order").arg(options)));
     }
 }
 
