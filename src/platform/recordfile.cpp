@@ -250,6 +250,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         };
         auto addLive = [&](std::unique_ptr<Rec> r) {
             r->seq = seq++;
+            r->vrow = int(live.size()); // its row when every record is shown, set while the record is at hand
             for (size_t idx : pendingDeleted)
                 deleted[idx].follower = r->seq;
             pendingDeleted.clear();
@@ -318,9 +319,16 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         table.filterText_.clear();
         table.filterExpr_ = RecordTable::FilterExpr();
     }
-    for (Rec* r : table.order_)
-        r->visible = table.passes(r);
-    table.invalidateView();
+    if (table.filtered_) {
+        for (Rec* r : table.order_)
+            r->visible = table.passes(r);
+        table.invalidateView();
+    } else {
+        // Every record is new and shown, in file order: the view is the order, and each record knows its row. A walk
+        // over a million records to find that out costs a cache miss for each.
+        table.view_ = table.order_;
+        table.viewDirty_ = false;
+    }
     table.pos_ = table.nextVisible(0, 1);
     table.eof_ = table.bof_ = table.pos_ < 0;
     emit table.fieldsChanged();
