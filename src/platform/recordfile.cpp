@@ -192,9 +192,16 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
             // A copy, since reading the values can refill the buffer the bitmap lies in. A table without fields has
             // no bitmap, and memcpy may not be handed the null pointer of its empty copy.
             if (bitmapBytes > 0) std::memcpy(nulls.data(), in.take(bitmapBytes, "a row"), size_t(bitmapBytes));
+            const char* bits = nulls.data();
+            const auto isNull = [bits](int i) { return (quint8(bits[i / 8]) >> (i % 8)) & 1u; };
             for (int i = 0; i < n; ++i) {
-                if (quint8(nulls[size_t(i / 8)]) & (1u << (i % 8))) {
-                    b.addNull();
+                if (isNull(i)) {
+                    // Most fields of a record are null: a run of them is stored at once.
+                    int end = i + 1;
+                    while (end < n && isNull(end))
+                        ++end;
+                    b.addNulls(end - i);
+                    i = end - 1;
                     continue;
                 }
                 const FieldDef& f = fields[size_t(i)];

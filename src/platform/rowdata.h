@@ -51,6 +51,13 @@ public:
     public:
         explicit Builder(int fieldCount, int expectedBytes = 0);
         void addNull() { setOffset(next_++, size_ | NullBit); }
+        void addNulls(int count) {
+            const uint32_t v = size_ | NullBit;
+            char* at = &buf_[size_t(next_) * 4];
+            for (int i = 0; i < count; ++i)
+                std::memcpy(at + size_t(i) * 4, &v, 4);
+            next_ += count;
+        }
         void add(const char* bytes, int length) {
             if (size_t(length) > buf_.size() - size_) grow(size_t(length));
             setOffset(next_++, size_);
