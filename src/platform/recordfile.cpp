@@ -38,9 +38,12 @@ public:
     bool atEnd() { return remaining() == 0; }
 
     const char* take(qint64 n, const char* what) {
-        if (n < 0 || n > remaining())
-            fail(PlatformText::text("rs_x_satzdatei_endet", "the file ends inside %1").arg(QLatin1String(what)));
-        if (end_ - pos_ < n) fill(n);
+        // Bytes already in the buffer are within the file: only a read beyond them needs the check.
+        if (n < 0 || end_ - pos_ < n) {
+            if (n < 0 || n > remaining())
+                fail(PlatformText::text("rs_x_satzdatei_endet", "the file ends inside %1").arg(QLatin1String(what)));
+            fill(n);
+        }
         const char* p = buf_.constData() + pos_;
         pos_ += n;
         return p;
