@@ -38,9 +38,12 @@ public:
     bool atEnd() { return remaining() == 0; }
 
     const char* take(qint64 n, const char* what) {
-        if (n < 0 || n > remaining())
-            fail(PlatformText::text("rs_x_satzdatei_endet", "the file ends inside %1").arg(QLatin1String(what)));
-        if (end_ - pos_ < n) fill(n);
+        // Bytes already in the buffer are within the file: only a read beyond them needs the check.
+        if (n < 0 || end_ - pos_ < n) {
+            if (n < 0 || n > remaining())
+                fail(PlatformText::text("rs_x_satzdatei_endet", "the file ends inside %1").arg(QLatin1String(what)));
+            fill(n);
+        }
         const char* p = buf_.constData() + pos_;
         pos_ += n;
         return p;
@@ -192,9 +195,16 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
             // A copy, since reading the values can refill the buffer the bitmap lies in. A table without fields has
             // no bitmap, and memcpy may not be handed the null pointer of its empty copy.
             if (bitmapBytes > 0) std::memcpy(nulls.data(), in.take(bitmapBytes, "a row"), size_t(bitmapBytes));
+            const char* bits = nulls.data();
+            const auto isNull = [bits](int i) { return (quint8(bits[i / 8]) >> (i % 8)) & 1u; };
             for (int i = 0; i < n; ++i) {
-                if (quint8(nulls[size_t(i / 8)]) & (1u << (i % 8))) {
-                    b.addNull();
+                if (isNull(i)) {
+                    // Most fields of a record are null: a run of them is stored at once.
+                    int end = i + 1;
+                    while (end < n && isNull(end))
+                        ++end;
+                    b.addNulls(end - i);
+                    i = end - 1;
                     continue;
                 }
                 const FieldDef& f = fields[size_t(i)];
@@ -250,6 +260,7 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         };
         auto addLive = [&](std::unique_ptr<Rec> r) {
             r->seq = seq++;
+            r->vrow = int(live.size()); // its row when every record is shown, set while the record is at hand
             for (size_t idx : pendingDeleted)
                 deleted[idx].follower = r->seq;
             pendingDeleted.clear();
@@ -318,9 +329,16 @@ void RecordFile::load(RecordTable& table, QIODevice& file, const QString& path) 
         table.filterText_.clear();
         table.filterExpr_ = RecordTable::FilterExpr();
     }
-    for (Rec* r : table.order_)
-        r->visible = table.passes(r);
-    table.invalidateView();
+    if (table.filtered_) {
+        for (Rec* r : table.order_)
+            r->visible = table.passes(r);
+        table.invalidateView();
+    } else {
+        // Every record is new and shown, in file order: the view is the order, and each record knows its row. A walk
+        // over a million records to find that out costs a cache miss for each.
+        table.view_ = table.order_;
+        table.viewDirty_ = false;
+    }
     table.pos_ = table.nextVisible(0, 1);
     table.eof_ = table.bof_ = table.pos_ < 0;
     emit table.fieldsChanged();

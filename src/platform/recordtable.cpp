@@ -24,18 +24,21 @@ void RecordTable::freeRecords() {
 void RecordTable::takeRecords(std::vector<std::unique_ptr<Rec>> live, std::vector<Deleted> deleted) {
     freeRecords();
     order_.reserve(live.size());
-    if (!live.empty()) {
-        // The bookmarks of a loaded file run from 1, those of a table made anew from the next free one.
-        const auto lowest =
-            std::min_element(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
-        firstSeq_ = (*lowest)->seq;
-        const auto highest =
-            std::max_element(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
-        records_.reserve(size_t((*highest)->seq - firstSeq_ + 1));
-    }
-    for (std::unique_ptr<Rec>& r : live) {
+    for (const std::unique_ptr<Rec>& r : live)
         order_.push_back(r.get());
-        own(std::move(r));
+    // Bookmarks come in ascending order, so the first and the last tell the range without a look at the others. When
+    // they leave no gap (no deleted record between them), the records are the array of bookmarks as they stand: a
+    // large file is taken without another walk over its records, each of which would cost a cache miss.
+    if (!live.empty() && live.back()->seq - live.front()->seq + 1 == live.size()) {
+        Q_ASSERT(
+            std::is_sorted(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; }));
+        firstSeq_ = live.front()->seq;
+        records_ = std::move(live);
+    } else {
+        if (!live.empty() && live.back()->seq >= live.front()->seq)
+            records_.reserve(size_t(live.back()->seq - live.front()->seq + 1));
+        for (std::unique_ptr<Rec>& r : live)
+            own(std::move(r));
     }
     deleted_ = std::move(deleted);
 }

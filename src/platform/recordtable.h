@@ -313,7 +313,8 @@ private:
     static QVariant rowValue(const RowData& row, const FieldDef& f, int field);
     void resetData(std::vector<FieldDef> fields);
     void freeRecords();
-    // Takes the records a file held, in file order, with the deleted ones its change log keeps.
+    // Takes the records a file held, in file order and so in ascending bookmark order, with the deleted ones its change
+    // log keeps.
     void takeRecords(std::vector<std::unique_ptr<Rec>> live, std::vector<Deleted> deleted);
     void applyOrder();
     std::vector<SortKey> sortKeysFor(const QString& fields, unsigned options, const QString& descFields) const;

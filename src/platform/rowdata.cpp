@@ -1,5 +1,6 @@
 #include "rowdata.h"
 
+#include <algorithm>
 #include <cstring>
 
 RowData::RowData(int fieldCount) {
@@ -52,30 +53,22 @@ double RowData::float64(int field) const {
     return v;
 }
 
-RowData::Builder::Builder(int fieldCount, int expectedBytes) : count_(fieldCount) {
-    buf_.reserve(size_t(fieldCount + 1) * 4 + size_t(expectedBytes));
-    buf_.resize(size_t(fieldCount + 1) * 4);
+RowData::Builder::Builder(int fieldCount, int expectedBytes)
+    : base_(uint32_t(fieldCount + 1) * 4), size_(base_), count_(fieldCount) {
+    buf_.resize(size_t(base_) + size_t(std::max(expectedBytes, 0)));
 }
 
-void RowData::Builder::addNull() {
-    const uint32_t v = uint32_t(buf_.size()) | NullBit;
-    std::memcpy(&buf_[size_t(next_++) * 4], &v, 4);
-}
-
-void RowData::Builder::add(const char* bytes, int length) {
-    const uint32_t v = uint32_t(buf_.size());
-    std::memcpy(&buf_[size_t(next_++) * 4], &v, 4);
-    buf_.append(bytes, size_t(length));
+void RowData::Builder::grow(size_t more) {
+    buf_.resize(std::max(buf_.size() * 2, size_t(size_) + more));
 }
 
 RowData RowData::Builder::finish() {
     while (next_ < count_)
         addNull();
-    const uint32_t end = uint32_t(buf_.size());
-    std::memcpy(&buf_[size_t(count_) * 4], &end, 4);
+    setOffset(count_, size_);
     RowData row;
-    row.buf_ = buf_;
-    buf_.resize(size_t(count_ + 1) * 4);
+    row.buf_.assign(buf_.data(), size_);
+    size_ = base_;
     next_ = 0;
     return row;
 }

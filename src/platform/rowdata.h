@@ -45,17 +45,34 @@ public:
     size_t capacity() const { return buf_.capacity(); }
 
     // Builds rows field by field, in field order, without rewriting the buffer for each value. One builder makes
-    // any number of rows: each is copied out at its own size, and the builder keeps its room for the next.
+    // any number of rows: each is copied out once, at its own size, and the builder keeps its room for the next.
+    // Adding is inline and grows the room only for a longer row: a load calls it for every field of every record.
     class Builder {
     public:
         explicit Builder(int fieldCount, int expectedBytes = 0);
-        void addNull();
-        void add(const char* bytes, int length);
+        void addNull() { setOffset(next_++, size_ | NullBit); }
+        void addNulls(int count) {
+            const uint32_t v = size_ | NullBit;
+            char* at = &buf_[size_t(next_) * 4];
+            for (int i = 0; i < count; ++i)
+                std::memcpy(at + size_t(i) * 4, &v, 4);
+            next_ += count;
+        }
+        void add(const char* bytes, int length) {
+            if (size_t(length) > buf_.size() - size_) grow(size_t(length));
+            setOffset(next_++, size_);
+            if (length > 0) std::memcpy(&buf_[size_], bytes, size_t(length));
+            size_ += uint32_t(length);
+        }
         // The row built so far; the builder begins the next one.
         RowData finish();
 
     private:
-        std::string buf_;
+        void setOffset(int i, uint32_t v) { std::memcpy(&buf_[size_t(i) * 4], &v, 4); }
+        void grow(size_t more);
+        std::string buf_; // the offset table, then the values; used up to size_, the rest is room
+        uint32_t base_;   // size of the offset table
+        uint32_t size_;
         int count_;
         int next_ = 0;
     };

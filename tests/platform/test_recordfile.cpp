@@ -124,6 +124,8 @@ private slots:
     void nullStatusAndEmptyText();
     void addAddDeleteLeavesOneRow();
     void fewRowsWithLateLogPositionsLoad();
+    void shownRowsAfterLoad_data();
+    void shownRowsAfterLoad();
     void foreignFileRoundTripsByteForByte();
     void changesOfForeignRecordsAreLogged();
     void valuesRoundTrip();
@@ -339,6 +341,55 @@ void TestRecordFile::fewRowsWithLateLogPositionsLoad() {
     const QString q = path("late2.qfl");
     u.saveToFile(q);
     QCOMPARE(readFile(q), readFile(p));
+}
+
+void TestRecordFile::shownRowsAfterLoad_data() {
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<bool>("withDeleted");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("all, bookmarks without a gap") << false << false << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("all, a deleted record between") << false << true << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("filtered, bookmarks without a gap") << true << false << QStringList{"b", "d"};
+    QTest::newRow("filtered, a deleted record between") << true << true << QStringList{"b", "d"};
+}
+
+// The shown rows, their bookmarks and the cursor after a load, whether the filter hides records and whether deleted
+// records leave gaps between the bookmarks.
+void TestRecordFile::shownRowsAfterLoad() {
+    QFETCH(bool, filtered);
+    QFETCH(bool, withDeleted);
+    QFETCH(QStringList, shown);
+    Packet packet(SmallFields);
+    packet.row(0, 0, {QByteArray("a"), 2});
+    if (withDeleted) packet.row(2, 0, {QByteArray("x"), 1});
+    packet.row(0, 0, {QByteArray("b"), 1});
+    packet.row(1, 1, {QByteArray("c-old"), 1}).row(8, 1, {QByteArray("c"), 3});
+    packet.row(4, 2, {QByteArray("d"), 1});
+    const QString p = path("shown.qfl");
+    writeFile(p, packet.bytes());
+    RecordTable t; // the filter names a field, so the table has the file's fields before the load
+    t.addFieldDef(QStringLiteral("Kuerzel"), FieldKind::Text, 50);
+    t.addFieldDef(QStringLiteral("Status"), FieldKind::SmallInt);
+    t.createTable();
+    t.setFilterExpression(QStringLiteral("Status = 1"));
+    t.setFiltered(filtered);
+    t.loadFromFile(p);
+    QCOMPARE(t.recordCount(), 4);
+    QCOMPARE(t.visibleCount(), int(shown.size()));
+    for (int row = 0; row < int(shown.size()); ++row) {
+        const RecordTable::Bookmark bm = t.visibleBookmark(row);
+        QCOMPARE(t.textAt(bm, 0), shown[row]);
+        QCOMPARE(t.visibleRowOf(bm), row);
+        QVERIFY(t.gotoBookmark(bm));
+        QCOMPARE(t.asString(0), shown[row]);
+    }
+    t.first();
+    QCOMPARE(t.asString(0), shown.first());
+    QCOMPARE(t.recNo(), filtered ? 2 : 1);
+    t.setFiltered(false);
+    QCOMPARE(columnTexts(t, 0), (QStringList{"a", "b", "c", "d"}));
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(t.visibleRowOf(t.bookmarkAt(row)), row);
 }
 
 void TestRecordFile::foreignFileRoundTripsByteForByte() {
