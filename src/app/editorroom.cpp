@@ -11,6 +11,7 @@
 #include "form_schlagworte.h"
 #include "guard.h"
 #include "helpers.h"
+#include "namedwidgets.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "recordroom.h"
@@ -25,22 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace {
-
-QLabel* addLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-
-DbEdit* addEdit(QWidget* parent, const QString& name) {
-    auto* e = new DbEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-} // namespace
 
 EditorRoom::EditorRoom(AppState& state, Frame& frame, const QWidget& ribbon, QWidget* basisPanel, QWidget* content)
     : Room(state, frame), ribbon_(ribbon) {

@@ -9,6 +9,7 @@
 #include "editorrules.h"
 #include "guard.h"
 #include "icons.h"
+#include "namedwidgets.h"
 #include "radiogroup.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
@@ -31,18 +32,6 @@ namespace {
 
 // The cover picture's box: a picture is stretched to fit it.
 constexpr int CoverSide = 170;
-
-QLabel* addLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-
-DbEdit* addEdit(QWidget* parent, const QString& name) {
-    auto* e = new DbEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
 
 // The JuraBib fields: label and editor of each.
 const char* const JuraBibFields[][2] = {

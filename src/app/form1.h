@@ -18,7 +18,6 @@
 class AbstractRoom;
 class AutoComplete;
 class BackupRoom;
-class DbComboBox;
 class DbEdit;
 class EditorRoom;
 class ExchangeRoom;
@@ -186,8 +185,6 @@ private:
     void buildInhaltPage();
     void buildCustomPage();
     void buildStatusStrip();
-    QLabel* addLabel(QWidget* parent, const QString& name);
-    DbEdit* addEdit(QWidget* parent, const QString& name);
     void layoutClient();
     void attachTableHandlers(bool on);
 

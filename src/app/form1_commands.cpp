@@ -1,5 +1,4 @@
 // The window's key filter and files dropped on the window.
-#include "dbcombobox.h"
 #include "dbedit.h"
 #include "dialogservice.h"
 #include "editorroom.h"

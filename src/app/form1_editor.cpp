@@ -1,7 +1,6 @@
 // The record editor: the record display after every move, the type-dependent field panel and the rules that run
 // when a record is stored or deleted.
 #include "autocomplete.h"
-#include "dbcombobox.h"
 #include "dbedit.h"
 #include "editorroom.h"
 #include "entrytypes.h"

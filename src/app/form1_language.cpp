@@ -1,6 +1,5 @@
 // The window's texts in the current language.
 #include "abstractroom.h"
-#include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "dialogservice.h"

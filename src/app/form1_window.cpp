@@ -1,6 +1,5 @@
 // Construction of the main window's controls.
 #include "abstractroom.h"
-#include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbmemo.h"
 #include "editorroom.h"
@@ -9,6 +8,7 @@
 #include "form1.h"
 #include "icons.h"
 #include "languageroom.h"
+#include "namedwidgets.h"
 #include "radiogroup.h"
 #include "recordgrid.h"
 #include "ribbon.h"
@@ -56,18 +56,6 @@ QWidget* scrolled(QWidget* page, QWidget* content) {
 }
 
 } // namespace
-
-QLabel* Form1::addLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-
-DbEdit* Form1::addEdit(QWidget* parent, const QString& name) {
-    auto* e = new DbEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
 
 void Form1::buildWindow() {
     auto* client = new QWidget(this);
