@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <future>
-#include <map>
-#include <mutex>
 #include <numeric>
 #include <unicode/normalizer2.h>
+#include <unicode/tblcoll.h>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
+#include <unicode/uiter.h>
+#include <unicode/uniset.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 #include <unordered_map>
@@ -42,16 +42,18 @@ constexpr int MostWeights = 3;
 // weights of a text are those of its characters one after another, and the first level is what a sort key begins
 // with, so texts whose weights differ order as those weights do.
 struct TextCollator::Primaries {
-    using CharSet = std::vector<bool>;
     struct Weights {
         qint8 count = -1; // -1: not known yet; -2: none that holds everywhere
         uint32_t weight[MostWeights] = {};
     };
     // What each character weighs, asked of the collator when first met.
     std::vector<Weights> chars = std::vector<Weights>(TabledBelow);
-    // Characters that take part in a contraction or a context after its first character; worked out beside the
-    // first sort, which checks the characters it met once both are done.
-    std::shared_future<std::shared_ptr<const CharSet>> continuing;
+    // What each character met in a sort does to the characters around it, asked of the collator when first met:
+    // Unknown, Free (nothing), Starts (begins contractions, whose further characters are in continuations), or
+    // Bound (its weights depend on the characters before it, or the collator cannot tell).
+    enum Context : uchar { Unknown, Free, Starts, Bound };
+    std::vector<uchar> context = std::vector<uchar>(TabledBelow, Unknown);
+    std::unordered_map<char32_t, std::vector<char32_t>> continuations;
     const UNormalizer2* nfd = nullptr;
 
     // The sort's numbering: for each character met, its bytes (the first three in memory) and their count + 1 (the
@@ -66,56 +68,10 @@ struct TextCollator::Primaries {
     bool asciiAsIs = false;
     uchar order[256] = {};
 
-    Primaries(const UCollator* collator, const QByteArray& locale) : continuing(continuingIn(collator, locale)) {
+    Primaries() {
         UErrorCode status = U_ZERO_ERROR;
         nfd = unorm2_getNFDInstance(&status);
         if (U_FAILURE(status)) std::fill(chars.begin(), chars.end(), Weights{-2, {}});
-    }
-
-    // The characters that continue a contraction or context of the locale's collator, empty when they cannot be told.
-    // They are worked out once in a process, on a thread of their own, since the collator's whole table is walked.
-    static std::shared_future<std::shared_ptr<const CharSet>> continuingIn(const UCollator* collator,
-                                                                           const QByteArray& locale) {
-        static std::mutex mutex;
-        static std::map<QByteArray, std::shared_future<std::shared_ptr<const CharSet>>> known;
-        const std::lock_guard<std::mutex> lock(mutex);
-        auto& found = known[locale];
-        if (found.valid()) return found;
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* own = ucol_clone(collator, &status);
-        if (U_FAILURE(status)) {
-            std::promise<std::shared_ptr<const CharSet>> none;
-            none.set_value(std::make_shared<const CharSet>());
-            return found = none.get_future().share();
-        }
-        found = std::async(std::launch::async, [own] {
-                    auto continuing = std::make_shared<CharSet>(TabledBelow);
-                    UErrorCode status = U_ZERO_ERROR;
-                    USet* contractions = uset_openEmpty();
-                    ucol_getContractionsAndExpansions(own, contractions, nullptr, true, &status);
-                    const int32_t items = uset_getItemCount(contractions);
-                    for (int32_t i = 0; i < items && U_SUCCESS(status); ++i) {
-                        UChar32 from = 0, to = 0;
-                        UChar text[64];
-                        const int32_t length = uset_getItem(contractions, i, &from, &to, text, 64, &status);
-                        if (length == 0) continue; // a range: single characters
-                        int32_t at = 0;
-                        UChar32 c = 0;
-                        U16_NEXT(text, at, length, c);
-                        // A contraction that begins with a noncharacter (those that mark the scripts' first letters)
-                        // is never met in a text without that noncharacter, which has no short key.
-                        if (c >= 0xFDD0 && c <= 0xFDEF) continue;
-                        while (at < length) {
-                            U16_NEXT(text, at, length, c);
-                            if (c < UChar32(TabledBelow)) (*continuing)[size_t(c)] = true;
-                        }
-                    }
-                    uset_close(contractions);
-                    ucol_close(own);
-                    if (U_FAILURE(status)) continuing->clear();
-                    return std::shared_ptr<const CharSet>(std::move(continuing));
-                }).share();
-        return found;
     }
 
     const Weights& weights(const UCollator* collator, char32_t c) {
@@ -165,13 +121,69 @@ struct TextCollator::Primaries {
         return w;
     }
 
-    // True when no character met in this sort, nor one it decomposes into, continues a contraction or context.
-    bool metHold() {
-        const std::shared_ptr<const CharSet> set = continuing.get();
-        if (set->empty()) return false;
+    // Whether a character's weights depend on those before it (a context, as the middle dot's after "l"), and the
+    // further characters of the contractions it begins. The collator is asked about the character after a space:
+    // it looks back only to match a context, or to see whether a combining mark reorders (then the answer errs on
+    // the safe side). Its contractions are those of its own entry in the collator's table, the locale's or the root's
+    // (ICU's call for one character, exported though marked internal). Asking for the met characters alone spares
+    // the walk of the collator's whole table; test_textcollator holds the answers against that whole table.
+    Context contextOf(const UCollator* collator, char32_t c) {
+        uchar& known = context[c];
+        if (known != Unknown) return Context(known);
+        known = Bound;
+        const icu::RuleBasedCollator* rules = icu::RuleBasedCollator::rbcFromUCollator(collator);
+        if (!rules) return Bound;
+        static thread_local bool lookedBack = false;
+        static thread_local UChar32 (*previous)(UCharIterator*) = nullptr;
+        const UChar text[2] = {u' ', UChar(c)};
+        UCharIterator it;
+        uiter_setString(&it, text, 2);
+        previous = it.previous;
+        it.previous = [](UCharIterator* at) {
+            if (at->index > 0) lookedBack = true;
+            return previous(at);
+        };
+        it.move(&it, 1, UITER_START);
+        lookedBack = false;
+        uint32_t state[2] = {0, 0};
+        uint8_t part[64];
+        UErrorCode status = U_ZERO_ERROR;
+        ucol_nextSortKeyPart(collator, &it, state, part, int32_t(sizeof part), &status);
+        if (U_FAILURE(status) || lookedBack) return Bound;
+        icu::UnicodeSet contractions;
+        rules->internalAddContractions(UChar32(c), contractions, status);
+        if (U_FAILURE(status)) return Bound;
+        const USet* set = contractions.toUSet();
+        const int32_t items = uset_getItemCount(set);
+        std::vector<char32_t> further;
+        for (int32_t i = 0; i < items && U_SUCCESS(status); ++i) {
+            UChar32 from = 0, to = 0;
+            UChar string[64];
+            const int32_t length = uset_getItem(set, i, &from, &to, string, 64, &status);
+            if (length == 0) continue; // a range: single characters
+            if (U_FAILURE(status)) return Bound;
+            int32_t at = 0;
+            UChar32 next = 0;
+            U16_NEXT(string, at, length, next);
+            while (at < length) {
+                U16_NEXT(string, at, length, next);
+                further.push_back(char32_t(next));
+            }
+        }
+        if (U_FAILURE(status)) return Bound;
+        if (further.empty()) return Context(known = Free);
+        continuations[c] = std::move(further);
+        return Context(known = Starts);
+    }
+
+    // True when no character met in this sort, nor one it decomposes into, depends on the characters before it or
+    // continues a contraction that one of them begins. (A contraction applies only where its first character stands
+    // in the text as it is or as it decomposes.)
+    bool metHold(const UCollator* collator) {
+        std::vector<bool> met(TabledBelow);
         for (char32_t c = 0; c < TabledBelow; ++c) {
             if (coded[c] == 0 || coded[c] == NoKey) continue;
-            if ((*set)[c]) return false;
+            met[c] = true;
             if (c < 0xC0) continue; // no decomposition
             UChar parts[8];
             UErrorCode status = U_ZERO_ERROR;
@@ -179,8 +191,17 @@ struct TextCollator::Primaries {
             for (int32_t at = 0; at < length && U_SUCCESS(status);) {
                 UChar32 part = 0;
                 U16_NEXT(parts, at, length, part);
-                if (part < UChar32(TabledBelow) && (*set)[size_t(part)]) return false;
+                // A character that decomposes into one without a table has no short key.
+                if (part < UChar32(TabledBelow)) met[size_t(part)] = true;
             }
+        }
+        for (char32_t c = 0; c < TabledBelow; ++c) {
+            if (!met[c]) continue;
+            const Context context = contextOf(collator, c);
+            if (context == Bound) return false;
+            if (context != Starts) continue;
+            for (const char32_t next : continuations[c])
+                if (next < TabledBelow && met[next]) return false;
         }
         return true;
     }
@@ -260,7 +281,7 @@ TextCollator::~TextCollator() {
 }
 
 void TextCollator::beginPrimaryKeys() const {
-    if (!primaries_) primaries_ = std::make_unique<Primaries>(collator_, locale_);
+    if (!primaries_) primaries_ = std::make_unique<Primaries>();
     primaries_->begin(collator_);
 }
 
@@ -351,7 +372,7 @@ qsizetype TextCollator::primaryKey(QByteArrayView utf8, char* into) const {
 }
 
 bool TextCollator::primaryKeysHold() const {
-    return primaries_->metHold();
+    return primaries_->metHold(collator_);
 }
 
 const uchar* TextCollator::primaryOrder() const {

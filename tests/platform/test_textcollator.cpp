@@ -3,6 +3,9 @@
 
 #include <QCollator>
 #include <QtTest>
+#include <unicode/ucol.h>
+#include <unicode/uset.h>
+#include <unicode/ustring.h>
 
 // Texts that the locales order differently: umlauts, ß, case, accents (also decomposed), Scandinavian letters,
 // punctuation, digits, characters above U+FFFF and from U+E000 on, and the empty text.
@@ -21,6 +24,8 @@ class TestTextCollator : public QObject {
 private slots:
     void comparesAsQCollator_data();
     void comparesAsQCollator();
+    void noShortKeysAcrossContractions_data();
+    void noShortKeysAcrossContractions();
 };
 
 void TestTextCollator::comparesAsQCollator_data() {
@@ -59,6 +64,49 @@ void TestTextCollator::comparesAsQCollator() {
             const int byKeys = collator.byCodeUnits() ? Utf8Text::compareAsUtf16(keyA, keyB) : keyA.compare(keyB);
             QVERIFY2(sign(byKeys) == expected, qPrintable(a + " / " + b + " by keys"));
         }
+    }
+}
+
+void TestTextCollator::noShortKeysAcrossContractions_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char* locale : {"de_DE", "en_US", "cs_CZ", "sk_SK", "ca_ES", "da_DK", "sv_SE", "es_ES", "pl_PL", "hu_HU",
+                               "lt_LT", "ru_RU", "th_TH", "vi_VN", "ja_JP", "hr_HR", "cy_GB", "fi_FI"})
+        QTest::newRow(locale) << locale;
+}
+
+// Every contraction and context of the locale's collator, its whole table as ICU lists it (the middle dot after
+// "l", "ch" in Czech, "aa" in Danish, the Thai vowels before a consonant): a sort whose texts hold its characters
+// has no short keys, even where the sort meets them only in its last text, since the characters' first-level
+// weights then depend on their neighbours.
+void TestTextCollator::noShortKeysAcrossContractions() {
+    QFETCH(QString, locale);
+    for (const bool caseInsensitive : {false, true}) {
+        const TextCollator collator{QLocale(locale), caseInsensitive};
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* whole = ucol_open(QLocale(locale).bcp47Name().replace(u'-', u'_').toLatin1().constData(), &status);
+        USet* contractions = uset_openEmpty();
+        ucol_getContractionsAndExpansions(whole, contractions, nullptr, true, &status);
+        QVERIFY(U_SUCCESS(status));
+        const int32_t items = uset_getItemCount(contractions);
+        int tried = 0;
+        for (int32_t i = 0; i < items; ++i) {
+            UChar32 from = 0, to = 0;
+            UChar text[64];
+            const int32_t length = uset_getItem(contractions, i, &from, &to, text, 64, &status);
+            if (length == 0) continue;
+            const QByteArray utf8 = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length).toUtf8();
+            collator.beginPrimaryKeys();
+            std::vector<char> room(size_t(utf8.size()) * 4 + 16);
+            // Plain texts first, the contraction last.
+            for (const char* plain : {"Abend", "zebra", "Wort 12"})
+                QVERIFY(collator.primaryKey(plain, room.data()) >= 0);
+            if (collator.primaryKey(utf8, room.data()) < 0) continue;
+            ++tried;
+            QVERIFY2(!collator.primaryKeysHold(), qPrintable(QString::fromUtf8(utf8) + " in " + locale));
+        }
+        uset_close(contractions);
+        ucol_close(whole);
+        QVERIFY(tried > 0);
     }
 }
 
