@@ -545,6 +545,11 @@ void TestRecordTable::sortKeepsTodaysOrderOfLettersThatCombine_data() {
         QTest::addRow("%s", locale) << locale << plain;
         QTest::addRow("%s, no letters read together everywhere", locale) << locale << latin;
     }
+    // Letters that read together met only in the last text, after texts whose letters all weigh alone.
+    QTest::addRow("cs_CZ, \"ch\" last") << "cs_CZ" << QStringList{"Abend", "Zebra", "Bad", "ab", "Dom", "iz", "Chata"};
+    QTest::addRow("da_DK, \"aa\" last") << "da_DK" << QStringList{"Zebra", "Bord", "Ore", "zz", "Aarhus"};
+    QTest::addRow("ca_ES, \"l·l\" last") << "ca_ES" << QStringList{"ila", "ilb", "ilm", "Ilz", "il·la"};
+    QTest::addRow("de_DE, \"l·\" last") << "de_DE" << QStringList{"lb", "la", "lz", "l·a", "·"};
     // Texts with characters the weights are not tabled for, met after texts that have short keys.
     QTest::addRow("de_DE, beyond the table")
         << "de_DE" << QStringList{"Äpfel", "apfel", "Apfel", "日本", "Zebra", "😀", "Ärger", "Arger", "ǆem", "dzem"};
