@@ -110,7 +110,8 @@ bool ribbonShots(Form1& w, const QString& folder) {
         QTest::mouseMove(ribbon.findChild<QWidget*>(QStringLiteral("NeuerDatensatz")));
         QApplication::processEvents();
         sp.drawPixmap(0, 0, ribbon.grab());
-        QTest::mouseRelease(search, Qt::LeftButton);
+        // Let go beside the button, as a user takes a press back: a release on it would open the search dialog.
+        QTest::mouseRelease(search, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
         ribbon.setCurrentTab(1);
         auto* filter = ribbon.findChild<RibbonButton*>(QStringLiteral("Listenauswahl"));
         QTest::mouseMove(filter, filter->arrowPartRect().center());
