@@ -54,7 +54,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     resize(834, 778);
     buildWindow();
     buildRooms();
-    connectEditorCommands();
+    installShortcutFilter();
     abstractToText = [](const QString& value) { return RtfPlainText::ofValue(value); };
     FormCreate();
     // Once the window exists with its columns, the stored column layout applies.
@@ -67,8 +67,8 @@ void Form1::buildRooms() {
     grid_ = std::make_unique<GridRoom>(state_, *this, *Tabelle, *SpkToolbar1, *StatusBar1);
     search_ = std::make_unique<SearchRoom>(state_, *this, *SpkToolbar1);
     connect(search_.get(), &SearchRoom::hitFound, grid_.get(), &GridRoom::highlightSearchHit);
-    records_ = std::make_unique<RecordRoom>(state_, *this, *SpkToolbar1, *Tabelle, *editor_->EditKuerzel, *abstract_);
-    records_->showExtendedChoicesForNewRecord = [this] { showExtendedChoicesForNewRecord(); };
+    records_ = std::make_unique<RecordRoom>(state_, *this, *SpkToolbar1, *Tabelle, *editor_->EditKuerzel, *abstract_,
+                                            *extended_);
     editor_->setRecords(*records_);
     filter_ =
         std::make_unique<FilterRoom>(state_, *this, centralWidget(), *findChild<QMenu*>(QStringLiteral("PopupFilter")),

@@ -168,7 +168,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -244,11 +243,9 @@ private:
     bool altAlone_ = false;
 
     // editor pages
-    void showExtendedChoicesForNewRecord();
     void Sauber(QWidget* panel) override;
-    void connectEditorCommands();
-
-    // editor commands
+    // The window sees key presses before its controls: one filter on the application for the shortcuts.
+    void installShortcutFilter();
 
     bool shown_ = false;
     bool closed_ = false;

@@ -1,35 +1,20 @@
 // The window's key filter and files dropped on the window.
-#include "dbedit.h"
 #include "dialogservice.h"
 #include "editorroom.h"
-#include "editorrules.h"
-#include "entrytypes.h"
-#include "extendedroom.h"
 #include "form1.h"
 #include "guard.h"
-#include "helpers.h"
 #include "recordfields.h"
 #include "resourcestrings.h"
-#include "ribbon.h"
-#include "tablewalk.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QTabWidget>
-#include <QTextEdit>
-#include <QToolButton>
 
-// ---------------------------------------------------------------- wiring
+// ---------------------------------------------------------------- key filter
 
-void Form1::connectEditorCommands() {
-    // The window sees key presses before its controls: one filter on the application for the shortcuts.
+void Form1::installShortcutFilter() {
     shortcutFilter_ = new ShortcutFilter(this);
     qApp->installEventFilter(shortcutFilter_);
 }
@@ -46,10 +31,6 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     if (window_->windowKeyDown(key)) return true;
     if (event->type() == QEvent::KeyPress && focused) window_->editor()->FormKeyDown(key);
     return false; // the key reaches the focused control as well
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -75,8 +56,4 @@ void Form1::FormDropFiles(const QStringList& files) {
         Main.edit();
         Main.setAsString(Fld::URL, files.first());
     });
-}
-
-void Form1::showExtendedChoicesForNewRecord() {
-    extended_->showExtendedChoicesForNewRecord();
 }

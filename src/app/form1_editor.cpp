@@ -1,21 +1,10 @@
-// The record editor: the record display after every move, the type-dependent field panel and the rules that run
-// when a record is stored or deleted.
-#include "autocomplete.h"
-#include "dbedit.h"
+// The record editor: the record display after every move and the type-dependent field panel.
 #include "editorroom.h"
 #include "entrytypes.h"
 #include "extendedroom.h"
 #include "form1.h"
-#include "guard.h"
 #include "radiogroup.h"
 #include "recordfields.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QDateTime>
-#include <QLabel>
-#include <QTabWidget>
-#include <QToolButton>
 
 // ---------------------------------------------------------------- record display
 

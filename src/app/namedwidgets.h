@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-// The record editor's labels and field editors are found by their object names (Tab order, tests, styles), so
-// each is made with its name.
+// The record editor's labels and field editors are found again by their object names, so each is made with its
+// name.
 inline QLabel* addLabel(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);

@@ -5,6 +5,7 @@
 #include "dbedit.h"
 #include "dialogservice.h"
 #include "duplicatekeys.h"
+#include "extendedroom.h"
 #include "guard.h"
 #include "postingrules.h"
 #include "recordgrid.h"
@@ -15,8 +16,8 @@
 #include <QToolButton>
 
 RecordRoom::RecordRoom(AppState& state, Frame& frame, Ribbon& ribbon, RecordGrid& grid, const DbEdit& keyEditor,
-                       AbstractRoom& abstract)
-    : Room(state, frame), Tabelle(grid), keyEditor_(keyEditor), abstract_(abstract) {
+                       AbstractRoom& abstract, ExtendedRoom& extended)
+    : Room(state, frame), Tabelle(grid), keyEditor_(keyEditor), abstract_(abstract), extended_(extended) {
     connect(ribbon.button("NeuerDatensatz"), &QToolButton::clicked, this, &RecordRoom::NeuerDatenSatzClick);
     connect(ribbon.button("DatensatzLoeschen"), &QToolButton::clicked, this, &RecordRoom::DatensatzLoeschenClick);
     connect(ribbon.button("VorigerDatensatz"), &QToolButton::clicked, this, &RecordRoom::VorigerDatensatzClick);
@@ -53,7 +54,7 @@ void RecordRoom::NaechsterDatensatzClick() {
 void RecordRoom::NeuerDatenSatzClick() {
     klang(QStringLiteral("click.wav"));
     guarded(window(), [this] { Main.append(); });
-    if (showExtendedChoicesForNewRecord) showExtendedChoicesForNewRecord();
+    extended_.showExtendedChoicesForNewRecord();
 }
 
 // ---------------------------------------------------------------- deleting

@@ -2,10 +2,9 @@
 
 #include "room.h"
 
-#include <functional>
-
 class AbstractRoom;
 class DbEdit;
+class ExtendedRoom;
 class RecordGrid;
 class Ribbon;
 
@@ -15,9 +14,10 @@ class Ribbon;
 class RecordRoom : public Room {
 public:
     // Connects the ribbon's record buttons; the key editor's text decides whether a stored record gets an automatic
-    // key, and the abstract is stored before a move from its page.
+    // key, the abstract is stored before a move from its page, and a new record shows its own choices on the page
+    // "Erweitert".
     RecordRoom(AppState& state, Frame& frame, Ribbon& ribbon, RecordGrid& grid, const DbEdit& keyEditor,
-               AbstractRoom& abstract);
+               AbstractRoom& abstract, ExtendedRoom& extended);
 
     void NeuerDatenSatzClick();
     void VorigerDatensatzClick();
@@ -30,12 +30,10 @@ public:
     void MainBeforePost();
     void MainBeforeDelete();
 
-    // Shows the page "Erweitert"'s choices of a new record (set by the window).
-    std::function<void()> showExtendedChoicesForNewRecord;
-
 private:
     RecordGrid& Tabelle;
     const DbEdit& keyEditor_;
     AbstractRoom& abstract_;
+    ExtendedRoom& extended_;
     bool askBeforeDelete_ = true;
 };

@@ -125,8 +125,8 @@ struct TextCollator::Primaries {
     // further characters of the contractions it begins. The collator is asked about the character after a space:
     // it looks back only to match a context, or to see whether a combining mark reorders (then the answer errs on
     // the safe side). Its contractions are those of its own entry in the collator's table, the locale's or the root's
-    // (ICU's call for one character, exported though marked internal). Asking for the met characters alone spares
-    // the walk of the collator's whole table; test_textcollator holds the answers against that whole table.
+    // (ICU's call for one character, exported though marked internal, so its answers are held against the whole
+    // table where the collator is checked). Asking for the met characters alone spares the walk of that table.
     Context contextOf(const UCollator* collator, char32_t c) {
         uchar& known = context[c];
         if (known != Unknown) return Context(known);
