@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QToolButton>
 #include <QToolTip>
@@ -228,9 +229,9 @@ QList<QWidget*> ExtendedRoom::tabOrder() const {
 // ---------------------------------------------------------------- display
 
 void ExtendedRoom::showExtendedChoices() {
-    // What the display puts into the choices is no change of the user's: nothing is stored.
-    const bool was = displaying_;
-    displaying_ = true;
+    // What the display puts into the choices is no change of the user's: nothing is stored (and the flag falls back
+    // even when reading the record throws).
+    const QScopedValueRollback<bool> displaying(displaying_, true);
     // A value that is no item of its list (or a cross-reference before the list was filled) shows as it stands.
     CBKreuzref->showValue(Main.asString(Fld::Kreuzreferenz));
     CBGender->showValue(Main.asString(Fld::Geschlecht));
@@ -243,7 +244,6 @@ void ExtendedRoom::showExtendedChoices() {
     else if (category == NoCategoryItem)
         AuswahlKat->showValue(QString());
     emit coverToShow();
-    displaying_ = was;
 }
 
 void ExtendedRoom::showExtendedChoicesForNewRecord() {
@@ -318,10 +318,8 @@ void ExtendedRoom::StatusGroupClick(int index) {
 
 void ExtendedRoom::StatusResetClick() {
     guarded(window(), [this] { ClearStatus(Main); });
-    const bool was = displaying_;
-    displaying_ = true;
+    const QScopedValueRollback<bool> displaying(displaying_, true);
     StatusGroup->setItemIndex(-1);
-    displaying_ = was;
 }
 
 void ExtendedRoom::TITrackBar1Change(int position) {
